@@ -1,0 +1,1 @@
+// Start-up sequence of the viewer.

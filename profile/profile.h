@@ -1,0 +1,20 @@
+// The profile store: one per-user text file of [sections] and name=value lines, held in
+// memory, answered with defaults when a value is missing, written back whole on flush.
+// Every call names the file path; the store switches files when another path is named.
+#pragma once
+#include <cstddef>
+
+// Copies the value (or the default, which may be null for empty) into buf, at most
+// size - 1 characters, always terminated; quotes are dropped and ${NAME} expanded.
+// Returns the number of characters placed in buf.
+int PROFILE_ReadString(const char *section, const char *key, const char *def, char *buf,
+                       std::size_t size, const char *path);
+int PROFILE_ReadInt(const char *section, const char *key, int def, const char *path);
+bool PROFILE_ReadBool(const char *section, const char *key, const char *def, const char *path);
+int PROFILE_WriteString(const char *section, const char *key, const char *value, const char *path);
+int PROFILE_WriteInt(const char *section, const char *key, int value, const char *path);
+// Writes the held file if it changed. Nonzero when nothing was to be written or it was written.
+int PROFILE_Flush();
+
+// "off" and "on", indexed by a boolean.
+extern const char *const PROFILE_BoolText[2];

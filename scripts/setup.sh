@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zarn needs (only those missing), then configures and builds.
+# Usage: scripts/setup.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build}
+
+packages=(
+  build-essential cmake pkg-config
+  libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxbae-dev
+  libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  xvfb x11-utils xfonts-base xfonts-75dpi xfonts-100dpi
+  gdal-bin proj-bin libproj-dev gpsd gpsd-clients gpsd-tools ghostscript gpsbabel
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up everything (packages, build) and runs every test: the main build's tests, then the
+# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Usage: scripts/test.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$top/scripts/setup.sh" "$top/build"
+
+status=0
+ctest --test-dir "$top/build" -j"$jobs" --output-on-failure || status=1
+
+# Sanitizer build of the core: no X needed, only the core tests.
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON \
+      -DZARN_WITH_X=OFF -DZARN_BENCH=OFF
+cmake --build "$top/build-asan" -j"$jobs" --target core_tests zarn-tool
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$top/build-asan" -j"$jobs" -L core --output-on-failure || status=1
+
+exit $status

@@ -1,0 +1,1 @@
+// Private Xvfb for window tests.

@@ -1,0 +1,48 @@
+// Helpers shared by every kind of test: data paths, temporary directories, running programs.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zarn::test {
+
+// Path below the shared real-data folder; empty string when that folder is absent.
+std::string data_path(const std::string &relative);
+
+// Skips the current test with a clear message when the real-data folder is absent.
+#define ZARN_REQUIRE_DATA(rel)                                                        \
+    do {                                                                              \
+        if (::zarn::test::data_path(rel).empty())                                     \
+            GTEST_SKIP() << "real data not found: " << ZARN_DATA_DIR << "/" << (rel); \
+    } while (0)
+
+// A fresh directory removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+bool file_exists(const std::string &path);
+
+struct RunResult {
+    int status = -1;      // exit status, or -1 when the program did not exit normally
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+
+// Runs argv[0] with the arguments (no shell), feeding `input` on standard input.
+RunResult run(const std::vector<std::string> &argv, const std::string &input = "");
+
+// True when the program is found on PATH.
+bool have_program(const std::string &name);
+
+}  // namespace zarn::test

@@ -1,0 +1,35 @@
+// zarn-tool: batch companion of the viewer (chart and TIFF decoding, KAP encoding,
+// coordinate conversion, ...). Each command word lives in its own tool/cmd_*.cpp.
+#include "tool/tool_registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void usage(FILE *out)
+{
+    std::fprintf(out, "usage: zarn-tool COMMAND [ARGS...]\n");
+    auto list = zarn::tool::commands();
+    std::sort(list.begin(), list.end(),
+              [](const auto &a, const auto &b) { return std::strcmp(a.name, b.name) < 0; });
+    for (const auto &c : list)
+        std::fprintf(out, "%s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const auto &c : zarn::tool::commands())
+        if (!std::strcmp(c.name, argv[1]))
+            return c.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "zarn-tool: unknown command '%s'\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
