@@ -2,6 +2,8 @@
 // formatting for the server.
 #include "gps/gps_protocol.h"
 
+#include "gps/field_scanner.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,89 +13,10 @@ GpsFix gps_fix;
 
 namespace {
 
-// A small cursor with the scanning rules of the reply forms: numbers and tokens skip leading
-// blanks; literal characters must match exactly. Parsing never depends on the C locale.
-struct Cursor {
-    const char *p;
-    const char *end;
-
-    bool at_end() const { return p >= end; }
-    void skip_space()
-    {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' ||
-                           *p == '\v'))
-            ++p;
-    }
-    bool literal(char c)
-    {
-        if (p < end && *p == c) {
-            ++p;
-            return true;
-        }
-        return false;
-    }
-    // Decimal integer with optional sign. Values beyond eight digits count as a mismatch so
-    // that later calendar arithmetic cannot overflow.
-    bool integer(int &out)
-    {
-        skip_space();
-        const char *q = p;
-        bool negative = false;
-        if (q < end && (*q == '+' || *q == '-')) {
-            negative = *q == '-';
-            ++q;
-        }
-        const char *digits = q;
-        long value = 0;
-        while (q < end && *q >= '0' && *q <= '9') {
-            if (q - digits >= 8)
-                return false;
-            value = value * 10 + (*q - '0');
-            ++q;
-        }
-        if (q == digits)
-            return false;
-        p = q;
-        out = static_cast<int>(negative ? -value : value);
-        return true;
-    }
-    // Finite decimal number (no hex, no inf or nan).
-    bool real(double &out)
-    {
-        skip_space();
-        const char *q = p;
-        if (q < end && *q == '+' && q + 1 < end && *(q + 1) != '-' && *(q + 1) != '+')
-            ++q;
-        double value = 0.0;
-        auto [next, ec] = std::from_chars(q, end, value, std::chars_format::general);
-        if (ec != std::errc() || !std::isfinite(value))
-            return false;
-        p = next;
-        out = value;
-        return true;
-    }
-    // Blank-separated token; at most size-1 characters are kept, the rest is consumed.
-    bool token(char *out, std::size_t size)
-    {
-        skip_space();
-        if (at_end())
-            return false;
-        std::size_t n = 0;
-        while (p < end && !(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' ||
-                            *p == '\v')) {
-            if (n + 1 < size)
-                out[n++] = *p;
-            ++p;
-        }
-        out[n] = '\0';
-        return true;
-    }
-};
-
-void parse_date_piece(GpsFix &fix, Cursor c, std::time_t now)
+void parse_date_piece(GpsFix &fix, FieldScanner c, std::time_t now)
 {
     // The two tokens exactly as sent.
-    Cursor t = c;
+    FieldScanner t = c;
     if (t.token(fix.dateText, sizeof fix.dateText))
         t.token(fix.timeText, sizeof fix.timeText);
 
@@ -122,7 +45,7 @@ void parse_piece(GpsFix &fix, const char *begin, const char *end, std::time_t no
 {
     if (end - begin < 2 || begin[1] != '=')
         return;
-    Cursor c{begin + 2, end};
+    FieldScanner c(begin + 2, end);
     int i = 0;
     double a = 0.0, b = 0.0;
     switch (begin[0]) {
