@@ -10,7 +10,16 @@
 struct BuiltinImages {
   Pixmap toolbar[kToolbarImages];
   Pixmap help_toolbar[kHelpToolbarImages];
+  Pixmap feature[kFeatureImages];
   Pixmap motion[kMotionImages];
+  // Stamps: the pixmap has the toolbar background where the image is transparent; the
+  // mask (from a second, default making) clips it when drawn on the map.
+  Pixmap object[kObjectImages];
+  Pixmap object_mask[kObjectImages];
+  Pixmap pbutton[kPbuttonImages];
+  Pixmap legend, splash;
+  Pixmap speedo100, speedo200, speedo999;
+  Pixmap dir_opened, dir_closed, map_icon;
   Pixmap rubber_band;  // 8 x 1 tile
 
   // Made with their transparency masks.
