@@ -10,7 +10,7 @@ build=$top/build
 seconds=${1:-6}
 
 "$top/scripts/setup.sh" "$build"
-"$top/scripts/make-demo.sh" "$build/demo"
+"$top/scripts/make-demo.sh" "$build/demo" "$build"
 
 export HOME=$build/demo/home
 cd "$HOME"
