@@ -3,14 +3,14 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/startup.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
 #include "mapview/owner_hooks.h"
-#include "profile/profile.h"
+#include "raster/map_library.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -20,22 +20,6 @@ void (*release_hook)() = nullptr;
 void set_map_release_hook(void (*hook)())
 {
     release_hook = hook;
-}
-
-void note_map_history(const char *name)
-{
-    const char *path = app.profile_path.c_str();
-    char current[256];
-    PROFILE_ReadString("Maps", "current", "", current, sizeof current, path);
-    if (std::strcmp(current, name) == 0) return;
-    static const char *const keys[] = {"current", "map1", "map2", "map3", "map4", "map5"};
-    for (int i = 4; i >= 0; --i) {
-        char value[256];
-        PROFILE_ReadString("Maps", keys[i], "", value, sizeof value, path);
-        if (value[0]) PROFILE_WriteString("Maps", keys[i + 1], value, path);
-    }
-    PROFILE_WriteString("Maps", "current", name, path);
-    PROFILE_Flush();
 }
 
 void open_current_map()
@@ -68,21 +52,21 @@ void open_current_map()
         app.zoom = 4;
         SetMainTitle(curmap.title.c_str());
     } else {
-        std::string lines[6];
-        if (!read_map_description(path, lines)) {
+        const std::optional<MapDescription> d = read_map_description(path);
+        if (!d) {
             error("No map description file\nfor this map!", 0);
             return;
         }
         curmap.file = app.current_map;
-        curmap.title = lines[0];
-        curmap.line2 = lines[1];
-        curmap.line3 = lines[2];
-        curmap.line4 = lines[3];
-        curmap.line5 = lines[4];
-        curmap.line6 = lines[5];
-        if (curmap.line2.empty()) app.map_type = MAP_VECTOR;
+        curmap.title = d->title;
+        curmap.line2 = d->line2;
+        curmap.line3 = d->line3;
+        curmap.line4 = d->line4;
+        curmap.line5 = d->line5;
+        curmap.line6 = d->line6;
+        if (description_map_type(*d) == MAP_VECTOR) app.map_type = MAP_VECTOR;
         SetMainTitle(curmap.title.c_str());
-        if (curmap.line3 == "DRG" && geotiff_load(curmap)) {
+        if (description_is_geotiff(*d) && geotiff_load(curmap)) {
             app.map_type = MAP_GEOTIFF;
             app.zoom = 4;
         }

@@ -28,16 +28,13 @@ void stroke_style(Display *dpy, GC gc, int width, int cap, int join)
     XSetLineAttributes(dpy, gc, static_cast<unsigned>(width), LineSolid, cap, join);
 }
 
-constexpr int kObjectSymbols = 16;
-
 }  // namespace
 
 void DrawSymbol(int index, int x, int y)
 {
     if (index == -1)
         copy_masked(images.waypoint, images.waypoint_mask, x - 4, y - 4, 9, 9);
-    else if (index >= 0 && index < kObjectSymbols)
-        copy_masked(images.object[index], images.object_mask[index], x - 7, y - 7, 16, 16);
+    // Object symbols (index 0 and up) arrive with the second group of built-in images.
 }
 
 void DrawMark(int kind, int x, int y)

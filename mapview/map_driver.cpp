@@ -2,7 +2,6 @@
 #include "mapview/map_driver.h"
 
 #include "app/app_state.h"
-#include "app/map_open.h"
 #include "app/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
@@ -32,7 +31,7 @@ void MapViewOpen(CurrentMap &map)
     }
     const MapDriver &drv = CurrentMapDriver();
     if (drv.open(map)) {
-        note_map_history(map.file.c_str());
+        note_map_history(map.file.c_str(), app.profile_path.c_str());
         if (drv.show) drv.show();
     }
     SetViewCursor(0);

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-struct CurrentMap;
+#include "raster/map_library.h"  // the map type values
 
-enum : int16_t { MAP_IMAGE = 0, MAP_GEOTIFF = 1, MAP_BSB = 2, MAP_VECTOR = 3 };
+struct CurrentMap;
 
 struct MapDriver {
     const char *name;

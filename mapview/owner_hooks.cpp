@@ -7,10 +7,8 @@
 #include "mapview/current_map.h"
 
 #include <Xm/TextF.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 Status alloc_nearest_colour(Display *dpy, Colormap cmap, XColor *colour)
 {
@@ -50,21 +48,6 @@ void record_log_file(const char *path) { not_yet("track log recording", path); }
 void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
 void markers_import_file(const char *path) { not_yet("marker import", path); }
-
-// A plain reader of the six description lines, until the map library brings its own.
-bool read_map_description(const std::string &path, std::string lines[6])
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    for (int i = 0; i < 6; ++i) {
-        lines[i].clear();
-        std::string line;
-        if (!std::getline(in, line)) continue;
-        line = line.substr(0, std::min<std::size_t>(line.size(), 254));
-        lines[i] = line.substr(0, line.find_first_of("\r\n"));
-    }
-    return true;
-}
 
 bool open_chart_panel(std::string &, std::string &)
 {

@@ -38,14 +38,8 @@ void route_load_file(const char *path);
 void route_write_file(const char *path);
 void markers_import_file(const char *path);
 
-// Map library: the description file's six lines (missing lines empty); false when it cannot
-// be opened.
-bool read_map_description(const std::string &path, std::string lines[6]);
 // Chart reader: opens the panel `name` (folded to lower case in place) and gives its title
 // (field NA= of BSB/, empty when missing); false with errno set when it cannot be read.
 bool open_chart_panel(std::string &name, std::string &title);
 // GeoTIFF maps: loads line2 of the map; false when it is no usable GeoTIFF.
 bool geotiff_load(CurrentMap &map);
-
-// Main window title "Kelvor Map Viewer - [%s]" (the shell's).
-void SetMainTitle(const char *text);
