@@ -1383,6 +1383,17 @@ def contact_sheet(images, path, scale=4, bg=(0xbe, 0xbe, 0xbe)):
     sheet.save(path)
 
 
+def splash_with_texts(img, path):
+    """The splash as the program shows it: its texts in the default font, black."""
+    img = img.convert("RGB")
+    p = Pen(img)
+    f = font("6x13")
+    for x, y, t in ((140, 30, "kelvor"), (110, 120, "Version 1.0"),
+                    (80, 150, "Build Sep 17 1998 14:35:13")):
+        p.text(x, y - 11, t, K, f)      # 6x13 rises 11 pixels above its baseline
+    img.resize((img.width * 2, img.height * 2), Image.NEAREST).save(path)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sheets", help="write PNG contact sheets into this directory")
@@ -1398,6 +1409,9 @@ def main():
         if args.sheets:
             os.makedirs(args.sheets, exist_ok=True)
             contact_sheet(images, os.path.join(args.sheets, g + ".png"))
+            if g == "pictures":
+                splash_with_texts(dict(images)["splash"],
+                                  os.path.join(args.sheets, "splash_texts.png"))
 
 
 if __name__ == "__main__":
