@@ -272,15 +272,17 @@ def tb_print():
 
 def tb_draw():
     img = new(22, 22); p = Pen(img)
-    # red marker stroke on the map
-    p.line([(2, 19), (5, 17), (8, 18), (11, 20)], R, 2)
+    # the red marker stroke it leaves on the map
+    for dx in (0, 1):
+        p.line([(5 + dx, 20), (9 + dx, 18), (13 + dx, 20), (17 + dx, 18), (20 + dx, 19)], R)
     # pencil from the lower left (tip) to the upper right
-    p.poly([(4, 16), (15, 5), (18, 8), (7, 19)], fill=Y, outline=K)
-    p.line([(5, 16), (15, 6)], W)
-    p.poly([(15, 5), (17, 3), (20, 6), (18, 8)], fill=P, outline=K)   # eraser
-    p.line([(14, 6), (17, 9)], G); p.line([(15, 5), (18, 8)], K)
-    p.poly([(4, 16), (7, 19), (3, 20)], fill=T, outline=K)            # cone
-    p.px(3, 19, K); p.px(3, 20, K); p.px(4, 20, K); p.px(2, 21, K)
+    p.poly([(4, 14), (14, 4), (17, 7), (7, 17)], fill=Y, outline=K)
+    p.line([(5, 14), (14, 5)], W)
+    p.line([(6, 16), (16, 6)], O)
+    p.poly([(14, 4), (16, 2), (19, 5), (17, 7)], fill=P, outline=K)   # eraser
+    p.line([(13, 5), (16, 8)], G)
+    p.poly([(4, 14), (7, 17), (2, 19)], fill=T, outline=K)            # cone
+    p.px(2, 19, K); p.px(3, 18, K); p.px(2, 18, K); p.px(3, 19, K)
     return img
 
 
@@ -367,7 +369,6 @@ def tb_overview():
     p.poly([(2, 4), (12, 4), (10, 8), (13, 11), (9, 17), (2, 17)], fill=T)
     p.poly([(15, 13), (19, 11), (19, 17), (16, 17)], fill=T)
     p.line([(2, 4), (12, 4), (10, 8), (13, 11), (9, 17)], e)
-    p.line([(4, 13), (8, 8), (6, 6)], D)
     p.rect(7, 8, 14, 13, outline=R)                   # where the view is
     p.rect(8, 9, 13, 12, outline=R)
     return img
@@ -1382,6 +1383,17 @@ def contact_sheet(images, path, scale=4, bg=(0xbe, 0xbe, 0xbe)):
     sheet.save(path)
 
 
+def splash_with_texts(img, path):
+    """The splash as the program shows it: its texts in the default font, black."""
+    img = img.convert("RGB")
+    p = Pen(img)
+    f = font("6x13")
+    for x, y, t in ((140, 30, "kelvor"), (110, 120, "Version 1.0"),
+                    (80, 150, "Build Sep 17 1998 14:35:13")):
+        p.text(x, y - 11, t, K, f)      # 6x13 rises 11 pixels above its baseline
+    img.resize((img.width * 2, img.height * 2), Image.NEAREST).save(path)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sheets", help="write PNG contact sheets into this directory")
@@ -1397,6 +1409,9 @@ def main():
         if args.sheets:
             os.makedirs(args.sheets, exist_ok=True)
             contact_sheet(images, os.path.join(args.sheets, g + ".png"))
+            if g == "pictures":
+                splash_with_texts(dict(images)["splash"],
+                                  os.path.join(args.sheets, "splash_texts.png"))
 
 
 if __name__ == "__main__":
