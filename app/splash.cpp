@@ -1,7 +1,7 @@
 #include "app/splash.h"
 
 #include "app/app_state.h"
-#include "app/mapview_hooks.h"
+#include "resources/builtin_images.h"
 #include "app/on_screen.h"
 #include "app/shell_rules.h"
 
