@@ -46,7 +46,3 @@ void draw_leave(Widget, XEvent *, String *, Cardinal *) {}
 
 void open_current_map() {}
 
-#ifdef ZARN_IMAGES_PENDING
-BuiltinImages images{};
-void LoadBuiltinImages(Widget, Pixel) {}
-#endif

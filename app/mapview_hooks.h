@@ -19,17 +19,3 @@ void draw_leave(Widget w, XEvent *event, String *params, Cardinal *num_params);
 
 void open_current_map();
 
-// The built-in images, until resources/builtin_images.h lands: no image loads, so the
-// toolbar has no buttons and the splash is empty.
-#if __has_include("resources/builtin_images.h")
-#include "resources/builtin_images.h"
-#else
-struct BuiltinImages {
-    Pixmap toolbar[19];
-    Pixmap motion[6];
-    Pixmap splash;
-};
-extern BuiltinImages images;
-void LoadBuiltinImages(Widget w, Pixel toolbar_background);
-#define ZARN_IMAGES_PENDING 1
-#endif

@@ -1,7 +1,7 @@
 #include "app/splash.h"
 
 #include "app/app_state.h"
-#include "app/mapview_hooks.h"
+#include "resources/builtin_images.h"
 #include "app/on_screen.h"
 #include "app/shell_rules.h"
 
@@ -26,6 +26,15 @@ struct Splash {
     std::string geometry;
 };
 Splash splash;
+
+// The splash picture, None until the built-in images carry one.
+template <class Images> Pixmap splash_pixmap(const Images &imgs)
+{
+    if constexpr (requires { imgs.splash; })
+        return imgs.splash;
+    else
+        return None;
+}
 
 void close_splash()
 {
@@ -54,17 +63,18 @@ void draw_text(Display *dpy, Drawable d, int x, int y, const char *text)
 
 void expose_cb(Widget w, XtPointer, XtPointer)
 {
-    if (images.splash == None)
+    Pixmap picture = splash_pixmap(images);
+    if (picture == None)
         return;
     Display *dpy = XtDisplay(w);
     char build[64];
     std::snprintf(build, sizeof build, "Build %s %s", __DATE__, __TIME__);
-    draw_text(dpy, images.splash, 140, 30, "kelvor");
-    draw_text(dpy, images.splash, 110, 120, "Version 1.0");
-    draw_text(dpy, images.splash, 80, 150, build);
+    draw_text(dpy, picture, 140, 30, "kelvor");
+    draw_text(dpy, picture, 110, 120, "Version 1.0");
+    draw_text(dpy, picture, 80, 150, build);
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
-    XCopyArea(dpy, images.splash, XtWindow(w), splash.gc, 0, 0, width, height, 0, 0);
+    XCopyArea(dpy, picture, XtWindow(w), splash.gc, 0, 0, width, height, 0, 0);
 }
 
 void input_cb(Widget, XtPointer, XtPointer call_data)

@@ -7,6 +7,7 @@
 #include "app/later_hooks.h"
 #include "app/map_check.h"
 #include "app/mapview_hooks.h"
+#include "resources/builtin_images.h"
 #include "app/menu.h"
 #include "app/shell_rules.h"
 #include "app/shutdown.h"

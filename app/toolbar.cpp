@@ -1,7 +1,7 @@
 #include "app/toolbar.h"
 
 #include "app/app_state.h"
-#include "app/mapview_hooks.h"
+#include "resources/builtin_images.h"
 #include "app/commands.h"
 #include "app/shell_rules.h"
 #include "app/tip.h"
