@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "raster/map_dialog.h"
 
 #include "app/app_state.h"
 #include "app/bell.h"
@@ -21,7 +22,7 @@ Boolean toggle_state(XtPointer call_data)
 }  // namespace
 
 // Not built yet: each of these rings the bell until its owner fills it in.
-ZARN_COMMAND(cmd_open_map) { Bell(); }
+ZARN_COMMAND(cmd_open_map) { show_map_dialog(app.toplevel); }
 ZARN_COMMAND(cmd_save_objects) { Bell(); }
 ZARN_COMMAND(cmd_discard_changes) { Bell(); }
 ZARN_COMMAND(cmd_print_map) { Bell(); }
