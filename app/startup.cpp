@@ -7,16 +7,16 @@
 #include "app/later_hooks.h"
 #include "app/map_check.h"
 #include "app/map_open.h"
-#include "app/mode.h"
-#include "mapview/mapview.h"
-#include "resources/builtin_images.h"
 #include "app/menu.h"
+#include "app/mode.h"
 #include "app/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
 #include "app/toolbar.h"
+#include "mapview/mapview.h"
 #include "profile/profile.h"
+#include "resources/builtin_images.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DrawingA.h>

@@ -10,14 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 
-Status alloc_nearest_colour(Display *dpy, Colormap cmap, XColor *colour)
-{
-    return XAllocColor(dpy, cmap, colour);
-}
-
-void read_image_calibration(CurrentMap &) {}
-void clear_map_calibration() {}
-
 void RedrawPositionMarker() {}
 
 // Until geo-referencing lands every map is uncalibrated, so the read-out is the map pixel.
@@ -48,11 +40,5 @@ void record_log_file(const char *path) { not_yet("track log recording", path); }
 void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
 void markers_import_file(const char *path) { not_yet("marker import", path); }
-
-bool open_chart_panel(std::string &, std::string &)
-{
-    errno = ENOSYS;
-    return false;
-}
 
 bool geotiff_load(CurrentMap &) { return false; }

@@ -8,13 +8,9 @@
 
 struct CurrentMap;
 
-// Colour allocation (raster colours). Until then: a plain XAllocColor.
-Status alloc_nearest_colour(Display *dpy, Colormap cmap, XColor *colour);
-
-// Geo-referencing: the linear calibration of image and GeoTIFF maps from lines 4 and 5, and
-// the calibrated flag that every map open clears.
-void read_image_calibration(CurrentMap &map);
-void clear_map_calibration();
+// Colour allocation and geo-referencing, from the raster maps.
+#include "raster/georef_view.h"
+#include "raster/raster_render.h"
 
 // Overlay redrawn after every repaint (objects and the locate cross-hair: app/later_hooks.h).
 void RedrawPositionMarker();  // GPS position marker
@@ -38,8 +34,7 @@ void route_load_file(const char *path);
 void route_write_file(const char *path);
 void markers_import_file(const char *path);
 
-// Chart reader: opens the panel `name` (folded to lower case in place) and gives its title
-// (field NA= of BSB/, empty when missing); false with errno set when it cannot be read.
-bool open_chart_panel(std::string &name, std::string &title);
+// Chart reader: opens the panel `name` (folded to lower case in place) and gives its title.
+#include "raster/bsb_driver.h"
 // GeoTIFF maps: loads line2 of the map; false when it is no usable GeoTIFF.
 bool geotiff_load(CurrentMap &map);

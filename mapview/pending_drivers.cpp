@@ -13,7 +13,5 @@ void refuse_rect(int, int, int, int) { Bell(); }
 
 const MapDriver geotiff_map_driver = {"geotiff", false, true, refuse_open, Bell, refuse_draw,
                                       Bell, Bell, refuse_pan, refuse_rect, Bell, Bell, Bell};
-const MapDriver bsb_map_driver = {"bsb", false, true, refuse_open, Bell, refuse_draw,
-                                  Bell, Bell, refuse_pan, refuse_rect, Bell, Bell, Bell};
 const MapDriver vector_map_driver = {"vector", false, false, refuse_open, Bell, refuse_draw,
                                      Bell, Bell, refuse_pan, refuse_rect, Bell, Bell, Bell};
