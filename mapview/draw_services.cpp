@@ -34,7 +34,8 @@ void DrawSymbol(int index, int x, int y)
 {
     if (index == -1)
         copy_masked(images.waypoint, images.waypoint_mask, x - 4, y - 4, 9, 9);
-    // Object symbols (index 0 and up) arrive with the second group of built-in images.
+    else if (index >= 0 && index < kObjectImages)
+        copy_masked(images.object[index], images.object_mask[index], x - 7, y - 7, 16, 16);
 }
 
 void DrawMark(int kind, int x, int y)

@@ -1,6 +1,7 @@
 // The map view in the real viewer: panning by click with the pointer warp, the rubber bands
 // and their erasure, the image-map driver (plain and compressed), resize and expose, the
 // zoom commands on an image map, the file selection dialog and the map pointer shapes.
+#include "raster/kap_writer.h"
 #include "tests/harness/harness.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <X11/Xlib.h>   // after gtest: its macros (None, Bool) clash with gtest's names
@@ -352,6 +354,75 @@ TEST_F(MapViewTest, SmallPictureLeavesTheMapBackgroundAroundIt)
     x->sync();
     EXPECT_TRUE(wait_until([&] { return view().width > 700; }));
     EXPECT_EQ(wait_view(0, 0, 300, 200), "");
+}
+
+// A chart whose pixels name their 8 x 8 block, so the zoom and origin can be read off the
+// screen: palette entry (bx + 13 * by) % 120, colours spread over red and green.
+KapRgb chart_palette_colour(int i) { return {uint8_t(2 * i + 5), uint8_t(255 - 2 * i), 0x40}; }
+int chart_index(int x, int y) { return (x / 8 + 13 * (y / 8)) % 120; }
+Rgb chart_colour(int x, int y)
+{
+    const KapRgb c = chart_palette_colour(chart_index(x, y));
+    return {c.red, c.green, c.blue};
+}
+
+std::string chart_kap(int w, int h)
+{
+    std::vector<uint8_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = uint8_t(chart_index(x, y));
+    std::vector<KapRgb> palette;
+    for (int i = 0; i < 120; ++i) palette.push_back(chart_palette_colour(i));
+    KapWriteOptions o;
+    o.title = "Block chart";
+    o.refs = {{0, 0, 40.0, -75.0}, {w, 0, 40.0, -74.0}, {0, h, 39.0, -75.0}, {w, h, 39.0, -74.0},
+              {w / 2, h / 2, 39.5, -74.5}};
+    std::string error;
+    std::string bytes = kap_write(w, h, px, palette, o, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
+}
+
+// The first view pixel that is not chart pixel (ox + x * zoom, oy + y * zoom); "" when none.
+std::string chart_mismatch(const Image &shot, int ox, int oy, int zoom)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!(shot.at(x, y) == chart_colour(ox + x * zoom, oy + y * zoom))) {
+                std::ostringstream os;
+                os << "view pixel (" << x << ", " << y << ") is " << shot.at(x, y)
+                   << ", expected " << chart_colour(ox + x * zoom, oy + y * zoom);
+                return os.str();
+            }
+    return "";
+}
+
+TEST_F(MapViewTest, RectangleOverAChartAtZoom4ZoomsIntoItAndEnlargingRendersMore)
+{
+    write_file(maps.file("block.kap"), chart_kap(3000, 2000));
+    start("block.kap");
+    std::string why;
+    auto shows = [&](int ox, int oy, int zoom) {
+        return wait_until([&] { return (why = chart_mismatch(shot(), ox, oy, zoom)).empty(); });
+    };
+    ASSERT_TRUE(shows(0, 0, 4)) << why;
+
+    // A rectangle a quarter of the view wide and high gives zoom 1 centred on it.
+    const Rect v = view();
+    const int x1 = 100, y1 = 60, dx = v.width / 4, dy = v.height / 4;
+    x->move(v.x + x1, v.y + y1);
+    x->press(1);
+    x->move(v.x + x1 + dx / 2, v.y + y1 + dy / 2);
+    x->move(v.x + x1 + dx, v.y + y1 + dy);
+    x->release(1);
+    const int cx = (x1 + dx / 2) * 4, cy = (y1 + dy / 2) * 4;
+    EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
+
+    // Enlarging renders the chart for the new size.
+    XResizeWindow(x->dpy(), viewer->main_window(), 800, 600);
+    x->sync();
+    ASSERT_TRUE(wait_until([&] { return view().width > v.width; }));
+    EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
 }
 
 // The cursor image under the pointer: size, hot spot and the count of opaque black pixels.
