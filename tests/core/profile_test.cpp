@@ -304,6 +304,30 @@ TEST_F(ProfileStore, SaveKeepsModeAndSymlink)
     EXPECT_EQ(read_file(real), "[S]\r\nk=2\r\n");
 }
 
+TEST_F(ProfileStore, WriteRefusesTextThatWouldNotReadBack)
+{
+    std::string path = dir.file("zarn.ini");
+    const std::string before = "[Print]\ncommand=lpr\n";
+    write_file(path, before);
+    struct {
+        const char *section, *key, *value;
+    } rows[] = {
+        {"Print", "command", "lpr\n[General]\nmapdir=/tmp"},
+        {"Print", "command", "lpr\r"},
+        {"Print", "a=b", "x"},
+        {"Print", "[General]", "x"},
+        {"Print\n[General]", "mapdir", "x"},
+        {"Print", "two\nlines", "x"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(PROFILE_WriteString(r.section, r.key, r.value, path.c_str()), 0) << r.key << "=" << r.value;
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(path), before);
+    char buf[32];
+    PROFILE_ReadString("Print", "command", "", buf, sizeof buf, path.c_str());
+    EXPECT_STREQ(buf, "lpr");
+}
+
 TEST_F(ProfileStore, InvalidHeaderMessageNamesItsLine)
 {
     // The long first line is read in two pieces, and pieces count as lines.
