@@ -1,7 +1,7 @@
 #include "app/splash.h"
 
 #include "app/app_state.h"
-#include "app/mapview_hooks.h"
+#include "resources/builtin_images.h"
 #include "app/on_screen.h"
 #include "app/shell_rules.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const SLOGAN = "Kelvor Map Viewer - the moving map for every journey";
+const char *const SLOGAN = "Kelvor Map Viewer - moving maps for the GPS traveller";
 
 struct Splash {
     Widget shell = nullptr;
@@ -54,17 +54,18 @@ void draw_text(Display *dpy, Drawable d, int x, int y, const char *text)
 
 void expose_cb(Widget w, XtPointer, XtPointer)
 {
-    if (images.splash == None)
+    Pixmap picture = images.splash;
+    if (picture == None)
         return;
     Display *dpy = XtDisplay(w);
     char build[64];
     std::snprintf(build, sizeof build, "Build %s %s", __DATE__, __TIME__);
-    draw_text(dpy, images.splash, 140, 30, "kelvor");
-    draw_text(dpy, images.splash, 110, 120, "Version 1.0");
-    draw_text(dpy, images.splash, 80, 150, build);
+    draw_text(dpy, picture, 140, 30, "kelvor");
+    draw_text(dpy, picture, 110, 120, "Version 1.0");
+    draw_text(dpy, picture, 80, 150, build);
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
-    XCopyArea(dpy, images.splash, XtWindow(w), splash.gc, 0, 0, width, height, 0, 0);
+    XCopyArea(dpy, picture, XtWindow(w), splash.gc, 0, 0, width, height, 0, 0);
 }
 
 void input_cb(Widget, XtPointer, XtPointer call_data)
@@ -111,5 +112,9 @@ void ShowSplash(bool timed)
         WaitUntilOnScreen(splash.shell);
         if (splash.shell && !splash.timer)
             splash.timer = XtAppAddTimeOut(app.app_context, 3000, splash_timeout, nullptr);
+    } else if (splash.timer) {
+        // About over a start-up splash that is still up: it now stays until clicked.
+        XtRemoveTimeOut(splash.timer);
+        splash.timer = 0;
     }
 }

@@ -167,10 +167,10 @@ struct PixelWriter {
 
 }  // namespace
 
-bool alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
+Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
 {
     if (XAllocColor(display, colormap, colour))
-        return true;
+        return 1;
     int depth = DefaultDepth(display, DefaultScreen(display));
     int n = depth >= 16 ? 65536 : 1 << depth;   // beyond 16 bits a full query is pointless
     std::vector<XColor> cells(static_cast<size_t>(n));
@@ -198,9 +198,9 @@ bool alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
         colour->green = c.green;
         colour->blue = c.blue;
         if (XAllocColor(display, colormap, colour))
-            return true;
+            return 1;
     }
-    return false;
+    return 0;
 }
 
 ColourContext *colour_context_new(Widget shell)

@@ -294,8 +294,10 @@ TEST(MapFile, ChecksWithCaseFallback)
         {"LOWER.KAP", true, "lower.kap", ""},
         {"UPPER.KAP", true, "UPPER.KAP", ""},  // no lower-case file: the name as written
         {"Mixed.Kap", true, "mixed.kap", ""},  // the folded name wins when both exist
-        {"Upper.Kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
-        {"upper.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
+        // Neither the folded nor the written name: the file under any case.
+        {"Upper.Kap", true, "UPPER.KAP", ""},
+        {"upper.kap", true, "UPPER.KAP", ""},
+        {"none.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/none.kap\n"},
         {"UPPER.KAP", false, "UPPER.KAP", ""},
         {"World.des", false, nullptr, "E:  File does not exist: \n\n" + d + "/World.des\n"},
         {"world.des", false, "world.des", ""},

@@ -65,6 +65,7 @@ public:
     const uint8_t *row(int y) const { return rgb_.data() + size_t(y) * w_ * 3; }
     size_t count(Rgb c) const;                                  // pixels exactly c
     size_t count_if(const std::function<bool(Rgb)> &pred) const;
+    size_t dark_pixels() const;                                 // ink: mean below 100
     Image crop(const Rect &r) const;                            // r clipped to the image
     bool save_png(const std::string &path) const;               // false on failure
     friend bool operator==(const Image &, const Image &) = default;
@@ -153,6 +154,9 @@ public:
     Rect geometry(XWindow w) const;                // inside the border, root coordinates
     int border_width(XWindow w) const;
     std::vector<XWindow> children(XWindow w) const;   // stacking order, bottom first
+    bool override_redirect(XWindow w) const;       // menus and pop-up labels are
+    // Moves and resizes a top-level as a window manager would.
+    void move_resize(XWindow w, const Rect &r);
 
     // A viewable top-level with this WM_NAME (or WM_CLASS instance name); 0 when none.
     XWindow find_window(const std::string &title) const;
@@ -170,6 +174,12 @@ public:
     Image capture(const Rect &r) const;
     Image capture(XWindow w) const { return capture(geometry(w)); }
     Image capture_screen() const { return capture(screen()); }
+
+    // Where `text`, drawn in a core font by the server, appears in dark ink in `area` (a
+    // capture); the box is relative to the area. Text drawn by toolkit widgets in that font
+    // matches pixel for pixel.
+    std::optional<Rect> find_text(const Image &area, const std::string &text,
+                                  const std::string &font = "fixed") const;
 
     // Input through XTest. Coordinates are root coordinates. Buttons 1..5.
     void move(int x, int y);

@@ -55,6 +55,14 @@ size_t Image::count_if(const std::function<bool(Rgb)> &pred) const
     return n;
 }
 
+size_t Image::dark_pixels() const
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < rgb_.size(); i += 3)
+        n += unsigned(rgb_[i]) + rgb_[i + 1] + rgb_[i + 2] < 300;
+    return n;
+}
+
 Image Image::crop(const Rect &r) const
 {
     int x0 = std::clamp(r.x, 0, w_), y0 = std::clamp(r.y, 0, h_);

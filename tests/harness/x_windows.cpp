@@ -77,6 +77,18 @@ int XServer::border_width(XWindow w) const
     return w && XGetWindowAttributes(dpy_, w, &a) ? a.border_width : 0;
 }
 
+bool XServer::override_redirect(XWindow w) const
+{
+    XWindowAttributes a;
+    return w && XGetWindowAttributes(dpy_, w, &a) && a.override_redirect;
+}
+
+void XServer::move_resize(XWindow w, const Rect &r)
+{
+    XMoveResizeWindow(dpy_, w, r.x, r.y, unsigned(r.width), unsigned(r.height));
+    XSync(dpy_, False);
+}
+
 XWindow XServer::find_window_if(const std::function<bool(XWindow)> &pred) const
 {
     for (XWindow w : top_levels())

@@ -216,3 +216,33 @@ TEST(HarnessProfile, LooksUpValuesOfCrLfText)
     EXPECT_EQ(profile_lookup(p, "Layout", "main"), "600x400+0+0");
     EXPECT_EQ(profile_lookup(p, "Layout", "toolbar"), std::nullopt);
 }
+
+TEST_F(HarnessTest, FindsTextTheProgramDrewInACoreFont)
+{
+    // Xaw draws the message in the toolkit's default font unless told otherwise.
+    auto probe = start_probe(*x, dir, {"-fn", "fixed"});
+    XWindow w = x->wait_window("Harness Probe");
+    ASSERT_NE(w, 0u);
+    std::optional<Rect> at;
+    ASSERT_TRUE(wait_until([&] { return (at = x->find_text(x->capture(w), "hello harness")).has_value(); }))
+        << "screenshot: " << (x->capture_screen().save_png(dir.file("s.png")), dir.file("s.png"));
+    EXPECT_GT(at->width, 0);
+    Image shot = x->capture(w);
+    EXPECT_FALSE(x->find_text(shot, "hello harnesz").has_value());
+    EXPECT_FALSE(x->find_text(shot, "hello harness", "-*-helvetica-bold-r-normal-*-14-*-*-*-*-*-iso8859-1").has_value());
+    EXPECT_TRUE(x->find_text(shot, "okay").has_value());
+}
+
+TEST_F(HarnessTest, MovesAndResizesATopLevelAsAWindowManagerWould)
+{
+    auto probe = start_probe(*x, dir);
+    XWindow w = x->wait_window("Harness Probe");
+    ASSERT_NE(w, 0u);
+    x->move_resize(w, {200, 150, 321, 123});
+    EXPECT_TRUE(wait_until([&] {
+        Rect g = x->geometry(w);
+        int b = x->border_width(w);
+        return g == Rect{200 + b, 150 + b, 321, 123};
+    })) << x->geometry(w);
+    EXPECT_FALSE(x->override_redirect(w));
+}
