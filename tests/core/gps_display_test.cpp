@@ -229,3 +229,114 @@ TEST(GpsDisplay, FixTestsForNavigationAndMarkKinds)
 }
 
 }  // namespace
+
+// ---- Server setting and reply lines ----
+
+#include "gps/gps_link.h"
+#include "gps/instrument_geometry.h"
+
+#include <vector>
+
+namespace {
+
+TEST(GpsLink, ServerSettingSplitsAtTheFirstColon)
+{
+    struct Row {
+        const char *setting, *host, *port;
+    } rows[] = {
+        {"gpshost", "gpshost", "5678"},
+        {"gpshost:gpsserver", "gpshost", "gpsserver"},
+        {"gpshost:", "gpshost", "5678"},
+        {"10.0.0.5:2000", "10.0.0.5", "2000"},
+        {"h:1:2", "h", "1:2"},
+    };
+    for (const Row &r : rows) {
+        const GpsServerAddress a = SplitGpsServer(r.setting);
+        EXPECT_EQ(a.host, r.host) << r.setting;
+        EXPECT_EQ(a.port, r.port) << r.setting;
+    }
+}
+
+std::vector<std::string> Feed(GpsLineBuffer &b, int &len, const std::vector<std::string> &reads)
+{
+    std::vector<std::string> lines;
+    for (const std::string &r : reads)
+        FeedGpsBytes(b, len, r, [&](std::string_view l) { lines.emplace_back(l); });
+    return lines;
+}
+
+TEST(GpsLink, LinesAreAssembledAcrossReads)
+{
+    GpsLineBuffer b;
+    int len = 0;
+    const auto lines = Feed(b, len, {"GPSD,S=1,P=45.5", " -122.65\r\nGPSD,M=3\nGPSD,", "A=61.0\n"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "GPSD,S=1,P=45.5 -122.65");   // CR LF like LF
+    EXPECT_EQ(lines[1], "GPSD,M=3");
+    EXPECT_EQ(lines[2], "GPSD,A=61.0");
+    EXPECT_EQ(len, 0);
+}
+
+TEST(GpsLink, AnOverlongLineIsDroppedUpToItsEnd)
+{
+    GpsLineBuffer b;
+    int len = 0;
+    // 254 characters still fit the buffer; 255 do not.
+    const std::string fits = "GPSD," + std::string(249, 'x');
+    const std::string too_long = "GPSD," + std::string(250, 'x');
+    const auto lines = Feed(b, len, {fits + "\n", too_long.substr(0, 100), too_long.substr(100),
+                                     "tail\nGPSD,S=2\n"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], fits);
+    EXPECT_EQ(lines[1], "GPSD,S=2");
+}
+
+TEST(InstrumentGeometry, ScaleBarValues)
+{
+    struct Row {
+        int t, n;
+    } rows[] = {{376, 370}, {2507, 2400}, {123456, 123000}, {8, 8}, {10, 10}, {11, 10},
+                {1000, 1000}, {1001, 900}, {10000, 9900}, {10001, 10000}, {0, 0}};
+    for (const Row &r : rows) EXPECT_EQ(ScaleBarTenths(r.t), r.n) << r.t;
+}
+
+TEST(InstrumentGeometry, AnalogNeedle)
+{
+    // Ends are truncated, as drawn: 81 + 75 sin(a), 81 - 75 cos(a).
+    struct Row {
+        double speed;
+        int analog_max, x, y;
+    } rows[] = {
+        {0, 100, 43, 145},      // 210 degrees: lower left
+        {100, 100, 118, 145},   // 510 degrees: lower right
+        {250, 100, 118, 145},   // above full scale stays at its end
+        {100, 200, 80, 6},      // half of 200: straight up (sin 360 is just below zero)
+        {500, 1000, 80, 6},
+        {50, 150, 80, 6},       // any other dial is the 100 one
+    };
+    for (const Row &r : rows) {
+        int x = 0, y = 0;
+        AnalogNeedleEnd(r.speed, AnalogFullScale(r.analog_max), &x, &y);
+        EXPECT_EQ(x, r.x) << r.speed << " of " << r.analog_max;
+        EXPECT_EQ(y, r.y) << r.speed << " of " << r.analog_max;
+    }
+}
+
+TEST(InstrumentGeometry, DefaultWindowPositions)
+{
+    int x = 0, y = 0;
+    DefaultInstrumentPosition(true, 10, 20, 600, 400, &x, &y);
+    EXPECT_EQ(x, 10 + (600 - 293) / 2);
+    EXPECT_EQ(y, 20 + (400 - 239) / 2);
+    DefaultInstrumentPosition(true, 10, 20, 293, 400, &x, &y);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 120);
+    DefaultInstrumentPosition(false, 10, 20, 600, 400, &x, &y);
+    EXPECT_EQ(x, 10 + 250);
+    EXPECT_EQ(y, 20 + 180);
+    DefaultInstrumentPosition(false, 10, 20, 100, 400, &x, &y);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
+}
+
+}  // namespace
