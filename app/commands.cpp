@@ -8,6 +8,8 @@
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
+#include "gps/monitor.h"
+#include "gps/tracking.h"
 #include "mapview/zoom_commands.h"
 
 #include <Xm/ToggleB.h>
@@ -39,13 +41,9 @@ ZARN_COMMAND(cmd_save_route) { Bell(); }
 ZARN_COMMAND(cmd_clear_route) { Bell(); }
 ZARN_COMMAND(cmd_legend) { Bell(); }
 ZARN_COMMAND(cmd_map_features) { Bell(); }
-ZARN_COMMAND(cmd_start_tracking) { Bell(); }
-ZARN_COMMAND(cmd_stop_tracking) { Bell(); }
-ZARN_COMMAND(cmd_monitor_gps) { Bell(); }
 ZARN_COMMAND(cmd_stop_log) { Bell(); }
 ZARN_COMMAND(cmd_draw) { Bell(); }
 ZARN_COMMAND(cmd_stamp) { Bell(); }
-ZARN_COMMAND(cmd_toggle_tracking) { Bell(); }
 
 // Toolbar entries whose command cannot be carried out at all ("Show Overview").
 ZARN_COMMAND(cmd_bell) { Bell(); }
@@ -104,3 +102,9 @@ ZARN_COMMAND(cmd_import_markers) { SelectFile(FILE_MARKERS); }
 ZARN_COMMAND(cmd_select_route) { SelectFile(FILE_ROUTE_LOAD); }
 ZARN_COMMAND(cmd_track_to_log) { SelectFile(FILE_RECORD_LOG); }
 ZARN_COMMAND(cmd_track_from_log) { SelectFile(FILE_PLAYBACK_LOG); }
+
+// Tracking and the GPS monitor.
+ZARN_COMMAND(cmd_start_tracking) { StartTracking(); }
+ZARN_COMMAND(cmd_stop_tracking) { StopTracking(); }
+ZARN_COMMAND(cmd_toggle_tracking) { ToggleTracking(); }
+ZARN_COMMAND(cmd_monitor_gps) { ShowGpsMonitor(); }
