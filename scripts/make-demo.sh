@@ -108,7 +108,7 @@ fi
 
 ini=$demo/home/zarn.ini
 if [ ! -f "$ini" ]; then
-  printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=hampton.kap\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
+  printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=chesapeake.des\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
     "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}" > "$ini"
 fi
 echo "demo: maps in $maps, HOME $demo/home"
