@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const SLOGAN = "Kelvor Map Viewer - the moving map for every journey";
+const char *const SLOGAN = "Kelvor Map Viewer - moving maps for the GPS traveller";
 
 struct Splash {
     Widget shell = nullptr;
@@ -26,15 +26,6 @@ struct Splash {
     std::string geometry;
 };
 Splash splash;
-
-// The splash picture, None until the built-in images carry one.
-template <class Images> Pixmap splash_pixmap(const Images &imgs)
-{
-    if constexpr (requires { imgs.splash; })
-        return imgs.splash;
-    else
-        return None;
-}
 
 void close_splash()
 {
@@ -63,7 +54,7 @@ void draw_text(Display *dpy, Drawable d, int x, int y, const char *text)
 
 void expose_cb(Widget w, XtPointer, XtPointer)
 {
-    Pixmap picture = splash_pixmap(images);
+    Pixmap picture = images.splash;
     if (picture == None)
         return;
     Display *dpy = XtDisplay(w);
@@ -121,5 +112,9 @@ void ShowSplash(bool timed)
         WaitUntilOnScreen(splash.shell);
         if (splash.shell && !splash.timer)
             splash.timer = XtAppAddTimeOut(app.app_context, 3000, splash_timeout, nullptr);
+    } else if (splash.timer) {
+        // About over a start-up splash that is still up: it now stays until clicked.
+        XtRemoveTimeOut(splash.timer);
+        splash.timer = 0;
     }
 }

@@ -1,7 +1,7 @@
 #include "app/tip.h"
 
 #include "app/app_state.h"
-#include "app/mapview_hooks.h"
+#include "mapview/mapview.h"
 
 #include <Xm/Label.h>
 #include <Xm/Xm.h>

@@ -6,6 +6,7 @@
 #include "app/shell_rules.h"
 #include "app/tip.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/DrawnB.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -124,6 +125,15 @@ void CreateToolbarButtons()
         if (!tools[i].shown || tools[i].pixmap == None)
             continue;
         CreateToolButton(i, position++, tools[i].pixmap);
+    }
+    // The board pushes children inside its 4-pixel margin; the buttons sit one pixel higher,
+    // so they are moved past its geometry management once it has placed them.
+    for (const ToolButton &t : tools) {
+        if (!t.widget)
+            continue;
+        Position x = 0;
+        XtVaGetValues(t.widget, XmNx, &x, nullptr);
+        XtMoveWidget(t.widget, x, 3);
     }
 }
 

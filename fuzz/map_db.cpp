@@ -1,15 +1,19 @@
 // Fuzzes the map.db parser. Every chart set named in the input reads the input itself as
-// its chart-set text, so CHK/ counts and K records come from the fuzzer too.
+// its chart-set text through the chart reader, so CHK/ counts and K records come from the
+// fuzzer too.
+#include "raster/kap.h"
 #include "raster/map_library.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-std::string_view input;
+const uint8_t *input_data = nullptr;
+size_t input_size = 0;
+ChartSet set;
 
 bool open_set(const std::string &, const std::string &name, MapMessage *error)
 {
@@ -17,34 +21,22 @@ bool open_set(const std::string &, const std::string &name, MapMessage *error)
         error->text = "bsb_open_bsb: " + name;
         return false;
     }
+    chart_set_open_memory(set, input_data, input_size);
     return true;
 }
 
 std::optional<std::string> field(const char *key, const char *name, std::size_t capacity)
 {
-    std::size_t pos = 0;
-    const std::size_t klen = std::strlen(key);
-    while (pos < input.size()) {
-        std::size_t lf = input.find('\n', pos);
-        std::string_view line = input.substr(pos, lf == std::string_view::npos ? input.npos : lf - pos);
-        if (line.substr(0, klen) == key) {
-            std::string value(line.substr(klen, capacity - 1));
-            if (!name)
-                return value;
-            auto at = value.find(name);
-            if (at == std::string::npos)
-                return std::nullopt;
-            std::string rest = value.substr(at + std::strlen(name));
-            return rest.substr(0, rest.find(','));
-        }
-        if (lf == std::string_view::npos)
-            break;
-        pos = lf + 1;
-    }
-    return std::nullopt;
+    std::vector<char> buf(capacity);
+    if (!chart_set_field(set, key, name, buf.data(), buf.size()))
+        return std::nullopt;
+    return std::string(buf.data());
 }
 
-void close_set() {}
+void close_set()
+{
+    chart_set_close(set);
+}
 
 const ChartSetReader reader{open_set, field, close_set};
 
@@ -52,8 +44,9 @@ const ChartSetReader reader{open_set, field, close_set};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    input = std::string_view(reinterpret_cast<const char *>(data), size);
-    MapDatabase db = parse_map_db(input, "/maps", reader);
+    input_data = data;
+    input_size = size;
+    MapDatabase db = parse_map_db(std::string_view(reinterpret_cast<const char *>(data), size), "/maps", reader);
     auto tree = map_tree(db.entries);
     std::size_t n = 0;
     for (const auto &node : tree)

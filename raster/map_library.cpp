@@ -2,6 +2,7 @@
 #include "raster/map_library.h"
 
 #include "profile/profile.h"
+#include "raster/kap.h"
 
 #include <cctype>
 #include <cerrno>
@@ -80,6 +81,19 @@ void internal_error(MapDatabase &db, const char *text)
     db.messages.push_back({MapMessage::InternalError, text, {}});
 }
 
+// A panel named by a chart set must be a file of the map directory itself: a chart set
+// comes from outside, and its FN= must not lead the viewer to other files.
+std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
+                                      std::optional<std::string> fn)
+{
+    if (fn && (fn->find('/') != std::string::npos || *fn == ".." || *fn == ".")) {
+        db.messages.push_back({MapMessage::Error,
+                               "Chart set " + set + " names a panel outside the map directory: " + *fn, {}});
+        return std::nullopt;
+    }
+    return fn;
+}
+
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
                       const std::string &description, const ChartSetReader &reader)
 {
@@ -96,6 +110,8 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
         e.file = reader.field("K01", "FN=", kRecordCapacity);
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
+        else
+            e.file = panel_file(db, file, e.file);
         e.name = reader.field("K01", "NA=", kRecordCapacity);
         if (!e.name)
             internal_error(db, "No BSB NA= record!");
@@ -117,6 +133,8 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             e.file = reader.field(key, "FN=", kRecordCapacity);
             if (!e.file)
                 internal_error(db, "No BSB FN= record!");
+            else
+                e.file = panel_file(db, file, e.file);
             db.entries.push_back(std::move(e));
         }
     }
@@ -128,20 +146,39 @@ std::string errno_text(int err)
     return std::strerror(err);
 }
 
-std::string to_lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 struct OpenDb {
     MapDatabase db;
     std::size_t cursor = 0;
 };
 std::optional<OpenDb> open_database;
 
+bool kap_set_open(const std::string &mapdir, const std::string &name, MapMessage *error)
+{
+    std::string text;
+    if (bsb_open_bsb(mapdir, name, &text))
+        return true;
+    // The chart reader gives the text and the system's error on a second line.
+    auto lf = text.find('\n');
+    *error = {MapMessage::Error, text.substr(0, lf), lf == std::string::npos ? "" : text.substr(lf + 1)};
+    return false;
+}
+
+std::optional<std::string> kap_set_field(const char *key, const char *field, std::size_t capacity)
+{
+    std::vector<char> buf(capacity);
+    if (!bsb_field(key, field, buf.data(), buf.size()))
+        return std::nullopt;
+    return std::string(buf.data());
+}
+
+const ChartSetReader kap_reader{kap_set_open, kap_set_field, bsb_close_bsb};
+
 }  // namespace
+
+const ChartSetReader &kap_chart_set_reader()
+{
+    return kap_reader;
+}
 
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
                          const ChartSetReader &reader)
@@ -171,8 +208,8 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
     return db;
 }
 
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader &reader,
-                                       MapMessage *error)
+std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
+                                       const ChartSetReader &reader)
 {
     std::string path = join(mapdir, "map.db");
     FILE *f = std::fopen(path.c_str(), "rb");
@@ -205,10 +242,10 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
     return root;
 }
 
-bool open_db(const std::string &mapdir, const ChartSetReader &reader, MapMessage *error)
+bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader &reader)
 {
     close_db();
-    auto db = read_map_db(mapdir, reader, error);
+    auto db = read_map_db(mapdir, error, reader);
     if (!db)
         return false;
     open_database = OpenDb{std::move(*db), 0};
@@ -262,13 +299,12 @@ bool check_map_file(const std::string &mapdir, std::string &name, bool fold, Map
             *error = {MapMessage::Error, std::string(what) + join(mapdir, n), {}};
         return false;
     };
-    std::string chosen = fold ? to_lower(name) : name;
+    // A folded name that names no file falls back to the name as written, as the chart
+    // reader does when it opens the panel.
+    std::string chosen = fold ? kap_resolve_path(mapdir, name).substr(mapdir.size() + 1) : name;
     struct stat st {};
-    if (::stat(join(mapdir, chosen).c_str(), &st) != 0) {
-        if (!(fold && errno == ENOENT && chosen != name && ::stat(join(mapdir, name).c_str(), &st) == 0))
-            return fail("  File does not exist: \n\n", chosen + "\n");
-        chosen = name;
-    }
+    if (::stat(join(mapdir, chosen).c_str(), &st) != 0)
+        return fail("  File does not exist: \n\n", chosen + "\n");
     if (!S_ISREG(st.st_mode))
         return fail("  Not a regular file: \n\n", chosen);
     int fd = ::open(join(mapdir, chosen).c_str(), O_RDONLY);

@@ -26,7 +26,8 @@ constexpr unsigned MAPDB_MEMBER = 4;  // member of the group entry before it
 
 struct MapDbEntry {
     std::optional<std::string> name;  // shown in the dialog; none when a K record lacked NA=
-    std::optional<std::string> file;  // relative to the map directory; none for a group
+    std::optional<std::string> file;  // relative to the map directory; none for a group, or a
+                                      // panel whose FN= was missing or led outside the directory
     unsigned flags = 0;
 };
 
@@ -42,6 +43,9 @@ struct ChartSetReader {
     void (*close)();
 };
 
+// The reader over the chart reader's chart-set files (raster/kap.h).
+const ChartSetReader &kap_chart_set_reader();
+
 struct MapDatabase {
     std::vector<MapDbEntry> entries;    // file order; grows past the historic 1000 slots
     std::vector<MapMessage> messages;   // for the dialogs, in the order they arose
@@ -49,10 +53,10 @@ struct MapDatabase {
 
 // Parses map.db text. Chart-set lines are expanded through `reader`.
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
-                         const ChartSetReader &reader);
+                         const ChartSetReader &reader = kap_chart_set_reader());
 // Reads "%s/map.db"; none with a Fatal "Can't open map database!\n" when it cannot be opened.
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader &reader,
-                                       MapMessage *error);
+std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
+                                       const ChartSetReader &reader = kap_chart_set_reader());
 
 // The dialog's view of the database: the root's children in order; a group holds the
 // panel entries that follow it.
@@ -65,7 +69,8 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 
 // The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
 // time in file order by next_entry (null at the end), freed by close_db.
-bool open_db(const std::string &mapdir, const ChartSetReader &reader, MapMessage *error);
+bool open_db(const std::string &mapdir, MapMessage *error,
+             const ChartSetReader &reader = kap_chart_set_reader());
 const MapDbEntry *next_entry();
 const MapDatabase *current_db();
 void close_db();

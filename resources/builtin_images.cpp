@@ -43,6 +43,11 @@ int MakeMasked(Loader &l, XpmData xpm, Pixmap *pixmap, Pixmap *mask) {
   return status;
 }
 
+void LoadBlended(Loader &l, XpmData xpm, Pixmap *out, const char *what) {
+  *out = MakeBlended(l, xpm);
+  if (*out == None) std::fprintf(stderr, "Error reading %s pixmap!\n", what);
+}
+
 void LoadBlendedGroup(Loader &l, const XpmData *xpm, int count, Pixmap *out,
                       const char *what) {
   for (int i = 0; i < count; i++) {
@@ -75,10 +80,31 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   LoadBlendedGroup(l, toolbar_xpm, kToolbarImages, images.toolbar, "toolbar");
   LoadBlendedGroup(l, help_toolbar_xpm, kHelpToolbarImages, images.help_toolbar,
                    "help toolbar");
+  LoadBlendedGroup(l, feature_xpm, kFeatureImages, images.feature, "feature");
   LoadBlendedGroup(l, motion_xpm, kMotionImages, images.motion, "motion");
+  LoadBlendedGroup(l, object_xpm, kObjectImages, images.object, "object");
+  LoadBlendedGroup(l, pbutton_xpm, kPbuttonImages, images.pbutton, "pbutton");
+  LoadBlended(l, legend_xpm_data, &images.legend, "legend");
+  LoadBlended(l, splash_xpm_data, &images.splash, "splash");
+  LoadBlended(l, speedo100_xpm_data, &images.speedo100, "speedo100");
+  LoadBlended(l, speedo200_xpm_data, &images.speedo200, "speedo200");
+  LoadBlended(l, speedo999_xpm_data, &images.speedo999, "speedo999");
+  LoadBlended(l, dir_opened_xpm_data, &images.dir_opened, "dir_opened");
+  LoadBlended(l, dir_closed_xpm_data, &images.dir_closed, "dir_closed");
+  LoadBlended(l, map_icon_xpm_data, &images.map_icon, "map");
+  LoadBlended(l, rubber_band_xpm_data, &images.rubber_band, "rubber band");
 
-  images.rubber_band = MakeBlended(l, rubber_band_xpm_data);
-  if (images.rubber_band == None) std::fprintf(stderr, "Error reading rubber band pixmap!\n");
+  // The stamps are made once more, with default attributes, only for their masks.
+  for (int i = 0; i < kObjectImages; i++) {
+    Pixmap again = None;
+    MakeMasked(l, object_xpm[i], &again, &images.object_mask[i]);
+    if (again != None) XFreePixmap(l.display, again);
+    if (images.object[i] != None && images.object_mask[i] == None) {
+      std::fprintf(stderr, "Error reading object pixmap %d!\n", i);
+      XFreePixmap(l.display, images.object[i]);
+      images.object[i] = None;
+    }
+  }
 
   for (int i = 0; i < kMarkImages; i++) {
     MakeMasked(l, mark_xpm[i], &images.mark[i], &images.mark_mask[i]);

@@ -10,13 +10,24 @@
 struct BuiltinImages {
   Pixmap toolbar[kToolbarImages];
   Pixmap help_toolbar[kHelpToolbarImages];
+  Pixmap feature[kFeatureImages];
   Pixmap motion[kMotionImages];
+  // Stamps: the pixmap has the toolbar background where the image is transparent; the
+  // mask (from a second, default making) clips it when drawn on the map.
+  Pixmap object[kObjectImages];
+  Pixmap object_mask[kObjectImages];
+  Pixmap pbutton[kPbuttonImages];
+  Pixmap legend, splash;  // the splash gets its texts drawn onto it by the splash window
+  Pixmap speedo100, speedo200, speedo999;
+  Pixmap dir_opened, dir_closed, map_icon;
   Pixmap rubber_band;  // 8 x 1 tile
 
   // Made with their transparency masks.
   Pixmap mark[kMarkImages];
   Pixmap mark_mask[kMarkImages];
-  Pixmap bulls, bulls_mask;        // map pointer, hot spot (15, 15)
+  // Map pointer, hot spot (15, 15). bulls_mask is one bit deep: it serves as both the
+  // source and the mask of the pointer (XCreatePixmapCursor wants depth 1 for both).
+  Pixmap bulls, bulls_mask;
   Pixmap waypoint, waypoint_mask;  // 9 x 9
 
   Pixmap checker;  // 8 x 8 one-bit checkerboard stipple

@@ -123,6 +123,86 @@ TEST(BuiltinImages, HelpToolbarAndMotionFrames) {
     EXPECT_NE(frames[i].pixels, frames[(i + 1) % kMotionImages].pixels) << "frame " << i;
 }
 
+TEST(BuiltinImages, GroupSizes) {
+  struct Case {
+    const XpmData *group;
+    int count;
+    Size size;
+    const char *what;
+  } cases[] = {
+      {feature_xpm, kFeatureImages, {39, 23}, "feature"},
+      {pbutton_xpm, kPbuttonImages, {16, 16}, "pbutton"},
+      {&legend_xpm_data, 1, {200, 357}, "legend"},
+      {&splash_xpm_data, 1, {293, 239}, "splash"},
+      {&speedo100_xpm_data, 1, {162, 162}, "speedo100"},
+      {&speedo200_xpm_data, 1, {162, 162}, "speedo200"},
+      {&speedo999_xpm_data, 1, {162, 162}, "speedo999"},
+      {&dir_opened_xpm_data, 1, {16, 16}, "dir_opened"},
+      {&dir_closed_xpm_data, 1, {16, 16}, "dir_closed"},
+      {&map_icon_xpm_data, 1, {16, 16}, "map"},
+  };
+  for (const Case &c : cases)
+    for (int i = 0; i < c.count; i++)
+      ExpectSize(c.group[i], c.size, std::string(c.what) + " " + std::to_string(i));
+}
+
+TEST(BuiltinImages, StampsFitTheirDrawnSquareAndHaveATransparentPart) {
+  for (int i = 0; i < kObjectImages; i++) {
+    std::string what = "object " + std::to_string(i);
+    Decoded d = Decode(object_xpm[i], what);
+    EXPECT_TRUE(d.width >= 16 && d.width <= 18 && d.height >= 16 && d.height <= 18)
+        << what << ": " << d.width << "x" << d.height;
+    // Only the top-left 16 x 16 pixels are copied onto the map, through the mask.
+    EXPECT_EQ(d.colours.count("None"), 1u) << what;
+    for (int y = 0; y < d.height; y++) {
+      for (int x = 0; x < d.width; x++) {
+        if (x >= 16 || y >= 16) {
+          EXPECT_EQ(d.at(x, y), "None") << what << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// 0..255 brightness of an opaque "#rrggbb" pixel.
+int Brightness(const std::string &c) {
+  unsigned r = 0, g = 0, b = 0;
+  if (std::sscanf(c.c_str(), "#%2x%2x%2x", &r, &g, &b) != 3) return -1;
+  return int((299 * r + 587 * g + 114 * b) / 1000);
+}
+
+// The program writes text over these pictures; the ground under it must let it be read.
+TEST(BuiltinImages, TextDrawnOverPicturesStaysLegible) {
+  struct Box {
+    XpmData xpm;
+    int x0, y0, x1, y1;  // inclusive
+    bool light;          // light ground for black text, else dark ground for white text
+    const char *what;
+  } boxes[] = {
+      // Splash: black text in the 6 x 13 default font at the baselines given.
+      {splash_xpm_data, 140, 19, 180, 32, true, "splash company word"},
+      {splash_xpm_data, 110, 109, 178, 122, true, "splash version"},
+      {splash_xpm_data, 80, 139, 240, 152, true, "splash build date"},
+      // Dials: the white unit label centred at baseline 145.
+      {speedo100_xpm_data, 62, 135, 100, 146, false, "speedo100 unit"},
+      {speedo200_xpm_data, 62, 135, 100, 146, false, "speedo200 unit"},
+      {speedo999_xpm_data, 62, 135, 100, 146, false, "speedo999 unit"},
+  };
+  for (const Box &b : boxes) {
+    Decoded d = Decode(b.xpm, b.what);
+    ASSERT_GT(d.width, b.x1) << b.what;
+    ASSERT_GT(d.height, b.y1) << b.what;
+    for (int y = b.y0; y <= b.y1; y++)
+      for (int x = b.x0; x <= b.x1; x++) {
+        int v = Brightness(d.at(x, y));
+        if (b.light)
+          EXPECT_GE(v, 170) << b.what << " at " << x << "," << y;
+        else
+          EXPECT_TRUE(v >= 0 && v <= 70) << b.what << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(BuiltinImages, PositionMarksAreRingsWithABlackCentre) {
   const char *colour[3] = {"#ff0000", "#ffff00", "#00ff00"};
   for (int k = 0; k < 3; k++) {

@@ -3,11 +3,13 @@
 #include "raster/map_library.h"
 
 #include "profile/profile.h"
+#include "raster/kap.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -20,48 +22,24 @@ using zarn::test::write_file;
 
 namespace {
 
-// A chart-set reader over record lines held in memory: a record is the first line that
-// begins with the key; a field runs to the next comma.
-std::map<std::string, std::vector<std::string>> fake_sets;
-const std::vector<std::string> *fake_open_set = nullptr;
-int fake_open_count = 0;
-
-bool fake_open(const std::string &mapdir, const std::string &name, MapMessage *error)
+// Chart-set fixtures are files in a temporary map directory, one record per CR LF line,
+// read by the chart reader itself.
+void write_sets(const TempDir &dir, const std::map<std::string, std::vector<std::string>> &sets)
 {
-    auto it = fake_sets.find(name);
-    if (it == fake_sets.end()) {
-        *error = {MapMessage::Error, "bsb_open_bsb: " + mapdir + "/" + name, "No such file or directory"};
-        return false;
+    for (const auto &[name, records] : sets) {
+        std::string text;
+        for (const auto &r : records)
+            text += r + "\r\n";
+        write_file(dir.file(name), text);
     }
-    fake_open_set = &it->second;
-    ++fake_open_count;
-    return true;
 }
 
-std::optional<std::string> fake_field(const char *key, const char *field, std::size_t capacity)
+std::string with_dir(std::string s, const std::string &dir)
 {
-    for (const std::string &line : *fake_open_set) {
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(std::strlen(key)).substr(0, capacity - 1);
-        if (!field)
-            return value;
-        auto at = value.find(field);
-        if (at == std::string::npos)
-            return std::nullopt;
-        std::string rest = value.substr(at + std::strlen(field));
-        return rest.substr(0, rest.find(','));
-    }
-    return std::nullopt;
+    for (auto at = s.find("$D"); at != std::string::npos; at = s.find("$D"))
+        s.replace(at, 2, dir);
+    return s;
 }
-
-void fake_close()
-{
-    fake_open_set = nullptr;
-    --fake_open_count;
-}
-
-const ChartSetReader fake_reader{fake_open, fake_field, fake_close};
 
 std::string show(const MapDbEntry &e)
 {
@@ -77,9 +55,9 @@ std::string show(const MapMessage &m)
 struct DbCase {
     const char *name;
     std::string db;
-    std::map<std::string, std::vector<std::string>> sets;
+    std::map<std::string, std::vector<std::string>> sets;  // chart-set files
     std::vector<std::string> entries;   // flags|name|file
-    std::vector<std::string> messages;  // kind:text|system error
+    std::vector<std::string> messages;  // kind:text|system error; $D is the map directory
 };
 
 TEST(MapDb, Table)
@@ -104,9 +82,9 @@ TEST(MapDb, Table)
         {"chk_n_is_a_group_of_panels",
          "sound.BSB Pamlico Sound\nplain.des Plain\n",
          {{"sound.BSB",
-           {"CHK/3,1,2,3", "K01/NA=North,FN=s_1.kap", "K02/NA=Middle,NU=2,FN=s_2.kap",
-            "K03/FN=s_3.kap,NA=South"}}},
-         {"1|Pamlico Sound|-", "6|North|s_1.kap", "6|Middle|s_2.kap", "6|South|s_3.kap",
+           {"CHK/3,1,2,3", "K01/NA=North,FN=s_1.kap", "K02/NA=Middle,NU=2,TY=BASE",
+            "    FN=S_2.KAP", "K03/FN=s_3.kap,NA=South"}}},
+         {"1|Pamlico Sound|-", "6|North|s_1.kap", "6|Middle|S_2.KAP", "6|South|s_3.kap",
           "0|Plain|plain.des"},
          {}},
         {"missing_fields_are_reported_and_entries_kept",
@@ -115,6 +93,15 @@ TEST(MapDb, Table)
          {"1|A|-", "6|One|-", "6|-|-", "2|-|b.kap"},
          {"I:No BSB FN= record!", "I:No BSB NA= record!", "I:No BSB FN= record!",
           "I:No BSB NA= record!"}},
+        {"panels_outside_the_map_directory_lose_their_file",
+         "up.bsb Up\none.bsb One\n",
+         {{"up.bsb", {"CHK/3", "K01/NA=A,FN=../../etc/passwd", "K02/NA=B,FN=/etc/passwd", "K03/NA=C,FN=.."}},
+          {"one.bsb", {"CHK/1", "K01/NA=D,FN=sub/d.kap"}}},
+         {"1|Up|-", "6|A|-", "6|B|-", "6|C|-", "2|D|-"},
+         {"E:Chart set up.bsb names a panel outside the map directory: ../../etc/passwd",
+          "E:Chart set up.bsb names a panel outside the map directory: /etc/passwd",
+          "E:Chart set up.bsb names a panel outside the map directory: ..",
+          "E:Chart set one.bsb names a panel outside the map directory: sub/d.kap"}},
         {"no_or_bad_panel_count_gives_nothing",
          "none.bsb N\nword.bsb W\nzero.bsb Z\nneg.bsb M\nok.des OK\n",
          {{"none.bsb", {"VER/3.0"}}, {"word.bsb", {"CHK/x"}}, {"zero.bsb", {"CHK/0"}},
@@ -122,7 +109,7 @@ TEST(MapDb, Table)
          {"0|OK|ok.des"}, {}},
         {"unreadable_chart_set_skips_its_line",
          "missing.bsb Missing\nnext.des Next\n", {},
-         {"0|Next|next.des"}, {"E:bsb_open_bsb: /maps/missing.bsb|No such file or directory"}},
+         {"0|Next|next.des"}, {"E:bsb_open_bsb: $D/missing.bsb|No such file or directory"}},
         {"bsb_needs_the_suffix",
          "bsb Short\nx.bsbx Not a set\n", {}, {"0|Short|bsb", "0|Not a set|x.bsbx"}, {}},
         {"overlong_line_is_cut_not_split",
@@ -133,16 +120,68 @@ TEST(MapDb, Table)
     };
     for (const DbCase &c : cases) {
         SCOPED_TRACE(c.name);
-        fake_sets = c.sets;
-        MapDatabase db = parse_map_db(c.db, "/maps", fake_reader);
+        TempDir dir;
+        write_sets(dir, c.sets);
+        MapDatabase db = parse_map_db(c.db, dir.path());
         std::vector<std::string> entries, messages;
         for (const auto &e : db.entries)
             entries.push_back(show(e));
         for (const auto &m : db.messages)
             messages.push_back(show(m));
         EXPECT_EQ(entries, c.entries);
-        EXPECT_EQ(messages, c.messages);
-        EXPECT_EQ(fake_open_count, 0);  // every chart set opened was closed again
+        std::vector<std::string> want;
+        for (const auto &m : c.messages)
+            want.push_back(with_dir(m, dir.path()));
+        EXPECT_EQ(messages, want);
+    }
+}
+
+TEST(MapDb, RealChartSetOfElevenPanels)
+{
+    ZARN_REQUIRE_DATA("charts/12205/12205.BSB");
+    TempDir dir;
+    // The map directory links to the real files (upper-case names, as NOAA ships them).
+    for (const auto &e : std::filesystem::directory_iterator(zarn::test::data_path("charts/12205")))
+        std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()));
+    write_file(dir.file("map.db"), "# NOAA\n12205.BSB Cape Henry to Pamlico Sound\n");
+    EXPECT_FALSE(check_map_directory(dir.path()));
+    MapMessage err;
+    auto db = read_map_db(dir.path(), &err);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->messages.empty());
+    const std::string base = "CAPE HENRY-PAMLICO SND INCL ALBEMARLE SND VA-NC";
+    const std::vector<std::string> want = {
+        "1|Cape Henry to Pamlico Sound|-",
+        "6|ROANOKE ISLAND & OREGON INLET  INSET 1|12205_5.KAP",
+        "6|" + base + "|12205_6.KAP",
+        "6|SCUPPERNONG RIVER EXTENSION|12205_7.KAP",
+        "6|PERQUIMANS RIVER EXTENSION|12205_8.KAP",
+        "6|LITTLE RIVER EXTENSION|12205_12.KAP",
+        "6|" + base + "|12205_10.KAP",
+        "6|CHOWAN RIVER EXTENSION|12205_11.KAP",
+        "6|" + base + "|12205_1.KAP",
+        "6|RUDEE INLET  INSET 2|12205_2.KAP",
+        "6|" + base + "|12205_3.KAP",
+        "6|" + base + "|12205_4.KAP",
+    };
+    std::vector<std::string> got;
+    for (const auto &e : db->entries)
+        got.push_back(show(e));
+    EXPECT_EQ(got, want);
+
+    // Each panel passes "OK" under the name it has on disk and opens as a chart.
+    auto tree = map_tree(db->entries);
+    ASSERT_EQ(tree.size(), 1u);
+    ASSERT_EQ(tree[0].members.size(), 11u);
+    for (const MapDbEntry *panel : tree[0].members) {
+        SCOPED_TRACE(*panel->file);
+        auto choice = choose_map_entry(dir.path(), *panel, &err);
+        ASSERT_TRUE(choice) << err.text;
+        EXPECT_EQ(choice->file, *panel->file);
+        EXPECT_EQ(choice->type, MAP_BSB);
+        ASSERT_TRUE(bsb_open_kap(dir.path(), choice->file));
+        EXPECT_GT(kap_current().width, 0);
+        bsb_close_kap();
     }
 }
 
@@ -151,7 +190,7 @@ TEST(MapDb, ManyEntriesAreAllKept)
     std::string text;
     for (int i = 0; i < 2500; ++i)
         text += "m" + std::to_string(i) + ".des Map " + std::to_string(i) + "\n";
-    MapDatabase db = parse_map_db(text, "/maps", fake_reader);
+    MapDatabase db = parse_map_db(text, "/maps");
     ASSERT_EQ(db.entries.size(), 2500u);
     EXPECT_EQ(show(db.entries[1000]), "0|Map 1000|m1000.des");
     EXPECT_EQ(show(db.entries[2499]), "0|Map 2499|m2499.des");
@@ -159,8 +198,9 @@ TEST(MapDb, ManyEntriesAreAllKept)
 
 TEST(MapDb, CorruptPanelCountIsBounded)
 {
-    fake_sets = {{"huge.bsb", {"CHK/2147483647"}}};
-    MapDatabase db = parse_map_db("huge.bsb Huge\n", "/maps", fake_reader);
+    TempDir dir;
+    write_sets(dir, {{"huge.bsb", {"CHK/2147483647"}}});
+    MapDatabase db = parse_map_db("huge.bsb Huge\n", dir.path());
     EXPECT_EQ(db.entries.size(), 1u + 999u);
 }
 
@@ -168,12 +208,12 @@ TEST(MapDb, OpenNextCloseAndReopen)
 {
     TempDir dir;
     MapMessage err;
-    EXPECT_FALSE(open_db(dir.path(), fake_reader, &err));
+    EXPECT_FALSE(open_db(dir.path(), &err));
     EXPECT_EQ(show(err), "F:Can't open map database!\n|No such file or directory");
 
-    fake_sets = {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}}};
+    write_sets(dir, {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}}});
     write_file(dir.file("map.db"), "s.bsb Set\nplain.des Plain\n");
-    ASSERT_TRUE(open_db(dir.path(), fake_reader, &err));
+    ASSERT_TRUE(open_db(dir.path(), &err));
     std::vector<std::string> seen;
     while (const MapDbEntry *e = next_entry())
         seen.push_back(show(*e));
@@ -184,7 +224,7 @@ TEST(MapDb, OpenNextCloseAndReopen)
 
     // Entries of a former reading leave no flags behind.
     write_file(dir.file("map.db"), "a.des A\nb.des B\nc.des C\nd.des D\n");
-    ASSERT_TRUE(open_db(dir.path(), fake_reader, &err));
+    ASSERT_TRUE(open_db(dir.path(), &err));
     seen.clear();
     while (const MapDbEntry *e = next_entry())
         seen.push_back(show(*e));
@@ -194,9 +234,10 @@ TEST(MapDb, OpenNextCloseAndReopen)
 
 TEST(MapDb, TreeFoldsGroupsOverTheirPanels)
 {
-    fake_sets = {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}},
-                 {"one.bsb", {"CHK/1", "K01/NA=Solo,FN=solo.kap"}}};
-    MapDatabase db = parse_map_db("a.des A\ns.bsb Set\none.bsb One\nb.des B\n", "/maps", fake_reader);
+    TempDir dir;
+    write_sets(dir, {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}},
+                     {"one.bsb", {"CHK/1", "K01/NA=Solo,FN=solo.kap"}}});
+    MapDatabase db = parse_map_db("a.des A\ns.bsb Set\none.bsb One\nb.des B\n", dir.path());
     auto tree = map_tree(db.entries);
     ASSERT_EQ(tree.size(), 4u);
     EXPECT_EQ(*tree[0].entry->name, "A");
@@ -253,8 +294,10 @@ TEST(MapFile, ChecksWithCaseFallback)
         {"LOWER.KAP", true, "lower.kap", ""},
         {"UPPER.KAP", true, "UPPER.KAP", ""},  // no lower-case file: the name as written
         {"Mixed.Kap", true, "mixed.kap", ""},  // the folded name wins when both exist
-        {"Upper.Kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
-        {"upper.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
+        // Neither the folded nor the written name: the file under any case.
+        {"Upper.Kap", true, "UPPER.KAP", ""},
+        {"upper.kap", true, "UPPER.KAP", ""},
+        {"none.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/none.kap\n"},
         {"UPPER.KAP", false, "UPPER.KAP", ""},
         {"World.des", false, nullptr, "E:  File does not exist: \n\n" + d + "/World.des\n"},
         {"world.des", false, "world.des", ""},
