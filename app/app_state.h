@@ -3,6 +3,7 @@
 // fields add them here, each with a comment naming its owner.
 #pragma once
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,11 @@ struct AppState {
     Widget text_2 = nullptr;   // track log recording indicator
     Widget text_3 = nullptr;   // scale bar drawing area
     GC text_1_gc = nullptr, text_2_gc = nullptr, text_3_gc = nullptr;
+
+    // Fonts loaded at start-up for the instrument windows.
+    XFontStruct *big_font = nullptr;     // large lucida, "fixed" when it is missing
+    XFontStruct *small_font = nullptr;   // "fixed"
+    XmFontList big_font_list = nullptr;  // tag "BigFont", from big_font
 
     std::string profile_path;  // "$HOME/zarn.ini"
     std::string mapdir;        // raster map directory

@@ -1,48 +1,45 @@
-// In-memory raster images (core, no X): the band of map rows a drawing needs, as palette
-// indices or RGB bytes, with the colour work that needs no display: grey conversion for grey
-// visuals and palette compaction (fewer colour cells for the colours actually used). The X
-// layer turns such an image into pixels.
+// RasterImage: the band of map rows a drawing needs, as palette indices or RGB bytes, and the
+// display-independent steps that prepare it for the screen (grey conversion, palette
+// compaction, column thinning). Raster map builders (charts, GeoTIFF) fill it; the X layer
+// turns it into pixels (raster/raster_render.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 struct RasterImage {
-    int refs = 1;              // reference count; the image is freed when it reaches 0
-    int bytes_per_pixel = 1;   // 1: 1..256 palette entries, 2: more, 3: no palette (RGB)
-    bool compacted = false;    // set once the palette was compacted or found fully used
-    int colours = 0;           // palette entries; 0 for an RGB image
-    std::vector<uint8_t> palette;   // red, green, blue per entry
+    int refs = 1;
+    int bytes_per_pixel = 1;   // 1: up to 256 palette entries, 2: more, 3: RGB (no palette)
+    int compacted = 0;         // palette compacted, or found fully used
+    int colours = 0;           // palette entries; 0 for RGB
+    std::vector<uint8_t> palette;   // colours x (red, green, blue)
     int width = 0, height = 0;
     int first_row = 0, end_row = 0; // map rows the image was built from (end excluded)
-    std::vector<uint8_t> pixels;    // width x height x bytes_per_pixel, row by row; 2-byte
-                                    // indices in native byte order
-
-    // Palette index of pixel i (0 for an RGB image).
-    unsigned index(size_t i) const
-    {
-        if (bytes_per_pixel == 1)
-            return pixels[i];
-        uint16_t v;
-        std::memcpy(&v, &pixels[i * 2], 2);
-        return v;
-    }
+    std::vector<uint8_t> pixels;    // width x height x bytes_per_pixel; 2-byte indices native order
 };
 
-// A new image with one reference: bytes per pixel from the number of palette entries, the
-// pixel buffer and palette zeroed. Returns null when the sizes are negative or the buffers
-// cannot be allocated.
+// A new image with refs 1 and zeroed pixels; null when the buffers cannot be had.
 RasterImage *raster_image_new(int width, int height, int colours);
-// One reference less; frees the image at zero. Null is ignored.
+void raster_image_retain(RasterImage *image);
+// Drops one reference; frees the image at zero. Null is ignored.
 void raster_image_release(RasterImage *image);
 
-// For a grey visual with `entries` colormap entries: a new image of min(entries, 256) grey
-// levels (level i = 255 i / (L - 1)) holding each pixel's luminance
-// (11 R + 16 G + 5 B) >> 5 as index Y L / 256; the source loses one reference. For any other
-// visual the image is returned unchanged.
+// Palette index or RGB of pixel (x, y).
+inline unsigned raster_index(const RasterImage &img, int x, int y)
+{
+    size_t at = (static_cast<size_t>(y) * img.width + x) * img.bytes_per_pixel;
+    if (img.bytes_per_pixel == 1) return img.pixels[at];
+    uint16_t v;
+    std::memcpy(&v, &img.pixels[at], 2);
+    return v;
+}
+
+// For a grey visual with `entries` colormap entries: a new image whose palette holds
+// min(entries, 256) grey levels and whose pixels are the luminance of the source's colours.
+// The source is released. For any other visual the image is returned unchanged.
 RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries);
 
-// Drops palette entries no pixel uses (images of 3 or more entries not yet compacted),
-// keeping the used ones in ascending order and rewriting the pixels; a 2-byte image left
-// with 256 or fewer entries becomes a 1-byte image.
-void raster_compact_palette(RasterImage &image);
+// Drops the palette entries no pixel uses (images with at least 3 entries), keeping the used
+// ones in index order; a 2-byte image left with 256 or fewer entries becomes 1-byte.
+void raster_compact_palette(RasterImage *image);

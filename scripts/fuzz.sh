@@ -29,7 +29,7 @@ for src in "${targets[@]}"; do
     done < "$top/fuzz/$name.seeds"
   fi
   ( cd "$corpus" && "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
-        -print_final_stats=0 "$corpus" > "$build/fuzz_$name.log" 2>&1
+        -print_final_stats=0 -artifact_prefix="$build/fuzz_$name-" "$corpus" > "$build/fuzz_$name.log" 2>&1
     rc=$?; rm -rf "$corpus"; exit $rc ) &
   pids+=("$!:$name")
 done

@@ -40,5 +40,9 @@ pids+=($zpid)
 sleep "$seconds"
 shot=$build/demo/screenshot.png
 "$build/tests/harness/zarn-shot" "$shot"
+if ! kill -0 "$zpid" 2>/dev/null; then
+  echo "run: zarn ended before the screenshot; its output ($build/demo/zarn.log):" >&2
+  cat "$build/demo/zarn.log" >&2
+fi
 kill "$zpid" 2>/dev/null || true
 echo "screenshot: $shot"

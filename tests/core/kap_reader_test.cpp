@@ -1,7 +1,6 @@
 // Chart reader: header records, panel checks, row decoding and bounds, on panels made by the
 // chart writer (and a few made byte by byte where the writer would not make the fault).
 #include "raster/kap.h"
-#include "raster/kap_band.h"
 #include "raster/kap_writer.h"
 #include "tests/testutil/testutil.h"
 
@@ -561,42 +560,4 @@ TEST(KapWriter, RefusesWhatDoesNotFit)
     EXPECT_EQ(kap_depth_for(3), 2);
     EXPECT_EQ(kap_depth_for(4), 3);
     EXPECT_EQ(kap_depth_for(127), 7);
-}
-
-// ---------------------------------------------------------------------------------------
-// Band images for drawing.
-
-TEST(KapBand, EveryStepThRowWithTrailingRowsAsZero)
-{
-    const int32_t w = 30, h = 10;
-    const auto px = pattern(w, h, 6);
-    const std::string file = make_panel(w, h, px, grey_palette(6));
-    ChartPanel p;
-    ASSERT_EQ(kap_open_memory(p, bytes(file), file.size()), KapOpenError::none);
-
-    // Zoom 4 from row 2, a view of 5 rows: chart rows 2, 6, then 10, 14, 18 past the bottom.
-    RasterImage *img = kap_build_image(p, 2, 2 + 5, 4);
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->width, w);
-    EXPECT_EQ(img->height, 5);
-    EXPECT_EQ(img->first_row, 2);
-    EXPECT_EQ(img->end_row, 7);
-    EXPECT_EQ(img->colours, 6);
-    EXPECT_EQ(img->bytes_per_pixel, 1);
-    EXPECT_EQ(img->palette[5 * 3], 255);
-    EXPECT_EQ(0, std::memcmp(&img->pixels[0], &px[2 * w], size_t(w)));
-    EXPECT_EQ(0, std::memcmp(&img->pixels[size_t(w)], &px[6 * w], size_t(w)));
-    for (size_t i = 2 * size_t(w); i < img->pixels.size(); ++i)
-        ASSERT_EQ(img->pixels[i], 0) << i;
-    raster_image_release(img);
-
-    // The band ends at the chart's height.
-    img = kap_build_image(p, 8, 100, 1);
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->height, 2);
-    EXPECT_EQ(0, std::memcmp(img->pixels.data(), &px[8 * w], size_t(2 * w)));
-    raster_image_release(img);
-
-    ChartPanel closed;
-    EXPECT_EQ(kap_build_image(closed, 0, 5, 1), nullptr);
 }

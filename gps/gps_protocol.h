@@ -1,0 +1,80 @@
+// The line protocol between the viewer and its GPS server, in both directions: the request the
+// viewer sends, the decoding of reply lines into GpsFix, and the server's request scanner and
+// reply formatter. No sockets here; the callers own the I/O.
+#pragma once
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Current GPS data, as decoded from the server's replies (or set by track-log playback).
+struct GpsFix {
+    int status = -1;      // -1 not connected, 0 connected without reply yet, else the S= value
+    int mode = 0;         // M=: 0 locked on, 1 no fix, 2 2D fix, 3 3D fix
+    int socket = -1;      // server connection, -1 when closed
+    double lat = 0.0;     // signed decimal degrees, north positive
+    double lon = 0.0;     // signed decimal degrees, east positive
+    double altitude = 0.0;  // metres
+    double speed = 0.0;   // knots
+    std::time_t time = 0; // UTC seconds of the server's date and time
+    char dateText[32] = "";  // D= date token as sent
+    char timeText[32] = "";  // D= time token as sent
+    int lineLength = 0;   // bytes of the reply line received so far
+    int polling = 0;      // 1 while the poll timer and input handler are installed
+};
+
+// The viewer's one record of current GPS data.
+extern GpsFix gps_fix;
+
+// The request written on every poll: status, position, date and time, altitude, speed, mode.
+// Sent as these six bytes, without a line end.
+inline constexpr std::string_view kGpsRequest = "SPDAVM";
+
+inline constexpr char kGpsDefaultPort[] = "5678";
+
+// Capacity of the reply line buffer, terminator included.
+inline constexpr std::size_t kGpsLineBufferSize = 255;
+
+// Decodes one reply line (line end optional) into `fix`. Lines not starting with "GPSD" are
+// ignored; a piece that does not match its form leaves its fields unchanged. Date and time
+// fields missing from a D= piece take their values from `now` (UTC). Returns true when the
+// line was a GPSD reply.
+bool ParseGpsReply(GpsFix &fix, std::string_view line, std::time_t now);
+bool ParseGpsReply(GpsFix &fix, std::string_view line);
+
+// True when the fix may be used as a position: data delivered and at least a 2D fix.
+bool FixUsable(const GpsFix &fix);
+bool FixUsable();
+
+// ---- Server side ----
+
+// The most request letters one reply answers; further letters of the same request are
+// ignored, so a hostile request cannot make a reply grow without bound.
+inline constexpr std::size_t kGpsMaxRequestLetters = 64;
+
+// Splits bytes received in one read into requests. A request is the run of the letters
+// S P D A V M up to a CR or LF or the end of the bytes; every other byte is ignored. Requests
+// without letters are dropped. Appends each request's letters, in order, to `out`.
+void SplitGpsRequests(std::string_view bytes, std::vector<std::string> &out);
+
+// What the server knows at the moment; a value not known yet is answered with "?".
+struct GpsServedFix {
+    int status = 0;            // 0 no data yet, 1 data, 2 differential
+    int mode = -1;             // 0 locked on, 1 no fix, 2 2D, 3 3D; -1 unknown
+    bool has_position = false;
+    double lat = 0.0, lon = 0.0;
+    bool has_time = false;
+    std::time_t time = 0;      // UTC
+    bool has_altitude = false;
+    double altitude = 0.0;     // metres
+    bool has_speed = false;
+    double speed = 0.0;        // knots
+};
+
+// The reply line, CR LF included, answering `letters` in their order:
+// "GPSD" then ",S=%d", ",P=%.6f %.6f", ",D=MM/DD/YYYY hh:mm:ss", ",A=%.1f", ",V=%.1f", ",M=%d".
+std::string FormatGpsReply(const GpsServedFix &fix, std::string_view letters);
+
+// Metres per second to knots (one knot is 1852 m per hour).
+inline constexpr double MetresPerSecondToKnots(double mps) { return mps * 3600.0 / 1852.0; }
