@@ -501,6 +501,11 @@ TEST(KapCurrent, FoldsTheNameAndFallsBackToItAsWritten)
     EXPECT_EQ(kap_panel_title(kap_current()), "lower");
     ASSERT_TRUE(bsb_open_kap(dir.path(), "ONLY_2.KAP"));
     EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    // A name already folded (as the map history keeps it) still finds the upper-case file.
+    ASSERT_TRUE(bsb_open_kap(dir.path(), "only_2.kap"));
+    EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    EXPECT_EQ(kap_resolve_path(dir.path(), "Only_2.Kap"), dir.file("ONLY_2.KAP"));
+    EXPECT_EQ(kap_resolve_path(dir.path(), "NONE.KAP"), dir.file("none.kap"));
     int32_t w = 0, h = 0, d = 0;
     ASSERT_TRUE(kap_read_size(&w, &h, &d));
     EXPECT_EQ(w, 8);
