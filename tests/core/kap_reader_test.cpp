@@ -107,6 +107,8 @@ TEST(KapHeader, RecordTable)
         {"continuation crlf", "KNP/SC=1\r\n    PR=MERCATOR\r\n    UN=M\r\nIFM/4\r\n", "KNP/",
          "SC=1,PR=MERCATOR,UN=M"},
         {"three spaces do not continue", "KNP/SC=1\n   PR=X\n", "KNP/", "SC=1"},
+        {"three spaces do not continue crlf", "KNP/SC=1\r\n   PR=X\r\n", "KNP/", "SC=1"},
+        {"spaces beyond four stay crlf", "KNP/SC=1\r\n     PR=X\r\n", "KNP/", "SC=1, PR=X"},
         {"spaces beyond four stay", "KNP/SC=1\n      PR=X\n", "KNP/", "SC=1,  PR=X"},
         {"tab does not continue", "KNP/SC=1\n\tPR=X\n", "KNP/", "SC=1"},
         {"sub ends the text", "IFM/4\x1A\x01rest", "IFM/", "4"},
