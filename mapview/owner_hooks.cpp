@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 
-void RedrawPositionMarker() {}
-
 // Until geo-referencing lands every map is uncalibrated, so the read-out is the map pixel.
 void UpdatePositionReadout()
 {

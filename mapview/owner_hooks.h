@@ -12,8 +12,9 @@ struct CurrentMap;
 #include "raster/georef_view.h"
 #include "raster/raster_render.h"
 
-// Overlay redrawn after every repaint (objects and the locate cross-hair: app/later_hooks.h).
-void RedrawPositionMarker();  // GPS position marker
+// Overlays redrawn after every repaint: the GPS position marker (gps/tracking.h), objects
+// and the locate cross-hair (app/later_hooks.h).
+#include "gps/tracking.h"
 
 // Status bar read-out of the pointer position.
 void UpdatePositionReadout();
