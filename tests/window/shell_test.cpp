@@ -82,9 +82,10 @@ protected:
         return w ? x->geometry(w) : Rect{};
     }
 
-    // Opens a menu of the menu bar by clicking its title and clicks the item with this
-    // label, as a user does.
-    ::testing::AssertionResult choose(const std::string &cascade, const std::string &item)
+    // Opens a menu of the menu bar by clicking its title, as a user does, and finds the
+    // item with this label in it: the menu window and the item's box inside it.
+    ::testing::AssertionResult post_menu(const std::string &cascade, const std::string &item,
+                                         XWindow &menu, Rect &at)
     {
         Rect c = widget(cascade);
         if (c.width == 0)
@@ -95,20 +96,57 @@ protected:
             if (x->viewable(w))
                 before.insert(w);
         x->click(c.x + c.width / 2, c.y + c.height / 2);
-        XWindow menu = x->wait_window_if(
+        menu = x->wait_window_if(
             [&](XWindow w) { return x->override_redirect(w) && !before.count(w); },
             milliseconds(10000));
         if (!menu)
             return ::testing::AssertionFailure() << "menu " << cascade << " not shown";
-        std::optional<Rect> at;
-        if (!wait_until([&] { return (at = x->find_text(x->capture(menu), item)).has_value(); },
+        std::optional<Rect> found;
+        if (!wait_until([&] { return (found = x->find_text(x->capture(menu), item)).has_value(); },
                         milliseconds(10000)))
             return ::testing::AssertionFailure() << "no item \"" << item << "\" in " << cascade;
+        at = *found;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks a menu item.
+    ::testing::AssertionResult choose(const std::string &cascade, const std::string &item)
+    {
+        XWindow menu = 0;
+        Rect at;
+        if (auto r = post_menu(cascade, item, menu, at); !r)
+            return r;
         Rect m = x->geometry(menu);
-        x->click(m.x + at->x + at->width / 2, m.y + at->y + at->height / 2);
+        x->click(m.x + at.x + at.width / 2, m.y + at.y + at.height / 2);
         if (!wait_until([&] { return !x->viewable(menu); }, milliseconds(10000)))
             return ::testing::AssertionFailure() << "menu " << cascade << " stays after the click";
         return ::testing::AssertionSuccess();
+    }
+
+    // The picture of a menu item's row (a toggle's indicator included), menu closed again.
+    std::optional<Image> menu_row(const std::string &cascade, const std::string &item)
+    {
+        XWindow menu = 0;
+        Rect at;
+        if (!post_menu(cascade, item, menu, at))
+            return std::nullopt;
+        // Drawn in parts (label, indicator, shortcut): wait for the row to stop changing.
+        Rect m = x->geometry(menu);
+        const Rect r{m.x, m.y + at.y - 4, m.width, at.height + 8};
+        Image row = x->capture(r);
+        int calm = 0;
+        wait_until(
+            [&] {
+                Image now = x->capture(r);
+                calm = now == row ? calm + 1 : 0;
+                row = std::move(now);
+                return calm >= 3;
+            },
+            milliseconds(10000), milliseconds(50));
+        x->key("Escape");
+        if (!wait_until([&] { return !x->viewable(menu); }, milliseconds(10000)))
+            return std::nullopt;
+        return row;
     }
 
     // Finds every line of text in a window, waiting for them to be drawn.
@@ -387,6 +425,7 @@ struct ShortcutCase {
     const char *keys;
     const char *menu;
     const char *item;
+    bool toggle;   // a toggle item: its indicator in the menu shows the command ran
 };
 void PrintTo(const ShortcutCase &c, std::ostream *os) { *os << c.label; }
 
@@ -401,11 +440,23 @@ TEST_P(Shortcut, RunsTheSameCommandAsTheMenuItem)
 
     start_ready();
     ASSERT_NE(main, 0u);
+    std::optional<Image> row_before;
+    if (c.toggle) {
+        row_before = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_before) << "cannot read the item " << c.item;
+    }
     EffectProbe by_key(*x, *v);
     x->point_into(main);
     x->key(c.keys);
-    Effect key_effect = by_key.settle();
-    EXPECT_FALSE(key_effect.empty()) << c.keys << " did nothing: no bell, window or file";
+    Effect key_effect = by_key.settle(c.toggle ? milliseconds(3000) : kWaitTimeout);
+    std::optional<Image> row_by_key;
+    if (c.toggle) {
+        row_by_key = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_by_key);
+        EXPECT_FALSE(*row_by_key == *row_before) << c.keys << " did not switch " << c.item;
+    } else {
+        EXPECT_FALSE(key_effect.empty()) << c.keys << " did nothing: no bell, window or file";
+    }
     auto st = v->close();
     if (!st)
         v->process().terminate();
@@ -415,21 +466,33 @@ TEST_P(Shortcut, RunsTheSameCommandAsTheMenuItem)
     start_ready();
     ASSERT_NE(main, 0u);
     EffectProbe by_menu(*x, *v);
-    ASSERT_TRUE(choose(c.menu, c.item)) << "menu item not found: " << c.menu << " / " << c.item;
+    ASSERT_TRUE(choose(c.menu, c.item));
     Effect menu_effect;
     wait_until([&] { return (menu_effect = by_menu.now()) == key_effect; });
-    menu_effect = by_menu.settle();
+    menu_effect = by_menu.settle(c.toggle ? milliseconds(3000) : kWaitTimeout);
     EXPECT_EQ(key_effect, menu_effect) << c.keys << " versus " << c.menu << " / " << c.item;
+    if (c.toggle) {
+        std::optional<Image> row_by_menu = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_by_menu);
+        if (!(*row_by_menu == *row_by_key)) {
+            const std::string base = std::string(ZARN_BINARY_DIR) + "/tests/shots/" + c.label;
+            fs::create_directories(fs::path(base).parent_path());
+            row_by_key->save_png(base + "-row-by-key.png");
+            row_by_menu->save_png(base + "-row-by-menu.png");
+            ADD_FAILURE() << "the item looks different after " << c.keys << " than after the "
+                          << "menu item; rows saved as " << base << "-row-by-*.png";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Shortcut,
-    ::testing::Values(ShortcutCase{"ctrl_o", "ctrl+o", "file", "Open..."},
-                      ShortcutCase{"ctrl_s", "ctrl+s", "file", "Save"},
-                      ShortcutCase{"ctrl_p", "ctrl+p", "file", "Print Map"},
-                      ShortcutCase{"ctrl_i", "ctrl+i", "view", "Show Instruments"},
-                      ShortcutCase{"ctrl_r", "ctrl+r", "route", "Select Route..."},
-                      ShortcutCase{"ctrl_e", "ctrl+e", "route", "Execute Current Route"}),
+    ::testing::Values(ShortcutCase{"ctrl_o", "ctrl+o", "file", "Open...", false},
+                      ShortcutCase{"ctrl_s", "ctrl+s", "file", "Save", false},
+                      ShortcutCase{"ctrl_p", "ctrl+p", "file", "Print Map", false},
+                      ShortcutCase{"ctrl_i", "ctrl+i", "view", "Show Instruments", true},
+                      ShortcutCase{"ctrl_r", "ctrl+r", "route", "Select Route...", false},
+                      ShortcutCase{"ctrl_e", "ctrl+e", "route", "Execute Current Route", false}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------
