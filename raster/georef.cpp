@@ -1,4 +1,6 @@
 #include "raster/georef.h"
+#include <algorithm>
+#include <cstdlib>
 
 #include <cmath>
 #include <cstdio>
@@ -372,6 +374,38 @@ ImageCalibration read_image_calibration(const char *line4, const char *line5, Li
     return ImageCalibration::calibrated;
 }
 
+namespace {
+
+// One "%lf%c%lf%c, %d, %d" line, except that a number is read only as far as its digits and
+// point: scanf's %lf would take the hemisphere letter "E" as the start of an exponent and
+// lose it with the pixel values after it.
+void scan_vector_line(const char *line, double *lat, char *lat_h, double *lon, char *lon_h, int *x,
+                      int *y)
+{
+    const char *p = line;
+    auto number = [&p](double *out) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const char *start = p;
+        if (*p == '+' || *p == '-') ++p;
+        size_t digits = std::strspn(p, "0123456789.");
+        if (!digits) return false;
+        p += digits;
+        char buf[64];
+        size_t n = std::min<size_t>(static_cast<size_t>(p - start), sizeof buf - 1);
+        std::memcpy(buf, start, n);
+        buf[n] = '\0';
+        *out = std::strtod(buf, nullptr);
+        return true;
+    };
+    if (!number(lat) || !*p) return;
+    *lat_h = *p++;
+    if (!number(lon) || !*p) return;
+    *lon_h = *p++;
+    std::sscanf(p, ", %d, %d", x, y);
+}
+
+}  // namespace
+
 void read_vector_calibration(const char *line4, const char *line5, LinearCalibration &cal)
 {
     double la[2] = {0, 0}, lo[2] = {0, 0};
@@ -379,7 +413,7 @@ void read_vector_calibration(const char *line4, const char *line5, LinearCalibra
     int x[2] = {0, 0}, y[2] = {0, 0};
     const char *lines[2] = {line4 ? line4 : "", line5 ? line5 : ""};
     for (int i = 0; i < 2; ++i)
-        std::sscanf(lines[i], "%lf%c%lf%c, %d, %d", &la[i], &lah[i], &lo[i], &loh[i], &x[i], &y[i]);
+        scan_vector_line(lines[i], &la[i], &lah[i], &lo[i], &loh[i], &x[i], &y[i]);
     double lat[2], lon[2];
     for (int i = 0; i < 2; ++i) {
         lat[i] = calibration_code_degrees(la[i]);
