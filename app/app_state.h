@@ -3,6 +3,7 @@
 // fields add them here, each with a comment naming its owner.
 #pragma once
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,11 @@ struct AppState {
     Widget text_3 = nullptr;   // scale bar drawing area
     GC text_1_gc = nullptr, text_2_gc = nullptr, text_3_gc = nullptr;
 
+    // Fonts loaded at start-up for the instrument windows.
+    XFontStruct *big_font = nullptr;     // large lucida, "fixed" when it is missing
+    XFontStruct *small_font = nullptr;   // "fixed"
+    XmFontList big_font_list = nullptr;  // tag "BigFont", from big_font
+
     std::string profile_path;  // "$HOME/zarn.ini"
     std::string mapdir;        // raster map directory
     std::string vmapdir;       // vector map directory
@@ -48,8 +54,9 @@ struct AppState {
 
     // Map view.
     int16_t map_type = 0;      // 0 image, 1 GeoTIFF, 2 BSB chart, 3 vector
-    int16_t origin_x = 0;      // map pixel at the view's top-left (raster maps), never negative
-    int16_t origin_y = 0;
+    int32_t origin_x = 0;      // map pixel at the view's top-left (raster maps), never negative;
+                               // 32-bit so charts beyond 32767 pixels are reachable
+    int32_t origin_y = 0;
     int16_t zoom = 1;          // 1..12 map pixels per view pixel (raster maps)
     uint16_t view_width = 0;
     uint16_t view_height = 0;

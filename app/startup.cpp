@@ -1,1 +1,293 @@
-// Start-up sequence of the viewer.
+// Start-up sequence of the viewer: profile, toolkit, main window, then the subsystems in
+// their fixed order, then the event loop.
+#include "app/startup.h"
+#include "geo/distance.h"
+
+#include "app/app_state.h"
+#include "app/fallback_resources.h"
+#include "app/later_hooks.h"
+#include "app/map_check.h"
+#include "app/map_open.h"
+#include "app/menu.h"
+#include "app/mode.h"
+#include "app/shell_rules.h"
+#include "app/shutdown.h"
+#include "app/splash.h"
+#include "app/switches.h"
+#include "app/toolbar.h"
+#include "mapview/mapview.h"
+#include "profile/profile.h"
+#include "resources/builtin_images.h"
+
+#include <Xm/BulletinB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/MainW.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+XrmOptionDescRec options[] = {
+    {const_cast<char *>("-font"), const_cast<char *>("*font"), XrmoptionSepArg, nullptr},
+};
+
+#define SWITCH_RESOURCE(name, cls, member, def)                                             \
+    {const_cast<char *>(name), const_cast<char *>(cls), const_cast<char *>(XtRBoolean),     \
+     sizeof(Boolean), offsetof(AppResources, member), const_cast<char *>(XtRImmediate),      \
+     reinterpret_cast<XtPointer>(def)}
+
+XtResource app_resources[] = {
+    SWITCH_RESOURCE("menubar", "Menubar", menubar, True),
+    SWITCH_RESOURCE("toolbar", "Toolbar", toolbar, True),
+    SWITCH_RESOURCE("toohelp", "Toolhelp", toohelp, False),
+    SWITCH_RESOURCE("statusbar", "Statusbar", statusbar, True),
+    SWITCH_RESOURCE("grids", "Grids", grids, False),
+    SWITCH_RESOURCE("instruments", "Instruments", instruments, False),
+    SWITCH_RESOURCE("speedometer", "Speedometer", speedometer, False),
+    SWITCH_RESOURCE("aspeedometer", "Aspeedometer", aspeedometer, False),
+    SWITCH_RESOURCE("position", "Position", position, False),
+    SWITCH_RESOURCE("utmpos", "Utmpos", utmpos, False),
+    SWITCH_RESOURCE("nicecol", "Nicecol", nicecol, True),
+    SWITCH_RESOURCE("useutc", "Useutc", useutc, False),
+    SWITCH_RESOURCE("pdebug", "Pdebug", pdebug, False),
+};
+#undef SWITCH_RESOURCE
+
+XtActionsRec actions[] = {
+    {const_cast<char *>("MyMotionAction"), MyMotionAction},
+    {const_cast<char *>("MyEnterAction"), MyEnterAction},
+    {const_cast<char *>("MyLeaveAction"), MyLeaveAction},
+    {const_cast<char *>("HlpMotionAction"), HlpMotionAction},
+    {const_cast<char *>("HlpEnterAction"), HlpEnterAction},
+    {const_cast<char *>("HlpLeaveAction"), HlpLeaveAction},
+    {const_cast<char *>("draw_up"), draw_up},
+    {const_cast<char *>("draw_down"), draw_down},
+    {const_cast<char *>("draw_motion"), draw_motion},
+    {const_cast<char *>("draw_enter"), draw_enter},
+    {const_cast<char *>("draw_leave"), draw_leave},
+    {const_cast<char *>("draw_select"), draw_select},
+};
+
+const char *profile() { return app.profile_path.c_str(); }
+
+std::string read_string(const char *section, const char *key, const char *def, std::size_t size)
+{
+    std::string buf(size, '\0');
+    int n = PROFILE_ReadString(section, key, def, buf.data(), size, profile());
+    buf.resize(static_cast<std::size_t>(n));
+    return buf;
+}
+
+Boolean read_switch(const char *key, const char *def)
+{
+    return PROFILE_ReadBool("General", key, def, profile()) ? True : False;
+}
+
+// The switches the profile replaces, in this order.
+void read_profile_switches()
+{
+    AppResources &r = app.res;
+    r.grids = read_switch("grid", "off");
+    r.toolbar = read_switch("toolbar", "on");
+    r.statusbar = read_switch("statusbar", "on");
+    r.toohelp = read_switch("toolhelp", "off");
+    r.nicecol = read_switch("nicecol", "on");
+    r.useutc = read_switch("useutc", "on");
+    r.instruments = read_switch("instruments", "off");
+    r.speedometer = read_switch("speedometer", "on");
+    r.aspeedometer = read_switch("analog_speedometer", "on");
+    r.position = read_switch("digiposition", "on");
+    r.utmpos = read_switch("utmposition", "off");
+}
+
+Widget status_field(const char *name, int left, int right)
+{
+    return XtVaCreateManagedWidget(
+        name, xmTextFieldWidgetClass, app.statusbar, XmNleftAttachment, XmATTACH_POSITION,
+        XmNleftPosition, left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right,
+        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNeditable, False,
+        XmNcursorPositionVisible, False, XmNhighlightThickness, 0, XmNshadowThickness, 1,
+        XmNmarginHeight, 1, nullptr);
+}
+
+GC make_gc(Widget w)
+{
+    return XCreateGC(XtDisplay(w), RootWindowOfScreen(XtScreen(w)), 0, nullptr);
+}
+
+void scale_bar_expose_cb(Widget, XtPointer, XtPointer)
+{
+    DrawScaleBar();
+}
+
+// The work area with toolbar, map area and status bar.
+void create_work_area()
+{
+    app.work_area = XtVaCreateWidget("work_area", xmFormWidgetClass, app.main_w, nullptr);
+
+    app.toolbar = XtVaCreateWidget(
+        "toolbar", xmBulletinBoardWidgetClass, app.work_area, XmNtopAttachment, XmATTACH_FORM,
+        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNheight, 34,
+        XmNmarginWidth, 4, XmNmarginHeight, 4, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+
+    app.draw_w = XtVaCreateWidget("draw_w", xmDrawingAreaWidgetClass, app.work_area,
+                                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                  XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(app.draw_w, XmNtranslations, XtParseTranslationTable(MapInputTranslations()),
+                  nullptr);
+    MapViewCreate(app.draw_w);
+
+    app.statusbar = XtVaCreateWidget("statusbar", xmFormWidgetClass, app.work_area,
+                                     XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                     XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                                     XmNfractionBase, 200, nullptr);
+    app.text_1 = status_field("text_1", 0, 120);
+    app.text_2 = status_field("text_2", 121, 150);
+    Widget frame = XtVaCreateManagedWidget(
+        "text_3", xmFrameWidgetClass, app.statusbar, XmNleftAttachment, XmATTACH_POSITION,
+        XmNleftPosition, 151, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 200,
+        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    app.text_3 = XtVaCreateManagedWidget("text_3", xmDrawingAreaWidgetClass, frame, nullptr);
+    XtAddCallback(app.text_3, XmNexposeCallback, scale_bar_expose_cb, nullptr);
+
+    app.text_1_gc = make_gc(app.text_1);
+    app.text_2_gc = make_gc(app.text_2);
+    app.text_3_gc = make_gc(app.text_3);
+}
+
+// The instruments' large type, the small "fixed" font and the "BigFont" list.
+void load_fonts()
+{
+    Display *dpy = XtDisplay(app.toplevel);
+    app.small_font = XLoadQueryFont(dpy, "fixed");
+    app.big_font = XLoadQueryFont(dpy, "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*");
+    if (!app.big_font) {
+        std::fprintf(stderr, "zarn: large font not found, using \"fixed\"\n");
+        app.big_font = app.small_font;
+    }
+    if (app.big_font) {
+        XmFontListEntry entry = XmFontListEntryCreate(const_cast<char *>("BigFont"),
+                                                      XmFONT_IS_FONT, app.big_font);
+        app.big_font_list = XmFontListAppendEntry(nullptr, entry);
+        XmFontListEntryFree(&entry);
+    }
+}
+
+}  // namespace
+
+void SetMainTitle(const char *text)
+{
+    std::string title = std::string("Kelvor Map Viewer - [") + text + "]";
+    XtVaSetValues(app.toplevel, XmNtitle, title.c_str(), nullptr);
+}
+
+void StartupTimer(XtPointer, XtIntervalId *)
+{
+    if (names_bsb_chart(app.current_map))
+        app.map_type = 2;
+    open_current_map();
+    objects_read((app.mapdir + "/zarn.obj").c_str(), 0);
+    objects_draw();
+    RedrawLocateMark();
+}
+
+void ReloadTimer(XtPointer, XtIntervalId *)
+{
+    open_current_map();
+    objects_draw();
+    RedrawLocateMark();
+}
+
+void StartReloadTimer()
+{
+    XtAppAddTimeOut(app.app_context, 100, ReloadTimer, nullptr);
+}
+
+void StartupSequence(int argc, char **argv)
+{
+    // Profile path and colour scheme: the background is chosen before the toolkit starts.
+    app.profile_path = profile_path_for_home(std::getenv("HOME"));
+    bool nice = PROFILE_ReadBool("General", "nicecol", "on", profile());
+
+    // Toolkit, close request and editres.
+    app.toplevel = XtOpenApplication(&app.app_context, "Zarn", options, XtNumber(options), &argc,
+                                     argv, FallbackResources(nice), applicationShellWidgetClass,
+                                     nullptr, 0);
+    InstallShellProtocols(app.toplevel);
+
+    // Coordinate form and the main window's geometry.
+    app.coord_format = PROFILE_ReadInt("General", "ddd", 0, profile());
+    static std::string geometry;
+    geometry = read_string("Layout", "main", "600x400", 256);
+    XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
+
+    // Actions and application resources.
+    XtAppAddActions(app.app_context, actions, XtNumber(actions));
+    XtGetApplicationResources(app.toplevel, &app.res, app_resources, XtNumber(app_resources),
+                              nullptr, 0);
+
+    // Main window and the hover tables.
+    app.main_w = XtVaCreateManagedWidget("main_w", xmMainWindowWidgetClass, app.toplevel, nullptr);
+    ParseHoverTranslations();
+
+    // Switches and units from the profile.
+    read_profile_switches();
+    app.units = UnitsFromText(read_string("General", "units", "english", 20).c_str());
+
+    // Menu bar.
+    app.menubar = CreateMenuBar(app.main_w);
+    XtManageChild(app.menubar);
+
+    // Work area, layout by the switches, main window areas.
+    create_work_area();
+    LayoutToolbar();
+    LayoutStatusbar();
+    XtManageChild(app.draw_w);
+    XtManageChild(app.work_area);
+    XtVaSetValues(app.main_w, XmNmenuBar, app.menubar, XmNworkWindow, app.work_area, nullptr);
+
+    // Title and realisation.
+    SetMainTitle("none");
+    XtRealizeWidget(app.toplevel);
+
+    // Fonts, normal mode, hidden help window.
+    load_fonts();
+    SetMode(1, 0);
+    help_open();
+
+    // Built-in images and the toolbar buttons.
+    Pixel toolbar_background = 0;
+    XtVaGetValues(app.toolbar, XmNbackground, &toolbar_background, nullptr);
+    LoadBuiltinImages(app.toolbar, toolbar_background);
+    CreateToolbarButtons();
+
+    // Instrument windows as their switches say.
+    ShowInstruments();
+
+    // Map directories, their check, the current map's name.
+    char def[256];
+    std::snprintf(def, sizeof def, "%s/maps", ZARN_INSTALL_DIR);
+    app.mapdir = read_string("General", "mapdir", def, 256);
+    std::snprintf(def, sizeof def, "%s/maps/vmap/", ZARN_INSTALL_DIR);
+    app.vmapdir = read_string("General", "vmapdir", def, 256);
+    CheckMapDirectoryOrDie(app.mapdir);
+    app.current_map = read_string("Maps", "current", "world.des", 256);
+
+    // Splash, map pointer, heartbeat.
+    ShowSplash(true);
+    SetViewCursor(0);
+    StartHeartbeat();
+
+    // The first map opens from the loop.
+    XtAppAddTimeOut(app.app_context, 100, StartupTimer, nullptr);
+    XtAppMainLoop(app.app_context);
+    std::exit(0);
+}

@@ -1,1 +1,438 @@
-// Profile store: see profile.h.
+// Profile store: see profile.h. The whole file is held in memory as sections of entries in
+// file order, so a load and save keeps every line, recognised or not.
+#include "profile/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+const char *const PROFILE_BoolText[2] = {"off", "on"};
+
+namespace {
+
+struct ProfileEntry {
+    std::string name;                  // may be empty (a blank line)
+    std::optional<std::string> value;  // none when the line had no '='
+};
+
+struct ProfileSection {
+    std::optional<std::string> name;   // none for the leading unnamed section
+    std::vector<ProfileEntry> entries;
+};
+
+struct ProfileStore {
+    std::optional<std::string> path;
+    bool dirty = false;
+    std::vector<ProfileSection> sections;
+};
+
+ProfileStore store;
+
+// Lines are taken in pieces of at most this many characters, as a 1024-byte line buffer would.
+constexpr std::size_t kLinePiece = 1023;
+// Longest variable name looked up in ${NAME}.
+constexpr std::size_t kMaxVarName = 1023;
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trim_right(std::string_view s)
+{
+    while (!s.empty() && is_space(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_left(std::string_view s)
+{
+    while (!s.empty() && is_space(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+void add_entry(ProfileSection &sec, std::string_view text)
+{
+    ProfileEntry e;
+    auto eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        e.name = std::string(text);
+    } else {
+        e.name = std::string(trim_right(text.substr(0, eq)));
+        e.value = std::string(trim_left(text.substr(eq + 1)));
+    }
+    sec.entries.push_back(std::move(e));
+}
+
+void parse_line(std::string_view piece, int lineno)
+{
+    // Trailing white space goes, but never the line's first character; then leading white
+    // space is skipped, which together trims both ends.
+    while (piece.size() > 1 && is_space(piece.back()))
+        piece.remove_suffix(1);
+    std::string_view text = trim_left(piece);
+
+    if (!text.empty() && text.front() == '[') {
+        auto close = text.rfind(']');
+        if (close != std::string_view::npos) {
+            ProfileSection sec;
+            sec.name = std::string(text.substr(1, close - 1));
+            store.sections.push_back(std::move(sec));
+            return;
+        }
+        std::fprintf(stderr, "PROFILE_Load: Invalid section header at line %d: '%.*s'\n", lineno,
+                     static_cast<int>(text.size()), text.data());
+    }
+    add_entry(store.sections.back(), text);
+}
+
+// Splits the file's bytes into line pieces (each through its LF, or kLinePiece characters)
+// and parses each. A line end that follows a full piece directly ends that piece, so a
+// line of exactly the piece length does not gain an empty line after it on every save.
+void PROFILE_Load(const std::string &bytes)
+{
+    store.sections.push_back(ProfileSection{});  // the leading unnamed section
+    int lineno = 0;
+    std::size_t pos = 0;
+    const std::size_t n = bytes.size();
+    while (pos < n) {
+        std::size_t start = pos;
+        std::size_t limit = std::min(n, start + kLinePiece);
+        std::size_t end = start;
+        bool had_lf = false;
+        while (end < limit) {
+            if (bytes[end++] == '\n') {
+                had_lf = true;
+                break;
+            }
+        }
+        pos = end;
+        if (!had_lf && end - start == kLinePiece && pos < n) {
+            if (bytes[pos] == '\n')
+                pos += 1;
+            else if (bytes[pos] == '\r' && pos + 1 < n && bytes[pos + 1] == '\n')
+                pos += 2;
+        }
+        parse_line(std::string_view(bytes).substr(start, end - start), ++lineno);
+    }
+}
+
+bool read_whole_file(const std::string &path, std::string &out)
+{
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[4096];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, got);
+    std::fclose(f);
+    return true;
+}
+
+const ProfileEntry *find_entry(const char *section, const char *key)
+{
+    if (!section || !key)
+        return nullptr;
+    for (const auto &sec : store.sections) {
+        if (!sec.name || *sec.name != section)
+            continue;
+        for (const auto &e : sec.entries)
+            if (e.name == key)
+                return &e;
+        return nullptr;  // only the first section of that name is looked at
+    }
+    return nullptr;
+}
+
+// Drops one pair of enclosing quotes and expands ${NAME}, producing at most `limit` characters.
+std::string PROFILE_CopyValue(std::string_view src, std::size_t limit)
+{
+    if (src.size() >= 2 && (src.front() == '\'' || src.front() == '"') && src.back() == src.front())
+        src = src.substr(1, src.size() - 2);
+
+    std::string out;
+    std::size_t i = 0;
+    while (i < src.size() && out.size() < limit) {
+        if (src[i] == '$' && i + 1 < src.size() && src[i + 1] == '{') {
+            auto close = src.find('}', i + 2);
+            if (close != std::string_view::npos) {
+                std::string name(src.substr(i + 2, std::min(close - (i + 2), kMaxVarName)));
+                if (const char *v = std::getenv(name.c_str()))
+                    out.append(v, std::min(std::strlen(v), limit - out.size()));
+                i = close + 1;
+                continue;
+            }
+        }
+        out.push_back(src[i++]);
+    }
+    return out;
+}
+
+// The text a read yields before copying: the value, or the default for a missing entry or
+// an entry without '='.
+std::string read_text(const char *section, const char *key, const char *def, std::size_t limit,
+                      const char *path)
+{
+    PROFILE_Open(path);
+    const ProfileEntry *e = find_entry(section, key);
+    std::string_view src = (e && e->value) ? std::string_view(*e->value)
+                                           : std::string_view(def ? def : "");
+    return PROFILE_CopyValue(src, limit);
+}
+
+std::string serialise()
+{
+    std::string out;
+    for (const auto &sec : store.sections) {
+        if (sec.name) {
+            out += '[';
+            out += *sec.name;
+            out += "]\r\n";
+        }
+        for (const auto &e : sec.entries) {
+            out += e.name;
+            if (e.value) {
+                out += '=';
+                out += *e.value;
+            }
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+// Closes a descriptor and removes a temporary file unless released.
+struct TempFile {
+    std::string path;
+    int fd = -1;
+    bool keep = false;
+    ~TempFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep && !path.empty())
+            ::unlink(path.c_str());
+    }
+};
+
+bool write_all(int fd, const std::string &bytes)
+{
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+std::string dir_of(const std::string &path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes bytes to `path` through a temporary file in the same directory, renamed over it.
+bool replace_file(const std::string &path, const std::string &bytes)
+{
+    // A profile kept as a symbolic link stays one: the file it names is replaced.
+    std::string target = path;
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char *real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+
+    TempFile tmp;
+    tmp.path = target + ".XXXXXX";
+    std::vector<char> templ(tmp.path.begin(), tmp.path.end());
+    templ.push_back('\0');
+    tmp.fd = ::mkstemp(templ.data());
+    if (tmp.fd < 0) {
+        tmp.path.clear();
+        return false;
+    }
+    tmp.path = templ.data();
+
+    // Keep the old file's permissions; a new file gets the usual ones under the umask.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(tmp.fd, mode) != 0)
+        return false;
+
+    if (!write_all(tmp.fd, bytes) || ::fsync(tmp.fd) != 0)
+        return false;
+    int fd = tmp.fd;
+    tmp.fd = -1;
+    if (::close(fd) != 0)
+        return false;
+    if (::rename(tmp.path.c_str(), target.c_str()) != 0)
+        return false;
+    tmp.keep = true;
+
+    // Make the rename itself durable; failure here leaves a whole file either way.
+    int dfd = ::open(dir_of(target).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// A write must read back as itself: a line end would end the entry and let the rest of the
+// text be read as further entries or sections, and a key with '=' or a leading '[' would
+// be split or taken for a header.
+bool writable(const char *section, const char *key, const char *value)
+{
+    auto has_line_end = [](const char *s) { return std::strpbrk(s, "\r\n") != nullptr; };
+    return !has_line_end(section) && !has_line_end(key) && !has_line_end(value) &&
+           std::strchr(key, '=') == nullptr && key[0] != '[';
+}
+
+}  // namespace
+
+int PROFILE_Save()
+{
+    if (!store.dirty || !store.path)
+        return 1;
+    if (!replace_file(*store.path, serialise())) {
+        std::fprintf(stderr, "Warning: could not save profile file %s\n", store.path->c_str());
+        return 0;
+    }
+    store.dirty = false;
+    return 1;
+}
+
+int PROFILE_Open(const char *path)
+{
+    if (!path)
+        path = "";
+    if (store.path && *store.path == path)
+        return 1;
+    std::string new_path(path);
+    PROFILE_Save();
+    store.sections.clear();
+    store.dirty = false;
+    store.path = new_path;
+    std::string bytes;
+    if (read_whole_file(new_path, bytes))
+        PROFILE_Load(bytes);
+    return 1;
+}
+
+int PROFILE_ReadString(const char *section, const char *key, const char *def, char *buf,
+                       std::size_t size, const char *path)
+{
+    if (!buf || size == 0) {
+        PROFILE_Open(path);
+        return 0;
+    }
+    std::string text = read_text(section, key, def, size - 1, path);
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+    return static_cast<int>(text.size());
+}
+
+int PROFILE_ReadInt(const char *section, const char *key, int def, const char *path)
+{
+    // Read as by a 20-character buffer: the text converted is at most 19 characters.
+    std::string text = read_text(section, key, "", 19, path);
+    if (text.empty())
+        return def;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 0);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+bool PROFILE_ReadBool(const char *section, const char *key, const char *def, const char *path)
+{
+    std::string text = read_text(section, key, def, SIZE_MAX, path);
+    for (const char *f : {"off", "false", "not", "no"})
+        if (::strcasecmp(text.c_str(), f) == 0)
+            return false;
+    return true;
+}
+
+int PROFILE_WriteString(const char *section, const char *key, const char *value, const char *path)
+{
+    PROFILE_Open(path);
+    if (!section || !key)
+        return 0;
+    if (!value)
+        value = "";
+    if (!writable(section, key, value))
+        return 0;
+    ProfileSection *sec = nullptr;
+    for (auto &s : store.sections)
+        if (s.name && *s.name == section) {
+            sec = &s;
+            break;
+        }
+    if (!sec) {
+        ProfileSection s;
+        s.name = std::string(section);
+        store.sections.push_back(std::move(s));
+        sec = &store.sections.back();
+    }
+    ProfileEntry *entry = nullptr;
+    for (auto &e : sec->entries)
+        if (e.name == key) {
+            entry = &e;
+            break;
+        }
+    if (!entry) {
+        sec->entries.push_back(ProfileEntry{key, std::nullopt});
+        entry = &sec->entries.back();
+    }
+    if (entry->value && *entry->value == value)
+        return 1;
+    entry->value = std::string(value);
+    store.dirty = true;
+    return 1;
+}
+
+int PROFILE_WriteInt(const char *section, const char *key, int value, const char *path)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return PROFILE_WriteString(section, key, text, path);
+}
+
+int PROFILE_Flush()
+{
+    return PROFILE_Save();
+}

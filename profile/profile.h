@@ -11,10 +11,20 @@ int PROFILE_ReadString(const char *section, const char *key, const char *def, ch
                        std::size_t size, const char *path);
 int PROFILE_ReadInt(const char *section, const char *key, int def, const char *path);
 bool PROFILE_ReadBool(const char *section, const char *key, const char *def, const char *path);
+// Zero, changing nothing, when the text could not be read back as written: a line end in
+// any of the three, or a key holding '=' or beginning with '['.
 int PROFILE_WriteString(const char *section, const char *key, const char *value, const char *path);
 int PROFILE_WriteInt(const char *section, const char *key, int value, const char *path);
 // Writes the held file if it changed. Nonzero when nothing was to be written or it was written.
 int PROFILE_Flush();
+
+// Makes `path` the held file: a no-op when it is already held; otherwise saves the old one
+// (if changed), forgets it and reads the new one (a missing file reads as empty). Always 1.
+int PROFILE_Open(const char *path);
+// Writes the held file if dirty, through a temporary file beside it renamed over it, so
+// the old file stays whole when anything fails. Nonzero on success or when clean; on
+// failure prints a warning and stays dirty so the next flush tries again.
+int PROFILE_Save();
 
 // "off" and "on", indexed by a boolean.
 extern const char *const PROFILE_BoolText[2];

@@ -10,7 +10,7 @@ build=$top/build
 seconds=${1:-6}
 
 "$top/scripts/setup.sh" "$build"
-"$top/scripts/make-demo.sh" "$build/demo"
+"$top/scripts/make-demo.sh" "$build/demo" "$build"
 
 export HOME=$build/demo/home
 cd "$HOME"
@@ -21,12 +21,13 @@ trap cleanup EXIT
 
 if [ -x "$build/gpsserver/zarn-gpsserver" ] && [ -f "$build/demo/track.zlog" ]; then
   "$build/gpsserver/zarn-gpsserver" --port "${ZARN_DEMO_PORT:-5678}" \
-      --replay "$build/demo/track.zlog" --loop >"$build/demo/gpsserver.log" 2>&1 &
+      --replay "$build/demo/track.zlog" --speed 20 --loop >"$build/demo/gpsserver.log" 2>&1 &
   pids+=($!)
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/app/zarn" "$@"
+  "$build/app/zarn"
+  exit $?
 fi
 
 # No display: a private Xvfb, a few seconds of the program, then a screenshot.
@@ -40,5 +41,9 @@ pids+=($zpid)
 sleep "$seconds"
 shot=$build/demo/screenshot.png
 "$build/tests/harness/zarn-shot" "$shot"
+if ! kill -0 "$zpid" 2>/dev/null; then
+  echo "run: zarn ended before the screenshot; its output ($build/demo/zarn.log):" >&2
+  cat "$build/demo/zarn.log" >&2
+fi
 kill "$zpid" 2>/dev/null || true
 echo "screenshot: $shot"

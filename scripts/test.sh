@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, build) and runs every test: the main build's tests, then the
-# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run.
 # Usage: scripts/test.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,5 +17,8 @@ cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON
 cmake --build "$top/build-asan" -j"$jobs" --target core_tests zarn-tool
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$top/build-asan" -j"$jobs" -L core --output-on-failure || status=1
+
+# A short fuzzing run of every parser of outside input.
+"$top/scripts/fuzz.sh" "${ZARN_FUZZ_SECONDS:-20}" || status=1
 
 exit $status

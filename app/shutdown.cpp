@@ -1,0 +1,60 @@
+#include "app/shutdown.h"
+
+#include "app/app_state.h"
+#include "app/later_hooks.h"
+#include "app/shell_rules.h"
+#include "profile/profile.h"
+
+#include <X11/Xmu/Editres.h>
+#include <Xm/Protocols.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+
+namespace {
+
+void write_bool(const char *key, Boolean on)
+{
+    PROFILE_WriteString("General", key, PROFILE_BoolText[on ? 1 : 0], app.profile_path.c_str());
+}
+
+void close_request_cb(Widget, XtPointer, XtPointer)
+{
+    ShutdownSequence();
+}
+
+}  // namespace
+
+void ShutdownSequence()
+{
+    const char *path = app.profile_path.c_str();
+
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    PROFILE_WriteString("Layout", "main", format_geometry(width, height, x, y).c_str(), path);
+
+    write_bool("instruments", app.res.instruments);
+    write_bool("speedometer", app.res.speedometer);
+    write_bool("analog_speedometer", app.res.aspeedometer);
+    write_bool("digiposition", app.res.position);
+    write_bool("utmposition", app.res.utmpos);
+
+    save_legend_layout();
+    help_save_layout();
+    SaveInstrumentLayout();
+
+    log_stop();
+    objects_save();
+
+    PROFILE_Flush();
+    std::exit(0);
+}
+
+void InstallShellProtocols(Widget shell)
+{
+    Atom delete_window = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    XmAddWMProtocolCallback(shell, delete_window, close_request_cb, nullptr);
+    XtAddEventHandler(shell, NoEventMask, True, _XEditResCheckMessages, nullptr);
+}

@@ -1,0 +1,57 @@
+// Fuzzes the map.db parser. Every chart set named in the input reads the input itself as
+// its chart-set text through the chart reader, so CHK/ counts and K records come from the
+// fuzzer too.
+#include "raster/kap.h"
+#include "raster/map_library.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const uint8_t *input_data = nullptr;
+size_t input_size = 0;
+ChartSet set;
+
+bool open_set(const std::string &, const std::string &name, MapMessage *error)
+{
+    if (name.size() % 3 == 0) {  // some sets fail to open, as missing files do
+        error->text = "bsb_open_bsb: " + name;
+        return false;
+    }
+    chart_set_open_memory(set, input_data, input_size);
+    return true;
+}
+
+std::optional<std::string> field(const char *key, const char *name, std::size_t capacity)
+{
+    std::vector<char> buf(capacity);
+    if (!chart_set_field(set, key, name, buf.data(), buf.size()))
+        return std::nullopt;
+    return std::string(buf.data());
+}
+
+void close_set()
+{
+    chart_set_close(set);
+}
+
+const ChartSetReader reader{open_set, field, close_set};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    input_data = data;
+    input_size = size;
+    MapDatabase db = parse_map_db(std::string_view(reinterpret_cast<const char *>(data), size), "/maps", reader);
+    auto tree = map_tree(db.entries);
+    std::size_t n = 0;
+    for (const auto &node : tree)
+        n += node.members.size() + 1;
+    if (n != db.entries.size())
+        __builtin_trap();  // every entry appears in the tree exactly once
+    return 0;
+}

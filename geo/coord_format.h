@@ -1,0 +1,41 @@
+// Latitude and longitude as text: the user's display forms, the fixed-width compact form
+// written into files, and the parsers that read typed positions back.
+#pragma once
+
+// Display form, kept in the profile as [General] "ddd".
+using CoordFormat = int;
+constexpr CoordFormat kCoordDms = 0;   // ddd°mm'ss.s"
+constexpr CoordFormat kCoordDm = 1;    // ddd°mm.mmm'
+constexpr CoordFormat kCoordDeg = 2;   // ddd.ddddd
+constexpr CoordFormat kCoordUtm = 3;   // read-outs in UTM; latitude/longitude texts as form 1
+
+// Labels of the four forms (8-bit, degree sign 0xB0), indexed by the form.
+extern const char *const kCoordFormatLabels[4];
+
+// A formatted text held by value: nothing is shared between calls and nothing allocated.
+struct CoordText {
+    char text[352];   // room for any double, formatted as it is
+    const char *c_str() const { return text; }
+};
+
+// Magnitude in the form the mode selects, then "N"/"S" ("E"/"W") from the sign; zero and
+// positive values are north (east). Modes other than 0 and 2 use degrees-decimal-minutes.
+CoordText FormatLatitude(CoordFormat form, double degrees);
+CoordText FormatLongitude(CoordFormat form, double degrees);
+
+// Compact forms: DDMMhhN and DDDMMhhE (degrees, minutes, hundredths of a minute).
+CoordText FormatLatitudeCompact(double degrees);
+CoordText FormatLongitudeCompact(double degrees);
+
+// Signed decimal degrees read from a typed text in form 0, 1 or 2; 0 when the text does
+// not start with a number. Any other form is a caller's mistake: the message goes to the
+// message sink and the result is 0.
+double ParseCoordinate(CoordFormat form, const char *text);
+
+// Where ParseCoordinate's message goes. The X layer installs the error dialog; the
+// default writes to standard error. Null restores the default.
+using CoordMessageSink = void (*)(const char *text);
+void SetCoordMessageSink(CoordMessageSink sink);
+
+// The message of a conversion asked for in a form that has no parser.
+extern const char kIllegalConversionText[];

@@ -1,0 +1,120 @@
+// Image maps: one XPM picture ("%s.xpm", else "%s.xpm.gz") held whole in the pixmap and
+// scrolled by the origin. They have no zoom.
+#include "app/app_state.h"
+#include "app/bell.h"
+#include "mapview/current_map.h"
+#include "mapview/map_driver.h"
+#include "mapview/mapview.h"
+#include "mapview/owner_hooks.h"
+
+#include <X11/xpm.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A decompressed picture larger than this is refused rather than filling the memory.
+constexpr std::size_t kMaxXpmBytes = 256u << 20;
+
+struct GzCloser {
+    void operator()(gzFile f) const { gzclose(f); }
+};
+
+// Reads a gzip-compressed file whole; false when it cannot be read or is too large.
+bool read_gzip(const std::string &path, std::string &out)
+{
+    std::unique_ptr<gzFile_s, GzCloser> f(gzopen(path.c_str(), "rb"));
+    if (!f) return false;
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        const int n = gzread(f.get(), buf, sizeof buf);
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > kMaxXpmBytes) return false;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    int err = Z_OK;
+    gzerror(f.get(), &err);
+    return err == Z_OK || err == Z_STREAM_END;
+}
+
+XpmAttributes xpm_attributes(Screen *screen)
+{
+    XpmAttributes a{};
+    a.valuemask = XpmCloseness | XpmExactColors | XpmVisual | XpmColormap | XpmDepth;
+    a.closeness = 80000;
+    a.exactColors = False;
+    a.visual = DefaultVisualOfScreen(screen);
+    a.colormap = DefaultColormapOfScreen(screen);
+    a.depth = static_cast<unsigned>(DefaultDepthOfScreen(screen));
+    return a;
+}
+
+// Loads "<mapdir>/<line2>.xpm", else the ".xpm.gz" beside it, into a pixmap.
+bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsigned &height)
+{
+    Display *dpy = XtDisplay(app.draw_w);
+    Screen *screen = XtScreen(app.draw_w);
+    const Window root = RootWindowOfScreen(screen);
+    const std::string base = app.mapdir + "/" + map.line2 + ".xpm";
+
+    XpmAttributes a = xpm_attributes(screen);
+    int rc = XpmReadFileToPixmap(dpy, root, base.c_str(), &pixmap, nullptr, &a);
+    if (rc < 0) {
+        XpmFreeAttributes(&a);
+        std::string text;
+        if (!read_gzip(base + ".gz", text)) return false;
+        a = xpm_attributes(screen);
+        rc = XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a);
+        if (rc < 0) {
+            XpmFreeAttributes(&a);
+            return false;
+        }
+    }
+    width = a.width;
+    height = a.height;
+    XpmFreeAttributes(&a);
+    return true;
+}
+
+bool image_open(CurrentMap &map)
+{
+    if (!app.draw_w) return false;
+    Pixmap pm = None;
+    unsigned w = 0, h = 0;
+    if (!load_picture(map, pm, w, h)) {
+        Bell();
+        return false;
+    }
+    if (map.pixmap != None) XFreePixmap(XtDisplay(app.draw_w), map.pixmap);
+    map.pixmap = pm;
+    map.width = static_cast<uint16_t>(w);
+    map.height = static_cast<uint16_t>(h);
+    SetMapBackgroundColour();
+    read_image_calibration(map);
+    return true;
+}
+
+void image_show() { CopyViewRect(0, 0, app.view_width, app.view_height); }
+void image_redraw() { MapViewRefresh(1); }
+
+}  // namespace
+
+const MapDriver image_map_driver = {
+    "image",
+    /*whole_image_pixmap=*/true,
+    /*origin_view=*/true,
+    image_open,
+    image_show,
+    /*draw=*/nullptr,
+    image_redraw,
+    /*view_grown=*/nullptr,
+    /*pan=*/nullptr,
+    /*zoom_to_rect=*/nullptr,
+    Bell,
+    Bell,
+    Bell,
+};

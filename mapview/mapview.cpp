@@ -1,0 +1,202 @@
+// Map view: GCs, refresh, expose, resize, panning and rectangle zoom.
+#include "mapview/mapview.h"
+
+#include "app/app_state.h"
+#include "app/later_hooks.h"
+#include "app/mode.h"
+#include "mapview/current_map.h"
+#include "mapview/map_driver.h"
+#include "mapview/owner_hooks.h"
+#include "mapview/view_geometry.h"
+
+#include <Xm/DrawingA.h>
+#include <Xm/Xm.h>
+#include <algorithm>
+#include <cstdlib>
+
+CurrentMap curmap;
+MapViewGCs mapview_gc;
+
+namespace {
+
+Display *view_display() { return XtDisplay(app.draw_w); }
+
+bool view_ready() { return app.draw_w && XtIsRealized(app.draw_w); }
+
+// Size of the current pixmap, asked of the server only when the pixmap changes.
+struct PixmapExtent {
+    Pixmap pixmap = None;
+    unsigned width = 0, height = 0;
+};
+PixmapExtent extent;
+
+void pixmap_extent(unsigned &w, unsigned &h)
+{
+    if (curmap.pixmap == None) {
+        w = h = 0;
+        return;
+    }
+    if (extent.pixmap != curmap.pixmap) {
+        Window root;
+        int x, y;
+        unsigned border, depth;
+        extent.pixmap = curmap.pixmap;
+        if (!XGetGeometry(view_display(), curmap.pixmap, &root, &x, &y, &extent.width,
+                          &extent.height, &border, &depth))
+            extent.width = extent.height = 0;
+    }
+    w = extent.width;
+    h = extent.height;
+}
+
+void read_widget_size(Dimension &w, Dimension &h)
+{
+    w = h = 0;
+    XtVaGetValues(app.draw_w, XmNwidth, &w, XmNheight, &h, nullptr);
+}
+
+}  // namespace
+
+int PixmapOffsetX() { return CurrentMapDriver().whole_image_pixmap ? app.origin_x : 0; }
+int PixmapOffsetY() { return CurrentMapDriver().whole_image_pixmap ? app.origin_y : 0; }
+
+ViewRect PixmapCoverage()
+{
+    unsigned pw, ph;
+    pixmap_extent(pw, ph);
+    return covered_part(static_cast<int>(pw), static_cast<int>(ph), PixmapOffsetX(),
+                        PixmapOffsetY());
+}
+
+void CopyViewRect(int x, int y, int w, int h)
+{
+    if (!view_ready() || w <= 0 || h <= 0) return;
+    Display *dpy = view_display();
+    Window win = XtWindow(app.draw_w);
+    const ViewRect want{x, y, w, h};
+    if (curmap.pixmap != None) {
+        const ViewRect part = intersect(want, PixmapCoverage());
+        if (part.w > 0 && part.h > 0)
+            XCopyArea(dpy, curmap.pixmap, win, mapview_gc.view, part.x + PixmapOffsetX(),
+                      part.y + PixmapOffsetY(), part.w, part.h, part.x, part.y);
+    }
+    // Where no map pixel lies (an image smaller than the view) the map background shows.
+    if (curmap.pixmap == None) return;
+    ViewRect rest[4];
+    const int n = uncovered_parts(want, PixmapCoverage(), rest);
+    for (int i = 0; i < n; ++i)
+        XFillRectangle(dpy, win, mapview_gc.background, rest[i].x, rest[i].y, rest[i].w,
+                       rest[i].h);
+}
+
+void SetMapBackgroundColour()
+{
+    if (!app.draw_w || !mapview_gc.background) return;
+    Display *dpy = view_display();
+    XColor c{};
+    c.red = 0xD600;
+    c.green = 0xE300;
+    c.blue = 0xFF00;
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (alloc_nearest_colour(dpy, DefaultColormapOfScreen(XtScreen(app.draw_w)), &c))
+        XSetForeground(dpy, mapview_gc.background, c.pixel);
+}
+
+void MapViewCreate(Widget draw_w)
+{
+    if (!app.draw_w) app.draw_w = draw_w;
+    Display *dpy = XtDisplay(draw_w);
+    Window root = RootWindowOfScreen(XtScreen(draw_w));
+    XGCValues v{};
+    v.graphics_exposures = False;  // copies come from pixmaps, never from the window
+    const unsigned long mask = GCGraphicsExposures;
+    mapview_gc.view = XCreateGC(dpy, root, mask, &v);
+    mapview_gc.line = XCreateGC(dpy, root, mask, &v);
+    mapview_gc.overlay = XCreateGC(dpy, root, mask, &v);
+    mapview_gc.background = XCreateGC(dpy, root, mask, &v);
+    mapview_gc.vector = XCreateGC(dpy, root, mask, &v);
+    XSetForeground(dpy, mapview_gc.view, LookupColorPixel(draw_w, "Blue1"));
+    SetMapBackgroundColour();
+
+    XtAddCallback(draw_w, XmNexposeCallback, MapViewExpose, nullptr);
+    XtAddCallback(draw_w, XmNresizeCallback, MapViewResize, nullptr);
+    Dimension w, h;
+    read_widget_size(w, h);
+    app.view_width = w;
+    app.view_height = h;
+}
+
+void MapViewDrawOverlays()
+{
+    RedrawPositionMarker();
+    objects_draw();
+    RedrawLocateMark();
+}
+
+void MapViewRefresh(int warp)
+{
+    if (!view_ready()) return;
+    const MapDriver &drv = CurrentMapDriver();
+    CopyViewRect(0, 0, app.view_width, app.view_height);
+    if (warp && drv.origin_view) {
+        int dx = app.saved_origin_x - app.origin_x;
+        int dy = app.saved_origin_y - app.origin_y;
+        if (!drv.whole_image_pixmap && app.zoom > 0) {
+            dx /= app.zoom;
+            dy /= app.zoom;
+        }
+        if (dx || dy) XWarpPointer(view_display(), None, None, 0, 0, 0, 0, dx, dy);
+    }
+    MapViewDrawOverlays();
+    DrawScaleBarIfCalibrated();
+}
+
+void MapViewExpose(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XmDrawingAreaCallbackStruct *>(call);
+    if (!cb || !cb->event || cb->event->type != Expose) return;
+    const XExposeEvent &e = cb->event->xexpose;
+    if (curmap.pixmap != None) CopyViewRect(e.x, e.y, e.width, e.height);
+    MapViewDrawOverlays();
+}
+
+void MapViewResize(Widget, XtPointer, XtPointer)
+{
+    if (!app.draw_w) return;
+    Dimension w, h;
+    read_widget_size(w, h);
+    const bool grew = w > app.view_width || h > app.view_height;
+    app.view_width = w;
+    app.view_height = h;
+    const MapDriver &drv = CurrentMapDriver();
+    if (grew && curmap.pixmap != None && drv.view_grown) drv.view_grown();
+}
+
+void MapViewCenterOn(int x, int y)
+{
+    SetViewCursor(1);
+    const MapDriver &drv = CurrentMapDriver();
+    if (!drv.origin_view) {
+        if (drv.pan) drv.pan(x, y);
+    } else {
+        app.saved_origin_x = app.origin_x;
+        app.saved_origin_y = app.origin_y;
+        app.origin_x = centred_origin(app.origin_x, x, app.view_width, app.zoom, curmap.width);
+        app.origin_y = centred_origin(app.origin_y, y, app.view_height, app.zoom, curmap.height);
+        if (drv.redraw) drv.redraw();
+    }
+    SetViewCursor(0);
+}
+
+void MapViewZoomToRect(int x1, int y1, int x2, int y2)
+{
+    if (app.zoom <= 1) return;
+    const RectZoom z = zoom_to_rect(x1, y1, x2, y2, app.view_width, app.view_height, app.zoom,
+                                    app.origin_x, app.origin_y);
+    if (!z.valid) return;
+    app.origin_x = z.origin_x;
+    app.origin_y = z.origin_y;
+    app.zoom = z.zoom;
+    const MapDriver &drv = CurrentMapDriver();
+    if (drv.draw) drv.draw(0);
+}

@@ -1,0 +1,41 @@
+// Calls from the map view, the pointer actions and the file dialog into subsystems that are
+// not in the tree yet. Each has a do-nothing body in owner_hooks.cpp; the owner deletes that
+// body (and its line here, in favour of its own header) when its subsystem lands.
+#pragma once
+#include <X11/Xlib.h>
+
+#include <string>
+
+struct CurrentMap;
+
+// Colour allocation and geo-referencing, from the raster maps.
+#include "raster/georef_view.h"
+#include "raster/raster_render.h"
+
+// Overlays redrawn after every repaint: the GPS position marker (gps/tracking.h), objects
+// and the locate cross-hair (app/later_hooks.h).
+#include "gps/tracking.h"
+
+// Status bar read-out of the pointer position.
+void UpdatePositionReadout();
+
+// Pointer input owners.
+void calibration_pick_point(int x, int y);  // calibration point entry
+void line_add_point(int x, int y);          // drawing mode
+bool rubber_anchor(int *x, int *y);         // anchor of the drawing / route rubber-band line
+bool stamp_place(int x, int y);             // false when no stamp is selected
+void route_add_point(int x, int y);         // route creation
+void route_move_point(int px, int py, int x, int y);
+void route_reanchor(int x, int y);          // after a pan while creating a route
+
+// Owners of the files picked in the file dialog.
+void playback_log_file(const char *path);
+void record_log_file(const char *path);
+void route_load_file(const char *path);
+void route_write_file(const char *path);
+void markers_import_file(const char *path);
+
+// Chart reader: opens the panel `name` (folded to lower case in place) and gives its title.
+#include "raster/bsb_driver.h"
+// GeoTIFF maps: loads line2 of the map; false when it is no usable GeoTIFF.
+#include "raster/geotiff_driver.h"

@@ -1,0 +1,390 @@
+// Chart panel files (".kap"): header checks, palette and row decoding on the mapping.
+#include "raster/kap.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <memory>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Run byte layout by depth: the colour field sits just below the top (continuation) bit.
+constexpr uint8_t kColourMask[8] = {0x00, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x7E, 0x7F};
+constexpr uint8_t kColourShift[8] = {7, 6, 5, 4, 3, 2, 1, 0};
+
+uint32_t be32(const uint8_t *p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+void set_message(std::string *message, const char *text)
+{
+    if (message)
+        *message = text;
+}
+
+KapOpenError check_panel(ChartPanel &panel, std::string *message)
+{
+    const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(panel.mapping, 0, panel.size));
+    if (!nul) {
+        set_message(message, "No end of the chart header found!\n");
+        return KapOpenError::header;
+    }
+    panel.header_length = static_cast<size_t>(nul - panel.mapping);
+
+    int32_t w = 0, h = 0, d = 0;
+    if (!kap_panel_size(panel, &w, &h, &d, message))
+        return KapOpenError::header;
+    if (w <= 0 || h <= 0) {
+        set_message(message, "Invalid RA= values!\n");
+        return KapOpenError::header;
+    }
+
+    // After the NUL: the depth byte, at least one row's data and the 4-byte index pointer.
+    const size_t data_offset = panel.header_length + 1;
+    if (panel.size < data_offset + 1 + 4) {
+        set_message(message, "No raster data found!\n");
+        return KapOpenError::header;
+    }
+    panel.data_start = panel.mapping + data_offset;
+    panel.depth = panel.data_start[0];
+
+    char buf[80];
+    if (panel.depth != d || !kap_panel_record(panel, "VER/", buf, sizeof buf)) {
+        set_message(message, panel.depth != d ? "Depth byte differs from IFM/!\n" : "No VER/ found\n");
+        return KapOpenError::silent;
+    }
+    if (d < 1 || d > 7) {
+        set_message(message, "Invalid IFM value!\n");
+        return KapOpenError::header;
+    }
+
+    // The index must lie wholly after the depth byte and inside the file.
+    const uint64_t index = be32(panel.mapping + panel.size - 4);
+    if (index <= data_offset || index + 4 * uint64_t(uint32_t(h)) > panel.size) {
+        set_message(message, "Row index points outside the file!\n");
+        return KapOpenError::header;
+    }
+    panel.width = w;
+    panel.height = h;
+    panel.declared_depth = d;
+    panel.row_index = panel.mapping + index;
+    return KapOpenError::none;
+}
+
+void clear_panel_fields(ChartPanel &panel)
+{
+    panel.mapping = nullptr;
+    panel.size = 0;
+    panel.header_length = 0;
+    panel.data_start = nullptr;
+    panel.depth = 0;
+    panel.width = panel.height = panel.declared_depth = 0;
+    panel.row_index = nullptr;
+}
+
+}  // namespace
+
+KapOpenError kap_open_memory(ChartPanel &panel, const uint8_t *data, size_t size, std::string *message)
+{
+    kap_close(panel);
+    if (message)
+        message->clear();
+    panel.mapping = data;
+    panel.size = data ? size : 0;
+    KapOpenError e = panel.mapping ? check_panel(panel, message) : KapOpenError::header;
+    if (e != KapOpenError::none)
+        kap_close(panel);
+    return e;
+}
+
+KapOpenError kap_open_file(ChartPanel &panel, const std::string &path, std::string *message)
+{
+    kap_close(panel);
+    if (message)
+        message->clear();
+    KapMapping file;
+    if (!file.open(path)) {
+        if (message)
+            *message = std::string(std::strerror(errno)) + "\n";
+        return KapOpenError::system;
+    }
+    panel.mapping = file.data();
+    panel.size = file.size();
+    KapOpenError e = check_panel(panel, message);
+    if (e != KapOpenError::none) {
+        clear_panel_fields(panel);
+        return e;
+    }
+    panel.file = std::move(file);
+    return KapOpenError::none;
+}
+
+void kap_close(ChartPanel &panel)
+{
+    panel.file.reset();
+    clear_panel_fields(panel);
+}
+
+bool kap_panel_record(const ChartPanel &panel, const char *key, char *out, size_t cap)
+{
+    return kap_header_record(panel.mapping, panel.header_length, key, out, cap);
+}
+
+const char *kap_panel_field(const ChartPanel &panel, const char *key, const char *field, char *out,
+                            size_t cap)
+{
+    return kap_header_field(panel.mapping, panel.header_length, key, field, out, cap);
+}
+
+bool kap_panel_size(const ChartPanel &panel, int32_t *width, int32_t *height, int32_t *depth,
+                    std::string *message)
+{
+    char buf[100];
+    if (!kap_panel_record(panel, "BSB/", buf, sizeof buf)) {
+        set_message(message, "No BSB/ record found!\n");
+        return false;
+    }
+    const char *ra = std::strstr(buf, "RA=");
+    if (!ra) {
+        set_message(message, "No RA= found!\n");
+        return false;
+    }
+    int w = 0, h = 0;
+    if (std::sscanf(ra + 3, "%d,%d", &w, &h) != 2) {
+        set_message(message, "Invalid RA= values!\n");
+        return false;
+    }
+    if (!kap_panel_record(panel, "IFM/", buf, sizeof buf)) {
+        set_message(message, "No IFM/ found\n");
+        return false;
+    }
+    int d = 0;
+    if (std::sscanf(buf, "%d", &d) != 1) {
+        set_message(message, "Invalid IFM value!\n");
+        return false;
+    }
+    *width = w;
+    *height = h;
+    *depth = d;
+    return true;
+}
+
+bool kap_panel_rgb(const ChartPanel &panel, int n, KapRgb *rgb)
+{
+    char key[24], buf[90];
+    std::snprintf(key, sizeof key, "RGB/%d", n);
+    if (!kap_panel_record(panel, key, buf, sizeof buf))
+        return false;
+    int r = 0, g = 0, b = 0;
+    if (std::sscanf(buf, ",%d,%d,%d", &r, &g, &b) != 3)
+        return false;
+    rgb->red = static_cast<uint8_t>(r);
+    rgb->green = static_cast<uint8_t>(g);
+    rgb->blue = static_cast<uint8_t>(b);
+    return true;
+}
+
+std::vector<KapRgb> kap_panel_palette(const ChartPanel &panel)
+{
+    std::vector<KapRgb> pal;
+    KapRgb c;
+    // Colour indices are 8-bit, so no palette is longer than 256 entries.
+    while (pal.size() < 256 && kap_panel_rgb(panel, static_cast<int>(pal.size()) + 1, &c))
+        pal.push_back(c);
+    return pal;
+}
+
+std::string kap_panel_title(const ChartPanel &panel)
+{
+    char buf[256];
+    const char *t = kap_panel_field(panel, "BSB/", "NA=", buf, sizeof buf);
+    return t ? std::string(t) : std::string();
+}
+
+KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int32_t count,
+                        int32_t first, int32_t step)
+{
+    if (count <= 0)
+        return KapRow::ok;
+    if (!panel.row_index || row < 0 || row >= panel.height || first < 0 || step < 1) {
+        std::memset(out, 0, size_t(count));
+        return KapRow::outside;
+    }
+    const uint8_t *const end = panel.mapping + panel.size;
+    const uint32_t start = be32(panel.row_index + 4 * size_t(row));
+    // A row starts after the depth byte; its block must leave room for at least one byte.
+    if (start <= size_t(panel.data_start - panel.mapping) || start >= panel.size) {
+        std::memset(out, 0, size_t(count));
+        return KapRow::bad;
+    }
+    const uint8_t *p = panel.mapping + start;
+    while (p < end && (*p & 0x80))   // the row number, 7 bits a byte, is skipped
+        ++p;
+    if (p < end)
+        ++p;
+
+    const uint8_t mask = kColourMask[panel.depth];
+    const unsigned shift = kColourShift[panel.depth];
+    const uint8_t count_mask = static_cast<uint8_t>(~(mask | 0x80));
+    // Longer runs cannot matter: no requested pixel lies beyond this column.
+    const int64_t last = int64_t(first) + int64_t(count - 1) * step;
+    const int64_t cap = last + 1;
+
+    int64_t x = 0;                 // source column where the next run starts
+    int64_t next = first;          // source column of the next requested pixel
+    int32_t i = 0;                 // next output index
+    while (p < end && *p != 0) {
+        const uint8_t b = *p++;
+        const uint8_t value = static_cast<uint8_t>(((b & mask) >> shift) - 1);
+        int64_t k = b & count_mask;
+        if (b & 0x80) {
+            uint8_t c;
+            do {
+                if (p >= end)
+                    goto truncated;
+                c = *p++;
+                k = (k << 7) | (c & 0x7F);
+                if (k > cap)          // keep the arithmetic bounded on absurd counts
+                    k = cap;
+            } while (c & 0x80);
+        }
+        x += k + 1;
+        if (x > next) {
+            int64_t n = step == 1 ? std::min(x, cap) - next : (std::min(x, cap) - next + step - 1) / step;
+            n = std::min<int64_t>(n, count - i);
+            std::memset(out + i, value, size_t(n));
+            i += int32_t(n);
+            next += n * step;
+            if (i >= count)
+                return KapRow::ok;
+        }
+    }
+truncated:
+    std::memset(out + i, 0, size_t(count - i));
+    return KapRow::short_;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+ChartPanel g_panel;   // the current chart's panel
+
+bool file_exists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+namespace {
+
+// The entry of `dir` whose name equals `base` ignoring case, or "" when there is none.
+std::string find_ignoring_case(const std::string &dir, const std::string &base)
+{
+    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d)
+        return {};
+    while (const dirent *e = ::readdir(d.get()))
+        if (::strcasecmp(e->d_name, base.c_str()) == 0)
+            return e->d_name;
+    return {};
+}
+
+}  // namespace
+
+std::string kap_resolve_path(const std::string &mapdir, const std::string &name)
+{
+    std::string folded = name;
+    for (char &c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = mapdir + "/" + folded;
+    if (file_exists(lower))
+        return lower;
+    const std::string as_written = mapdir + "/" + name;
+    if (folded != name && file_exists(as_written))
+        return as_written;
+    // Chart sets are often unpacked with upper-case names while the map history keeps the
+    // folded one: look for the file under any case in its directory.
+    const std::string full = mapdir + "/" + name;
+    const size_t slash = full.rfind('/');
+    const std::string dir = full.substr(0, slash);
+    const std::string found = find_ignoring_case(dir, full.substr(slash + 1));
+    return found.empty() ? lower : dir + "/" + found;
+}
+
+bool bsb_open_kap(const std::string &mapdir, const std::string &name)
+{
+    const std::string path = kap_resolve_path(mapdir, name);
+    std::string message;
+    KapOpenError e = kap_open_file(g_panel, path, &message);
+    switch (e) {
+    case KapOpenError::none:
+        return true;
+    case KapOpenError::system: {
+        int saved = errno;
+        std::fprintf(stderr, "bsb_open_kap: %s\n", path.c_str());
+        errno = saved;   // the caller shows the system error with its own text
+        return false;
+    }
+    case KapOpenError::header:
+        std::fputs(message.c_str(), stderr);
+        return false;
+    case KapOpenError::silent:
+        return false;
+    }
+    return false;
+}
+
+void bsb_close_kap()
+{
+    kap_close(g_panel);
+}
+
+const ChartPanel &kap_current()
+{
+    return g_panel;
+}
+
+bool kap_record(const char *key, char *out, size_t cap)
+{
+    return kap_panel_record(g_panel, key, out, cap);
+}
+
+const char *kap_field(const char *key, const char *field, char *out, size_t cap)
+{
+    return kap_panel_field(g_panel, key, field, out, cap);
+}
+
+bool kap_read_size(int32_t *width, int32_t *height, int32_t *depth)
+{
+    std::string message;
+    if (!g_panel.mapping || !kap_panel_size(g_panel, width, height, depth, &message)) {
+        if (!message.empty())
+            std::fputs(message.c_str(), stderr);
+        return false;
+    }
+    return true;
+}
+
+bool kap_read_rgb(int n, int *red, int *green, int *blue)
+{
+    KapRgb c;
+    if (!kap_panel_rgb(g_panel, n, &c))
+        return false;
+    *red = c.red;
+    *green = c.green;
+    *blue = c.blue;
+    return true;
+}
+
+void kap_decode_row(int32_t row, int32_t width, uint8_t *out)
+{
+    kap_panel_decode(g_panel, row, out, width);
+}

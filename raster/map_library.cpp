@@ -1,0 +1,396 @@
+// Map library core: see map_library.h.
+#include "raster/map_library.h"
+
+#include "profile/profile.h"
+#include "raster/kap.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Panels expanded from one chart set at most: a corrupt CHK/ count must not make millions
+// of entries. Real sets number their panels with two digits.
+constexpr long kMaxPanels = 999;
+// Capacity of the CHK/ and K.. record buffers.
+constexpr std::size_t kRecordCapacity = 256;
+
+std::string join(const std::string &dir, const std::string &name)
+{
+    return dir + "/" + name;
+}
+
+// One line of a line-oriented text: up to the LF, cut at a NUL byte (the lines are C
+// strings) and at `max` characters; the rest of an overlong line is dropped rather than
+// read as a line of its own.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool next(std::string_view &line, std::size_t max)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        std::size_t lf = text_.find('\n', pos_);
+        std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+        line = text_.substr(pos_, end - pos_);
+        pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+        auto nul = line.find('\0');
+        if (nul != std::string_view::npos)
+            line = line.substr(0, nul);
+        if (line.size() > max)
+            line = line.substr(0, max);
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool ends_with_nocase(std::string_view s, std::string_view suffix)
+{
+    if (s.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+// "%d" as sscanf reads it: leading white space, a sign, digits; none without a digit.
+std::optional<long> scan_int(const std::string &s)
+{
+    const char *p = s.c_str();
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(p, &end, 10);
+    if (end == p)
+        return std::nullopt;
+    return v;
+}
+
+void internal_error(MapDatabase &db, const char *text)
+{
+    db.messages.push_back({MapMessage::InternalError, text, {}});
+}
+
+// A panel named by a chart set must be a file of the map directory itself: a chart set
+// comes from outside, and its FN= must not lead the viewer to other files.
+std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
+                                      std::optional<std::string> fn)
+{
+    if (fn && (fn->find('/') != std::string::npos || *fn == ".." || *fn == ".")) {
+        db.messages.push_back({MapMessage::Error,
+                               "Chart set " + set + " names a panel outside the map directory: " + *fn, {}});
+        return std::nullopt;
+    }
+    return fn;
+}
+
+void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
+                      const std::string &description, const ChartSetReader &reader)
+{
+    MapMessage err;
+    if (!reader.open(mapdir, file, &err)) {
+        db.messages.push_back(std::move(err));
+        return;
+    }
+    auto chk = reader.field("CHK/", nullptr, kRecordCapacity);
+    std::optional<long> n = chk ? scan_int(*chk) : std::nullopt;
+    if (n && *n == 1) {
+        MapDbEntry e;
+        e.flags = MAPDB_PANEL;
+        e.file = reader.field("K01", "FN=", kRecordCapacity);
+        if (!e.file)
+            internal_error(db, "No BSB FN= record!");
+        else
+            e.file = panel_file(db, file, e.file);
+        e.name = reader.field("K01", "NA=", kRecordCapacity);
+        if (!e.name)
+            internal_error(db, "No BSB NA= record!");
+        db.entries.push_back(std::move(e));
+    } else if (n && *n > 1) {
+        MapDbEntry group;
+        group.flags = MAPDB_GROUP;
+        group.name = description;
+        db.entries.push_back(std::move(group));
+        long count = std::min(*n, kMaxPanels);
+        for (long k = 1; k <= count; ++k) {
+            char key[16];
+            std::snprintf(key, sizeof key, "K%02ld/", k);
+            MapDbEntry e;
+            e.flags = MAPDB_PANEL | MAPDB_MEMBER;
+            e.name = reader.field(key, "NA=", kRecordCapacity);
+            if (!e.name)
+                internal_error(db, "No BSB NA= record!");
+            e.file = reader.field(key, "FN=", kRecordCapacity);
+            if (!e.file)
+                internal_error(db, "No BSB FN= record!");
+            else
+                e.file = panel_file(db, file, e.file);
+            db.entries.push_back(std::move(e));
+        }
+    }
+    reader.close();
+}
+
+std::string errno_text(int err)
+{
+    return std::strerror(err);
+}
+
+struct OpenDb {
+    MapDatabase db;
+    std::size_t cursor = 0;
+};
+std::optional<OpenDb> open_database;
+
+bool kap_set_open(const std::string &mapdir, const std::string &name, MapMessage *error)
+{
+    std::string text;
+    if (bsb_open_bsb(mapdir, name, &text))
+        return true;
+    // The chart reader gives the text and the system's error on a second line.
+    auto lf = text.find('\n');
+    *error = {MapMessage::Error, text.substr(0, lf), lf == std::string::npos ? "" : text.substr(lf + 1)};
+    return false;
+}
+
+std::optional<std::string> kap_set_field(const char *key, const char *field, std::size_t capacity)
+{
+    std::vector<char> buf(capacity);
+    if (!bsb_field(key, field, buf.data(), buf.size()))
+        return std::nullopt;
+    return std::string(buf.data());
+}
+
+const ChartSetReader kap_reader{kap_set_open, kap_set_field, bsb_close_bsb};
+
+}  // namespace
+
+const ChartSetReader &kap_chart_set_reader()
+{
+    return kap_reader;
+}
+
+MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
+                         const ChartSetReader &reader)
+{
+    MapDatabase db;
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line, kMapLineMax)) {
+        // A CR of a CR LF file belongs to the line end, not to the name or description.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#')
+            continue;
+        std::size_t sep = line.find_first_of(" \t");
+        std::string file(line.substr(0, sep));
+        // Without a separator there is no description: the file name stands for it.
+        std::string description = sep == std::string_view::npos ? file : std::string(line.substr(sep + 1));
+        if (file.size() >= 4 && ends_with_nocase(file, ".bsb")) {
+            expand_chart_set(db, mapdir, file, description, reader);
+        } else {
+            MapDbEntry e;
+            e.file = std::move(file);
+            e.name = std::move(description);
+            db.entries.push_back(std::move(e));
+        }
+    }
+    return db;
+}
+
+std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
+                                       const ChartSetReader &reader)
+{
+    std::string path = join(mapdir, "map.db");
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (error)
+            *error = {MapMessage::Fatal, "Can't open map database!\n", errno_text(errno)};
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[4096];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, got);
+    std::fclose(f);
+    return parse_map_db(text, mapdir, reader);
+}
+
+std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
+{
+    std::vector<MapTreeNode> root;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        MapTreeNode node;
+        node.entry = &entries[i];
+        if (entries[i].flags & MAPDB_GROUP) {
+            while (i + 1 < entries.size() && (entries[i + 1].flags & MAPDB_MEMBER))
+                node.members.push_back(&entries[++i]);
+        }
+        root.push_back(std::move(node));
+    }
+    return root;
+}
+
+bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader &reader)
+{
+    close_db();
+    auto db = read_map_db(mapdir, error, reader);
+    if (!db)
+        return false;
+    open_database = OpenDb{std::move(*db), 0};
+    return true;
+}
+
+const MapDbEntry *next_entry()
+{
+    if (!open_database || open_database->cursor >= open_database->db.entries.size())
+        return nullptr;
+    return &open_database->db.entries[open_database->cursor++];
+}
+
+const MapDatabase *current_db()
+{
+    return open_database ? &open_database->db : nullptr;
+}
+
+void close_db()
+{
+    open_database.reset();
+}
+
+std::optional<MapMessage> check_map_directory(const std::string &mapdir)
+{
+    struct stat st {};
+    if (::stat(mapdir.c_str(), &st) != 0)
+        return MapMessage{MapMessage::Fatal,
+                          "There is a problem with your map directory\n" + mapdir + "\n\nAborting...\n",
+                          errno_text(errno)};
+    if (!S_ISDIR(st.st_mode))
+        return MapMessage{MapMessage::Fatal,
+                          mapdir + " is listed as your map directory,\nbut it is not a directory!\n\nAborting...",
+                          {}};
+    std::string db = join(mapdir, "map.db");
+    if (::stat(db.c_str(), &st) != 0)
+        return MapMessage{MapMessage::Fatal,
+                          "There is a problem with your map database\n" + db + "\n\nAborting...\n",
+                          errno_text(errno)};
+    if (!S_ISREG(st.st_mode))
+        return MapMessage{MapMessage::Fatal,
+                          db + " is listed as your map database,\nbut it is not a regular file!\n\nAborting...",
+                          {}};
+    return std::nullopt;
+}
+
+bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error)
+{
+    auto fail = [&](const char *what, const std::string &n) {
+        if (error)
+            *error = {MapMessage::Error, std::string(what) + join(mapdir, n), {}};
+        return false;
+    };
+    // A folded name that names no file falls back to the name as written, as the chart
+    // reader does when it opens the panel.
+    std::string chosen = fold ? kap_resolve_path(mapdir, name).substr(mapdir.size() + 1) : name;
+    struct stat st {};
+    if (::stat(join(mapdir, chosen).c_str(), &st) != 0)
+        return fail("  File does not exist: \n\n", chosen + "\n");
+    if (!S_ISREG(st.st_mode))
+        return fail("  Not a regular file: \n\n", chosen);
+    int fd = ::open(join(mapdir, chosen).c_str(), O_RDONLY);
+    if (fd < 0)
+        return fail("  Can't open for read: \n\n", chosen);
+    ::close(fd);
+    name = std::move(chosen);
+    return true;
+}
+
+std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry,
+                                          MapMessage *error)
+{
+    if (!entry.file || (entry.flags & MAPDB_GROUP))
+        return std::nullopt;
+    std::string file = *entry.file;
+    bool panel = entry.flags & MAPDB_PANEL;
+    if (!check_map_file(mapdir, file, panel, error))
+        return std::nullopt;
+    return MapChoice{std::move(file), panel ? MAP_BSB : MAP_IMAGE};
+}
+
+MapDescription parse_map_description(std::string_view text)
+{
+    MapDescription d;
+    std::string *fields[] = {&d.title, &d.line2, &d.line3, &d.line4, &d.line5, &d.line6};
+    LineReader lines(text);
+    std::string_view line;
+    for (std::string *field : fields) {
+        if (!lines.next(line, kMapLineMax))
+            break;
+        auto cr = line.find('\r');
+        *field = std::string(line.substr(0, cr));
+    }
+    return d;
+}
+
+std::optional<MapDescription> read_map_description(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    // Six lines are all that is read; a huge file is not read whole for them.
+    std::string text;
+    int lf = 0;
+    int c;
+    while (lf < 6 && (c = std::getc(f)) != EOF) {
+        text.push_back(static_cast<char>(c));
+        if (c == '\n')
+            ++lf;
+    }
+    std::fclose(f);
+    return parse_map_description(text);
+}
+
+int16_t startup_map_type(std::string_view current_map)
+{
+    return current_map.size() >= 4 && current_map.ends_with(".kap") ? MAP_BSB : MAP_IMAGE;
+}
+
+int16_t description_map_type(const MapDescription &d)
+{
+    return d.line2.empty() ? MAP_VECTOR : MAP_IMAGE;
+}
+
+bool description_is_geotiff(const MapDescription &d)
+{
+    return d.line3 == "DRG";
+}
+
+void note_map_history(const char *name, const char *profile_path)
+{
+    char current[256];
+    PROFILE_ReadString("Maps", "current", "", current, sizeof current, profile_path);
+    if (std::strcmp(current, name) == 0)
+        return;
+    char value[256];
+    for (int k = 4; k >= 1; --k) {
+        char from[8], to[8];
+        std::snprintf(from, sizeof from, "map%d", k);
+        std::snprintf(to, sizeof to, "map%d", k + 1);
+        if (PROFILE_ReadString("Maps", from, "", value, sizeof value, profile_path) > 0)
+            PROFILE_WriteString("Maps", to, value, profile_path);
+    }
+    if (current[0])
+        PROFILE_WriteString("Maps", "map1", current, profile_path);
+    PROFILE_WriteString("Maps", "current", name, profile_path);
+    PROFILE_Flush();
+}

@@ -1,0 +1,143 @@
+#include "raster/raster_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+RasterImage *raster_image_new(int width, int height, int colours)
+{
+    if (width < 0 || height < 0 || colours < 0)
+        return nullptr;
+    auto *img = new (std::nothrow) RasterImage;
+    if (!img)
+        return nullptr;
+    img->bytes_per_pixel = colours == 0 ? 3 : colours <= 256 ? 1 : 2;
+    img->colours = colours;
+    img->width = width;
+    img->height = height;
+    try {
+        img->palette.assign(static_cast<size_t>(colours) * 3, 0);
+        img->pixels.assign(static_cast<size_t>(width) * height * img->bytes_per_pixel, 0);
+    } catch (const std::bad_alloc &) {
+        delete img;
+        return nullptr;
+    }
+    return img;
+}
+
+void raster_image_retain(RasterImage *image)
+{
+    if (image)
+        ++image->refs;
+}
+
+void raster_image_release(RasterImage *image)
+{
+    if (image && --image->refs <= 0)
+        delete image;
+}
+
+RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries)
+{
+    if (!grey_visual || !image)
+        return image;
+    int levels = std::clamp(entries, 2, 256);
+    RasterImage *grey = raster_image_new(image->width, image->height, levels);
+    if (!grey)
+        return image;
+    grey->first_row = image->first_row;
+    grey->end_row = image->end_row;
+    for (int i = 0; i < levels; ++i) {
+        uint8_t g = static_cast<uint8_t>(255 * i / (levels - 1));
+        std::memset(&grey->palette[static_cast<size_t>(i) * 3], g, 3);
+    }
+    // Luminance of each palette colour (or RGB pixel) folded into the level count.
+    auto level_of = [levels](unsigned r, unsigned g, unsigned b) {
+        unsigned y = ((11 * r + 16 * g + 5 * b) >> 5) & 0xff;
+        return static_cast<uint8_t>(y * levels / 256);
+    };
+    size_t n = static_cast<size_t>(image->width) * image->height;
+    if (image->colours > 0) {
+        std::vector<uint8_t> lut(static_cast<size_t>(image->colours));
+        for (int i = 0; i < image->colours; ++i) {
+            const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
+            lut[static_cast<size_t>(i)] = level_of(c[0], c[1], c[2]);
+        }
+        for (size_t p = 0; p < n; ++p) {
+            unsigned idx;
+            if (image->bytes_per_pixel == 1) {
+                idx = image->pixels[p];
+            } else {
+                uint16_t v;
+                std::memcpy(&v, &image->pixels[p * 2], 2);
+                idx = v;
+            }
+            grey->pixels[p] = idx < lut.size() ? lut[idx] : 0;
+        }
+    } else {
+        for (size_t p = 0; p < n; ++p) {
+            const uint8_t *c = &image->pixels[p * 3];
+            grey->pixels[p] = level_of(c[0], c[1], c[2]);
+        }
+    }
+    raster_image_release(image);
+    return grey;
+}
+
+void raster_compact_palette(RasterImage *image)
+{
+    if (!image || image->colours < 3 || image->compacted)
+        return;
+    // Indices beyond the table are left as they are; 65536 covers every 2-byte index.
+    std::vector<uint8_t> seen(65536, 0);
+    size_t n = static_cast<size_t>(image->width) * image->height;
+    int distinct = 0;
+    auto index_at = [image](size_t p) -> unsigned {
+        if (image->bytes_per_pixel == 1) return image->pixels[p];
+        uint16_t v;
+        std::memcpy(&v, &image->pixels[p * 2], 2);
+        return v;
+    };
+    for (size_t p = 0; p < n; ++p) {
+        unsigned idx = index_at(p);
+        if (idx < static_cast<unsigned>(image->colours) && !seen[idx]) {
+            seen[idx] = 1;
+            if (++distinct == image->colours) {
+                image->compacted = 1;
+                return;
+            }
+        }
+    }
+    std::vector<uint16_t> remap(static_cast<size_t>(image->colours), 0);
+    std::vector<uint8_t> palette;
+    palette.reserve(static_cast<size_t>(distinct) * 3);
+    int next = 0;
+    for (int i = 0; i < image->colours; ++i) {
+        if (!seen[static_cast<size_t>(i)]) continue;
+        remap[static_cast<size_t>(i)] = static_cast<uint16_t>(next++);
+        palette.insert(palette.end(), &image->palette[static_cast<size_t>(i) * 3],
+                       &image->palette[static_cast<size_t>(i) * 3] + 3);
+    }
+    auto mapped = [&](unsigned idx) -> unsigned {
+        return idx < remap.size() ? remap[idx] : 0;
+    };
+    if (image->bytes_per_pixel == 1) {
+        for (size_t p = 0; p < n; ++p)
+            image->pixels[p] = static_cast<uint8_t>(mapped(image->pixels[p]));
+    } else if (distinct > 256) {
+        for (size_t p = 0; p < n; ++p) {
+            uint16_t v = static_cast<uint16_t>(mapped(index_at(p)));
+            std::memcpy(&image->pixels[p * 2], &v, 2);
+        }
+    } else {
+        // Reading at 2p stays ahead of writing at p, so the rewrite can run in place.
+        for (size_t p = 0; p < n; ++p)
+            image->pixels[p] = static_cast<uint8_t>(mapped(index_at(p)));
+        image->pixels.resize(n);
+        image->pixels.shrink_to_fit();
+        image->bytes_per_pixel = 1;
+    }
+    image->palette = std::move(palette);
+    image->colours = distinct;
+    image->compacted = 1;
+}

@@ -1,0 +1,45 @@
+// RasterImage: the band of map rows a drawing needs, as palette indices or RGB bytes, and the
+// display-independent steps that prepare it for the screen (grey conversion, palette
+// compaction, column thinning). Raster map builders (charts, GeoTIFF) fill it; the X layer
+// turns it into pixels (raster/raster_render.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+struct RasterImage {
+    int refs = 1;
+    int bytes_per_pixel = 1;   // 1: up to 256 palette entries, 2: more, 3: RGB (no palette)
+    int compacted = 0;         // palette compacted, or found fully used
+    int colours = 0;           // palette entries; 0 for RGB
+    std::vector<uint8_t> palette;   // colours x (red, green, blue)
+    int width = 0, height = 0;
+    int first_row = 0, end_row = 0; // map rows the image was built from (end excluded)
+    std::vector<uint8_t> pixels;    // width x height x bytes_per_pixel; 2-byte indices native order
+};
+
+// A new image with refs 1 and zeroed pixels; null when the buffers cannot be had.
+RasterImage *raster_image_new(int width, int height, int colours);
+void raster_image_retain(RasterImage *image);
+// Drops one reference; frees the image at zero. Null is ignored.
+void raster_image_release(RasterImage *image);
+
+// Palette index or RGB of pixel (x, y).
+inline unsigned raster_index(const RasterImage &img, int x, int y)
+{
+    size_t at = (static_cast<size_t>(y) * img.width + x) * img.bytes_per_pixel;
+    if (img.bytes_per_pixel == 1) return img.pixels[at];
+    uint16_t v;
+    std::memcpy(&v, &img.pixels[at], 2);
+    return v;
+}
+
+// For a grey visual with `entries` colormap entries: a new image whose palette holds
+// min(entries, 256) grey levels and whose pixels are the luminance of the source's colours.
+// The source is released. For any other visual the image is returned unchanged.
+RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries);
+
+// Drops the palette entries no pixel uses (images with at least 3 entries), keeping the used
+// ones in index order; a 2-byte image left with 256 or fewer entries becomes 1-byte.
+void raster_compact_palette(RasterImage *image);

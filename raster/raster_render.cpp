@@ -1,0 +1,406 @@
+#include "raster/raster_render.h"
+
+#include "app/app_state.h"
+#include "profile/profile.h"
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct ColourCell {
+    unsigned long pixel = 0;
+    uint8_t red = 0, green = 0, blue = 0;   // top 8 bits of each component
+    bool used = false;
+};
+
+struct ColourContext {
+    Display *display = nullptr;
+    Visual *visual = nullptr;
+    int depth = 0;
+    bool grey = false;
+    bool indirect = false;
+    bool read_only = false;
+    int entries = 0;
+    Colormap colormap = None;
+    std::map<uint32_t, ColourCell *> by_colour;   // key: 0xRRGGBB of the 8-bit components
+    std::map<unsigned long, ColourCell *> by_pixel;
+    std::vector<std::unique_ptr<ColourCell>> cells;
+    int free_cells = 0;
+    int reserved_index = -1;
+    int red_shift = 0, green_shift = 0, blue_shift = 0;
+    unsigned long red_size = 0, green_size = 0, blue_size = 0;
+    ColourCell *last_hit = nullptr;
+    unsigned short last_r = 0, last_g = 0, last_b = 0;
+};
+
+namespace {
+
+// One context per display and visual for the whole run: a new one per drawing would create
+// (and never free) a colormap every time.
+std::vector<std::unique_ptr<ColourContext>> &contexts()
+{
+    static std::vector<std::unique_ptr<ColourContext>> list;
+    return list;
+}
+
+uint32_t key_of(unsigned r8, unsigned g8, unsigned b8) { return (r8 << 16) | (g8 << 8) | b8; }
+
+void mask_shift_size(unsigned long mask, int *shift, unsigned long *size)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) { mask >>= 1; ++s; }
+    int bits = 0;
+    while (mask & 1) { mask >>= 1; ++bits; }
+    *shift = s;
+    *size = 1UL << bits;
+}
+
+void enter_cell(ColourContext *ctx, ColourCell *cell)
+{
+    ctx->by_colour[key_of(cell->red, cell->green, cell->blue)] = cell;
+    ctx->by_pixel[cell->pixel] = cell;
+}
+
+void remove_cell(ColourContext *ctx, ColourCell *cell)
+{
+    auto c = ctx->by_colour.find(key_of(cell->red, cell->green, cell->blue));
+    if (c != ctx->by_colour.end() && c->second == cell) ctx->by_colour.erase(c);
+    auto p = ctx->by_pixel.find(cell->pixel);
+    if (p != ctx->by_pixel.end() && p->second == cell) ctx->by_pixel.erase(p);
+}
+
+unsigned long colour_context_allocate(ColourContext *ctx, XColor *colour)
+{
+    unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
+    ColourCell *cell = nullptr;
+    if (ctx->read_only) {
+        XColor c = *colour;
+        alloc_nearest_colour(ctx->display, ctx->colormap, &c);
+        auto owned = std::make_unique<ColourCell>();
+        owned->pixel = c.pixel;
+        owned->red = static_cast<uint8_t>(r8);
+        owned->green = static_cast<uint8_t>(g8);
+        owned->blue = static_cast<uint8_t>(b8);
+        owned->used = true;
+        cell = owned.get();
+        ctx->cells.push_back(std::move(owned));
+    } else if (ctx->free_cells <= 0) {
+        // Full: the nearest cell by squared distance; nothing is entered.
+        long best = -1;
+        ColourCell *nearest = nullptr;
+        for (const auto &c : ctx->cells) {
+            long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
+            long d = dr * dr + dg * dg + db * db;
+            if (best < 0 || d < best) { best = d; nearest = c.get(); }
+        }
+        ctx->last_hit = nearest;
+        return nearest ? nearest->pixel : 0;
+    } else {
+        for (const auto &c : ctx->cells)
+            if (!c->used) { cell = c.get(); break; }
+        if (!cell) return 0;
+        cell->used = true;
+        --ctx->free_cells;
+        remove_cell(ctx, cell);
+        cell->red = static_cast<uint8_t>(r8);
+        cell->green = static_cast<uint8_t>(g8);
+        cell->blue = static_cast<uint8_t>(b8);
+        XColor store{};
+        store.pixel = cell->pixel;
+        store.red = static_cast<unsigned short>(r8 << 8);
+        store.green = static_cast<unsigned short>(g8 << 8);
+        store.blue = static_cast<unsigned short>(b8 << 8);
+        store.flags = DoRed | DoGreen | DoBlue;
+        XStoreColor(ctx->display, ctx->colormap, &store);
+    }
+    enter_cell(ctx, cell);
+    ctx->last_hit = cell;
+    return cell->pixel;
+}
+
+Widget shell_of(Widget w)
+{
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
+// Pixel store into the XImage: direct for the common pixel sizes, XPutPixel otherwise.
+struct PixelWriter {
+    XImage *xi;
+    bool msb;
+    void put(int x, int y, unsigned long pixel) const
+    {
+        char *row = xi->data + static_cast<size_t>(y) * xi->bytes_per_line;
+        switch (xi->bits_per_pixel) {
+        case 8:
+            row[x] = static_cast<char>(pixel);
+            return;
+        case 16: {
+            auto *p = reinterpret_cast<unsigned char *>(row + 2 * x);
+            if (msb) { p[0] = static_cast<unsigned char>(pixel >> 8); p[1] = static_cast<unsigned char>(pixel); }
+            else { p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8); }
+            return;
+        }
+        case 32: {
+            auto *p = reinterpret_cast<unsigned char *>(row + 4 * x);
+            if (msb) {
+                p[0] = static_cast<unsigned char>(pixel >> 24); p[1] = static_cast<unsigned char>(pixel >> 16);
+                p[2] = static_cast<unsigned char>(pixel >> 8); p[3] = static_cast<unsigned char>(pixel);
+            } else {
+                p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8);
+                p[2] = static_cast<unsigned char>(pixel >> 16); p[3] = static_cast<unsigned char>(pixel >> 24);
+            }
+            return;
+        }
+        default:
+            XPutPixel(xi, x, y, pixel);
+        }
+    }
+};
+
+}  // namespace
+
+Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
+{
+    if (XAllocColor(display, colormap, colour))
+        return 1;
+    int depth = DefaultDepth(display, DefaultScreen(display));
+    int n = depth >= 16 ? 65536 : 1 << depth;   // beyond 16 bits a full query is pointless
+    std::vector<XColor> cells(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+        cells[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
+    }
+    XQueryColors(display, colormap, cells.data(), n);
+    std::vector<bool> tried(static_cast<size_t>(n), false);
+    const long r = colour->red, g = colour->green, b = colour->blue;
+    for (int attempt = 0; attempt < n; ++attempt) {
+        long best = -1;
+        int best_i = -1;
+        for (int i = 0; i < n; ++i) {
+            if (tried[static_cast<size_t>(i)]) continue;
+            const XColor &c = cells[static_cast<size_t>(i)];
+            long d = 3 * (labs(long(c.red) - r) + labs(long(c.green) - g) + labs(long(c.blue) - b)) +
+                     labs((long(c.red) + c.green + c.blue) - (r + g + b));
+            if (best < 0 || d < best) { best = d; best_i = i; }
+        }
+        if (best_i < 0) break;
+        tried[static_cast<size_t>(best_i)] = true;
+        const XColor &c = cells[static_cast<size_t>(best_i)];
+        colour->red = c.red;
+        colour->green = c.green;
+        colour->blue = c.blue;
+        if (XAllocColor(display, colormap, colour))
+            return 1;
+    }
+    return 0;
+}
+
+ColourContext *colour_context_new(Widget shell)
+{
+    Display *dpy = XtDisplay(shell);
+    Screen *scr = XtScreen(shell);
+    Visual *visual = nullptr;
+    int depth = 0;
+    XtVaGetValues(shell, XtNvisual, &visual, XtNdepth, &depth, nullptr);
+    if (!visual) visual = DefaultVisualOfScreen(scr);
+    if (!depth) depth = DefaultDepthOfScreen(scr);
+
+    for (const auto &c : contexts())
+        if (c->display == dpy && c->visual == visual && c->depth == depth)
+            return c.get();
+
+    auto ctx = std::make_unique<ColourContext>();
+    ctx->display = dpy;
+    ctx->visual = visual;
+    ctx->depth = depth;
+    int cls = visual->c_class;
+    ctx->grey = cls == StaticGray || cls == GrayScale;
+    ctx->indirect = cls != TrueColor;
+    ctx->entries = visual->map_entries;
+    ctx->read_only = cls == StaticGray || cls == StaticColor || cls == TrueColor;
+    Window root = RootWindowOfScreen(scr);
+
+    if (ctx->read_only) {
+        ctx->colormap = XCreateColormap(dpy, root, visual, AllocNone);
+        if (cls == TrueColor) {
+            mask_shift_size(visual->red_mask, &ctx->red_shift, &ctx->red_size);
+            mask_shift_size(visual->green_mask, &ctx->green_shift, &ctx->green_size);
+            mask_shift_size(visual->blue_mask, &ctx->blue_shift, &ctx->blue_size);
+        }
+    } else {
+        ctx->colormap = XCreateColormap(dpy, root, visual, AllocAll);
+        int n = ctx->entries;
+        int default_entries = DefaultVisualOfScreen(scr)->map_entries;
+        Colormap def = DefaultColormapOfScreen(scr);
+        for (int start = 0; start < n; start += 256) {
+            int count = std::min(256, n - start);
+            std::vector<XColor> block(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start + i);
+                block[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
+            }
+            int known = std::clamp(default_entries - start, 0, count);
+            if (known > 0) XQueryColors(dpy, def, block.data(), known);
+            for (int i = known; i < count; ++i)
+                block[static_cast<size_t>(i)].red = block[static_cast<size_t>(i)].green =
+                    block[static_cast<size_t>(i)].blue = 0xFFFF;
+            XStoreColors(dpy, ctx->colormap, block.data(), count);
+            for (const XColor &c : block) {
+                auto cell = std::make_unique<ColourCell>();
+                cell->pixel = c.pixel;
+                cell->red = static_cast<uint8_t>(c.red >> 8);
+                cell->green = static_cast<uint8_t>(c.green >> 8);
+                cell->blue = static_cast<uint8_t>(c.blue >> 8);
+                enter_cell(ctx.get(), cell.get());
+                ctx->cells.push_back(std::move(cell));
+            }
+        }
+        unsigned long black = BlackPixelOfScreen(scr), white = WhitePixelOfScreen(scr);
+        ctx->free_cells = 0;
+        for (size_t i = 0; i < ctx->cells.size(); ++i) {
+            ColourCell *cell = ctx->cells[i].get();
+            if (cell->pixel == black || cell->pixel == white) {
+                cell->used = true;
+            } else if (ctx->reserved_index < 0) {
+                cell->used = true;
+                ctx->reserved_index = static_cast<int>(i);
+            } else {
+                ++ctx->free_cells;
+            }
+        }
+    }
+    contexts().push_back(std::move(ctx));
+    return contexts().back().get();
+}
+
+unsigned long colour_context_pixel(ColourContext *ctx, XColor *colour)
+{
+    if (!ctx->indirect) {
+        return (((colour->red * ctx->red_size) >> 16) << ctx->red_shift) |
+               (((colour->green * ctx->green_size) >> 16) << ctx->green_shift) |
+               (((colour->blue * ctx->blue_size) >> 16) << ctx->blue_shift);
+    }
+    if (ctx->last_hit && colour->red == ctx->last_r && colour->green == ctx->last_g &&
+        colour->blue == ctx->last_b)
+        return ctx->last_hit->pixel;
+    ctx->last_r = colour->red;
+    ctx->last_g = colour->green;
+    ctx->last_b = colour->blue;
+    auto found = ctx->by_colour.find(key_of(colour->red >> 8, colour->green >> 8, colour->blue >> 8));
+    if (found != ctx->by_colour.end()) {
+        ColourCell *cell = found->second;
+        if (!cell->used) {
+            cell->used = true;
+            --ctx->free_cells;
+        }
+        ctx->last_hit = cell;
+        return cell->pixel;
+    }
+    return colour_context_allocate(ctx, colour);
+}
+
+bool colour_context_grey(const ColourContext *ctx) { return ctx->grey; }
+bool colour_context_truecolor(const ColourContext *ctx) { return !ctx->indirect; }
+int colour_context_entries(const ColourContext *ctx) { return ctx->entries; }
+
+bool raster_nicecol()
+{
+    return PROFILE_ReadBool("General", "nicecol", "on", app.profile_path.c_str());
+}
+
+bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, int step,
+                   int max_cols)
+{
+    if (!image) return false;
+    if (step < 1) step = 1;
+    Display *dpy = XtDisplay(w);
+    ColourContext *ctx = colour_context_new(shell_of(w));
+
+    int available = image->width > first_col ? (image->width - first_col + step - 1) / step : 0;
+    int cols = std::min(available, std::max(max_cols, 0));
+    int rows = image->height;
+    if (cols <= 0 || rows <= 0) {
+        raster_image_release(image);
+        return true;
+    }
+    int pad = ctx->depth <= 8 ? 8 : ctx->depth <= 16 ? 16 : 32;
+    XImage *xi = XCreateImage(dpy, ctx->visual, static_cast<unsigned>(ctx->depth), ZPixmap, 0,
+                              nullptr, static_cast<unsigned>(cols), static_cast<unsigned>(rows),
+                              pad, 0);
+    if (!xi) {
+        raster_image_release(image);
+        return false;
+    }
+    xi->data = static_cast<char *>(std::malloc(static_cast<size_t>(xi->bytes_per_line) * rows));
+    if (!xi->data) {
+        XDestroyImage(xi);
+        raster_image_release(image);
+        return false;
+    }
+
+    if (raster_nicecol()) {
+        if (ctx->entries < image->colours || (image->colours == 0 && ctx->indirect))
+            image = raster_to_grey(image, ctx->grey, ctx->entries);
+        if (image->colours > 0)
+            raster_compact_palette(image);
+    }
+
+    PixelWriter out{xi, xi->byte_order == MSBFirst};
+    if (image->colours > 0) {
+        // One allocation per palette entry, never per pixel.
+        Screen *scr = XtScreen(w);
+        Colormap cmap = DefaultColormapOfScreen(scr);
+        std::vector<unsigned long> lut(static_cast<size_t>(image->colours));
+        for (int i = 0; i < image->colours; ++i) {
+            const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
+            XColor req{};
+            req.red = static_cast<unsigned short>(c[0] << 8);
+            req.green = static_cast<unsigned short>(c[1] << 8);
+            req.blue = static_cast<unsigned short>(c[2] << 8);
+            req.flags = DoRed | DoGreen | DoBlue;
+            alloc_nearest_colour(dpy, cmap, &req);
+            lut[static_cast<size_t>(i)] = req.pixel;
+        }
+        for (int y = 0; y < rows; ++y) {
+            if (image->bytes_per_pixel == 1) {
+                const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width];
+                for (int c = 0; c < cols; ++c) {
+                    unsigned idx = src[first_col + c * step];
+                    out.put(c, y, idx < lut.size() ? lut[idx] : 0);
+                }
+            } else {
+                for (int c = 0; c < cols; ++c) {
+                    unsigned idx = raster_index(*image, first_col + c * step, y);
+                    out.put(c, y, idx < lut.size() ? lut[idx] : 0);
+                }
+            }
+        }
+    } else {
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width * 3];
+            for (int c = 0; c < cols; ++c) {
+                const uint8_t *p = src + static_cast<size_t>(first_col + c * step) * 3;
+                XColor req{};
+                req.red = static_cast<unsigned short>(p[0] << 8);
+                req.green = static_cast<unsigned short>(p[1] << 8);
+                req.blue = static_cast<unsigned short>(p[2] << 8);
+                out.put(c, y, colour_context_pixel(ctx, &req));
+            }
+        }
+    }
+
+    GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
+    XPutImage(dpy, pixmap, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(cols), static_cast<unsigned>(rows));
+    XFreeGC(dpy, gc);
+    XDestroyImage(xi);
+    raster_image_release(image);
+    return true;
+}

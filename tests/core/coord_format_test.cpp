@@ -1,0 +1,259 @@
+// Coordinate texts, as tables in the manner of PROJ's gie files: each row is an input, the
+// exact text or value expected and, for parsing, a tolerance; the round-trip tests read
+// every text back. Texts are 8-bit: "\xB0" is the single degree-sign byte.
+#include "geo/coord_format.h"
+#include "tests/testutil/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+using zarn::test::run;
+
+namespace {
+
+enum Kind { Lat, Lon, LatCompact, LonCompact };
+
+struct FormatCase {
+    Kind kind;
+    CoordFormat form;   // ignored by the compact forms
+    double degrees;
+    const char *expected;
+};
+
+std::string format(const FormatCase &c)
+{
+    switch (c.kind) {
+    case Lat: return FormatLatitude(c.form, c.degrees).c_str();
+    case Lon: return FormatLongitude(c.form, c.degrees).c_str();
+    case LatCompact: return FormatLatitudeCompact(c.degrees).c_str();
+    case LonCompact: return FormatLongitudeCompact(c.degrees).c_str();
+    }
+    return {};
+}
+
+const FormatCase kFormatCases[] = {
+    // The three display forms of the same latitude, north and south.
+    {Lat, 0, 45.504305, "45\xB0" "30'15.4\"N"},
+    {Lat, 1, 45.504305, "45\xB0" "30.258'N"},
+    {Lat, 2, 45.504305, "45.50431N"},
+    {Lat, 0, -45.504305, "45\xB0" "30'15.4\"S"},
+    {Lat, 1, -45.504305, "45\xB0" "30.258'S"},
+    {Lat, 2, -45.504305, "45.50431S"},
+    {LatCompact, 0, 45.504305, "453025N"},
+    {LatCompact, 0, -45.504305, "453025S"},
+    // Longitudes: three-digit compact degrees, E/W.
+    {Lon, 0, -122.4194, "122\xB0" "25'09.8\"W"},
+    {LonCompact, 0, -122.4194, "1222516W"},
+    {Lon, 1, 3.0, "3\xB0" "00.000'E"},
+    // Zero is north and east.
+    {Lat, 0, 0.0, "0\xB0" "00'00.0\"N"},
+    {Lon, 1, 0.0, "0\xB0" "00.000'E"},
+    {Lat, 2, -0.0, "0.00000N"},
+    // UTM and unknown forms write latitude/longitude texts as degrees and decimal minutes.
+    {Lat, 3, 45.504305, "45\xB0" "30.258'N"},
+    // 122.4194 - 122 is 0.41939999999999600 in binary: truncation shows 25.163'.
+    {Lon, 7, -122.4194, "122\xB0" "25.163'W"},
+    {Lat, -1, 45.504305, "45\xB0" "30.258'N"},
+    // Truncation: never 60 minutes or seconds; only the decimal form rounds.
+    {Lat, 0, 45.999999, "45\xB0" "59'59.9\"N"},
+    {Lat, 1, 45.999999, "45\xB0" "59.999'N"},
+    {Lat, 2, 45.999999, "46.00000N"},
+    {LatCompact, 0, 45.999999, "455999N"},
+    {Lon, 0, 179.99999999, "179\xB0" "59'59.9\"E"},
+    // The compact letter follows the sign also within a degree of zero.
+    {LatCompact, 0, -0.25, "001500S"},
+    {LonCompact, 0, -0.25, "0001500W"},
+    {LonCompact, 0, 0.0, "0000000E"},
+    // Out-of-range values are formatted as they are.
+    {Lat, 0, 123.5, "123\xB0" "30'00.0\"N"},
+    {Lon, 1, -400.25, "400\xB0" "15.000'W"},
+    {Lat, 0, 5e9, "5000000000\xB0" "00'00.0\"N"},
+};
+
+TEST(CoordFormat, FormatTable)
+{
+    for (const auto &c : kFormatCases)
+        EXPECT_EQ(format(c), c.expected) << "kind " << c.kind << " form " << c.form << " value "
+                                         << c.degrees;
+}
+
+TEST(CoordFormat, LabelsUseTheDegreeByte)
+{
+    EXPECT_STREQ(kCoordFormatLabels[0], "ddd\xB0mm'ss.s\"");
+    EXPECT_STREQ(kCoordFormatLabels[1], "ddd\xB0mm.mmm'");
+    EXPECT_STREQ(kCoordFormatLabels[2], "ddd.ddddd");
+    EXPECT_STREQ(kCoordFormatLabels[3], "UTM");
+}
+
+struct ParseCase {
+    CoordFormat form;
+    const char *text;
+    double expected;
+    double tolerance;
+};
+
+constexpr double kExact = 1e-12;
+constexpr double k45_30_15_5 = 45 + 30 / 60.0 + 15.5 / 3600.0;
+
+const ParseCase kParseCases[] = {
+    // Degrees, minutes, seconds: the sign from a minus or from S/W in the last run.
+    {0, "45\xB0" "30'15.5\"S", -k45_30_15_5, kExact},
+    {0, "-45\xB0" "30'15.5\"", -k45_30_15_5, kExact},
+    {0, "45 30 15.5", k45_30_15_5, kExact},
+    {0, "45 30 15.5 N", k45_30_15_5, kExact},
+    {0, "45 30 15.5 w", -k45_30_15_5, kExact},
+    {0, "  45\xB0 30' 15.5\" W", -k45_30_15_5, kExact},
+    // A hemisphere letter counts only in the run after the last number.
+    {0, "45S", 45.0, kExact},
+    {0, "45\xB0" "30'S", 45.5, kExact},
+    {0, "45\xB0" "30'", 45.5, kExact},
+    {0, "0\xB0" "30'00.0\"S", -0.5, kExact},
+    // A minus on zero degrees keeps its sign.
+    {0, "-0\xB0" "30'00.0\"", -0.5, kExact},
+    {1, "-0\xB0" "30.000'", -0.5, kExact},
+    // Degrees and decimal minutes.
+    {1, "45\xB0" "30.258'N", 45 + 30.258 / 60, kExact},
+    {1, "45\xB0" "30.258'S", -(45 + 30.258 / 60), kExact},
+    {1, "45\xB0" "30'", 45.5, kExact},
+    {1, "45 30.5 W", -(45 + 30.5 / 60), kExact},
+    {1, "45\xB0" "30.5'x S", 45 + 30.5 / 60, kExact},
+    // Decimal degrees: the letters written after the number give the sign.
+    {2, "45.50431S", -45.50431, kExact},
+    {2, "-45.5", -45.5, kExact},
+    {2, "45.5 W", -45.5, kExact},
+    {2, "45.5\xB0S", -45.5, kExact},
+    {2, "45.5 East", 45.5, kExact},
+    {2, "  12.25N", 12.25, kExact},
+    // No number at the start: 0 in every form, without a message.
+    {0, "N45", 0.0, 0.0},
+    {1, "", 0.0, 0.0},
+    {2, "abc", 0.0, 0.0},
+    {2, "nan", 0.0, 0.0},
+    {2, "inf", 0.0, 0.0},
+    {2, "0x1p4", 0.0, 0.0},
+    // Numbers too large for their field saturate or stop the scan; nothing overflows.
+    {2, "1e999", 0.0, 0.0},
+    {0, "99999999999999999999", 2147483647.0, 0.0},
+    {1, "12\xB0" "1e999'", 12.0, 0.0},
+};
+
+TEST(CoordFormat, ParseTable)
+{
+    for (const auto &c : kParseCases) {
+        const double v = ParseCoordinate(c.form, c.text);
+        EXPECT_NEAR(v, c.expected, c.tolerance) << "form " << c.form << " text '" << c.text << "'";
+    }
+}
+
+std::string captured_message;
+void capture(const char *text)
+{
+    captured_message += text;
+}
+
+TEST(CoordFormat, UtmAndUnknownFormsHaveNoParser)
+{
+    SetCoordMessageSink(capture);
+    for (CoordFormat form : {3, 4, -1}) {
+        captured_message.clear();
+        EXPECT_EQ(ParseCoordinate(form, "45.5"), 0.0);
+        EXPECT_EQ(captured_message, "Illegal Conversion attempt!\nPlease report.\n");
+    }
+    captured_message.clear();
+    EXPECT_EQ(ParseCoordinate(2, "45.5"), 45.5);
+    EXPECT_TRUE(captured_message.empty());
+    SetCoordMessageSink(nullptr);
+}
+
+// Every text of forms 0, 1 and 2 reads back to the value it shows: never above the true
+// magnitude and less than one unit of the last digit below it (half a unit for the
+// rounded decimal form), with the sign restored.
+TEST(CoordFormat, RoundTripOfRandomPositions)
+{
+    std::mt19937_64 rng(20261218);
+    std::uniform_real_distribution<double> any(-180.0, 180.0);
+    const double unit[3] = {1 / 36000.0, 1 / 60000.0, 0.000005};
+    for (int i = 0; i < 20000; ++i) {
+        // Whole minutes and seconds too, where truncation meets binary fractions.
+        double v = any(rng);
+        if (i % 4 == 1)
+            v = std::trunc(v * 60) / 60;
+        if (i % 4 == 2)
+            v = std::trunc(v * 3600) / 3600;
+        for (CoordFormat form : {0, 1, 2}) {
+            for (bool lat : {true, false}) {
+                const std::string text =
+                    lat ? FormatLatitude(form, v).c_str() : FormatLongitude(form, v).c_str();
+                const double back = ParseCoordinate(form, text.c_str());
+                const double err = std::fabs(v) - std::fabs(back);
+                if (form == 2) {
+                    ASSERT_LE(std::fabs(err), unit[2] + 1e-12) << text;
+                } else {
+                    ASSERT_TRUE(err > -1e-9 && err < unit[form] + 1e-9) << v << " -> " << text;
+                }
+                if (back != 0) {
+                    ASSERT_EQ(std::signbit(back), std::signbit(v)) << v << " -> " << text;
+                }
+            }
+        }
+    }
+}
+
+// Typed text of any length never runs past a buffer (checked under the sanitizers).
+TEST(CoordFormat, LongTypedTextIsReadSafely)
+{
+    std::string text = "45" + std::string(100000, ' ') + "\xB0" + std::string(5000, '\xB0') +
+                       "30" + std::string(5000, '\'') + "15" + std::string(50000, 'S');
+    EXPECT_NEAR(ParseCoordinate(0, text.c_str()), -(45 + 30 / 60.0 + 15 / 3600.0), kExact);
+    std::string digits(100000, '9');
+    EXPECT_EQ(ParseCoordinate(1, digits.c_str()), 2147483647.0);
+    EXPECT_EQ(ParseCoordinate(2, digits.c_str()), 0.0);   // beyond any double
+}
+
+// zarn-tool coord: the same texts on the command line.
+TEST(CoordTool, FormatAndParse)
+{
+    auto r = run({ZARN_TOOL_BIN, "coord", "format", "0", "-45.504305", "-122.4194"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "45\xB0" "30'15.4\"S 122\xB0" "25'09.8\"W\n");
+    r = run({ZARN_TOOL_BIN, "coord", "format", "--utf8", "1", "45.504305", "3"});
+    EXPECT_EQ(r.out, "45\xC2\xB0" "30.258'N 3\xC2\xB0" "00.000'E\n");
+    r = run({ZARN_TOOL_BIN, "coord", "format", "compact", "45.504305", "-122.4194"});
+    EXPECT_EQ(r.out, "453025N 1222516W\n");
+    // Typed with the 8-bit degree sign or its UTF-8 spelling.
+    for (const char *text : {"45\xB0" "30'15.5\"S", "45\xC2\xB0" "30'15.5\"S"}) {
+        r = run({ZARN_TOOL_BIN, "coord", "parse", "0", text});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "-45.504305556\n");
+    }
+}
+
+TEST(CoordTool, BadInputIsRefused)
+{
+    struct Bad {
+        std::vector<std::string> args;
+        const char *message;
+    };
+    const Bad cases[] = {
+        {{"format", "5", "1", "2"}, "FORM must be"},
+        {{"format", "0", "north", "2"}, "LAT and LON must be"},
+        {{"format", "0", "1"}, "format needs"},
+        {{"parse", "1", "N45"}, "must start with a number"},
+        {{"parse", "3", "18 T"}, "Illegal Conversion attempt!"},
+        {{"convert"}, "format or parse expected"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {ZARN_TOOL_BIN, "coord"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = run(argv);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// zarn-tool kap: chart panel information, decoding to PPM and encoding from PPM.
+#include "raster/georef.h"
+#include "raster/kap.h"
+#include "raster/kap_writer.h"
+#include "tool/tool_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool open_panel(ChartPanel &panel, const char *path)
+{
+    std::string message;
+    KapOpenError e = kap_open_file(panel, path, &message);
+    if (e == KapOpenError::none)
+        return true;
+    std::fprintf(stderr, "zarn-tool kap: %s: %s", path, message.c_str());
+    if (message.empty() || message.back() != '\n')
+        std::fputc('\n', stderr);
+    return false;
+}
+
+int cmd_info(const char *path)
+{
+    ChartPanel panel;
+    if (!open_panel(panel, path))
+        return 1;
+    GeoFit fit;
+    LinearCalibration cal;
+    std::vector<KapRef> refs;
+    int status = kap_read_refs(panel, fit, cal, &refs);
+    std::printf("size: %d x %d\n", panel.width, panel.height);
+    std::printf("depth: %d\n", panel.depth);
+    std::printf("palette: %zu\n", kap_panel_palette(panel).size());
+    std::printf("refs: %zu\n", refs.size());
+    std::printf("title: %s\n", kap_panel_title(panel).c_str());
+    std::printf("fit order: %d\n", fit.order);
+    std::printf("fit status: %d\n", status);
+    return 0;
+}
+
+int cmd_decode(const char *path, const char *out_path)
+{
+    ChartPanel panel;
+    if (!open_panel(panel, path))
+        return 1;
+    // Every index maps to a colour; indices without a palette entry show black.
+    std::vector<KapRgb> pal = kap_panel_palette(panel);
+    pal.resize(256);
+
+    const std::string tmp = std::string(out_path) + ".tmp";
+    File out(std::fopen(tmp.c_str(), "wb"));
+    if (!out) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::fprintf(out.get(), "P6\n%d %d\n255\n", panel.width, panel.height);
+    std::vector<uint8_t> row(size_t(panel.width));
+    std::vector<uint8_t> rgb(size_t(panel.width) * 3);
+    for (int32_t y = 0; y < panel.height; ++y) {
+        kap_panel_decode(panel, y, row.data(), panel.width);
+        uint8_t *q = rgb.data();
+        for (uint8_t v : row) {
+            const KapRgb &c = pal[v];
+            q[0] = c.red;
+            q[1] = c.green;
+            q[2] = c.blue;
+            q += 3;
+        }
+        std::fwrite(rgb.data(), 1, rgb.size(), out.get());
+    }
+    if (std::fflush(out.get()) != 0 || std::ferror(out.get())) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
+        out.reset();
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    out.reset();
+    if (std::rename(tmp.c_str(), out_path) != 0) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(errno));
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Reads one header number of a PPM, skipping white space and comments.
+bool ppm_number(FILE *f, long *v)
+{
+    int c = std::fgetc(f);
+    for (;;) {
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            c = std::fgetc(f);
+        if (c != '#')
+            break;
+        while (c != '\n' && c != EOF)
+            c = std::fgetc(f);
+    }
+    if (c < '0' || c > '9')
+        return false;
+    long n = 0;
+    while (c >= '0' && c <= '9') {
+        n = n * 10 + (c - '0');
+        if (n > 1000000)
+            return false;
+        c = std::fgetc(f);
+    }
+    *v = n;
+    return true;   // the single white-space byte after the number has been consumed
+}
+
+int cmd_encode(int argc, char **argv)
+{
+    KapWriteOptions opt;
+    const char *in_path = nullptr, *out_path = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--title" || a == "--depth" || a == "--ref") && i + 1 >= argc) {
+            std::fprintf(stderr, "zarn-tool kap encode: %s needs a value\n", a.c_str());
+            return 2;
+        }
+        if (a == "--title") {
+            opt.title = argv[++i];
+        } else if (a == "--depth") {
+            opt.depth = std::atoi(argv[++i]);
+            if (opt.depth < 1 || opt.depth > 7) {
+                std::fprintf(stderr, "zarn-tool kap encode: depth must be 1 to 7\n");
+                return 2;
+            }
+        } else if (a == "--ref") {
+            KapRef r;
+            if (std::sscanf(argv[++i], "%d,%d,%lf,%lf", &r.x, &r.y, &r.lat, &r.lon) != 4) {
+                std::fprintf(stderr, "zarn-tool kap encode: --ref wants X,Y,LAT,LON\n");
+                return 2;
+            }
+            opt.refs.push_back(r);
+        } else if (a == "--lf") {
+            opt.crlf = false;
+        } else if (!in_path) {
+            in_path = argv[i];
+        } else if (!out_path) {
+            out_path = argv[i];
+        } else {
+            std::fprintf(stderr, "zarn-tool kap encode: too many arguments\n");
+            return 2;
+        }
+    }
+    if (!in_path || !out_path) {
+        std::fprintf(stderr, "zarn-tool kap encode: needs IN.ppm and OUT.kap\n");
+        return 2;
+    }
+    File in(std::fopen(in_path, "rb"));
+    if (!in) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", in_path, std::strerror(errno));
+        return 1;
+    }
+    long w = 0, h = 0, maxval = 0;
+    if (std::fgetc(in.get()) != 'P' || std::fgetc(in.get()) != '6' || !ppm_number(in.get(), &w) ||
+        !ppm_number(in.get(), &h) || !ppm_number(in.get(), &maxval) || w <= 0 || h <= 0 ||
+        maxval != 255) {
+        std::fprintf(stderr, "zarn-tool kap: %s: not a binary PPM (P6, maxval 255)\n", in_path);
+        return 1;
+    }
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    if (std::fread(rgb.data(), 1, rgb.size(), in.get()) != rgb.size()) {
+        std::fprintf(stderr, "zarn-tool kap: %s: truncated pixel data\n", in_path);
+        return 1;
+    }
+    // The palette is the image's colours in order of first appearance.
+    std::map<uint32_t, uint8_t> index_of;
+    std::vector<KapRgb> palette;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint8_t *p = &rgb[i * 3];
+        uint32_t key = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        auto it = index_of.find(key);
+        if (it == index_of.end()) {
+            if (palette.size() >= 127) {
+                std::fprintf(stderr, "zarn-tool kap: %s: more than 127 colours\n", in_path);
+                return 1;
+            }
+            it = index_of.emplace(key, uint8_t(palette.size())).first;
+            palette.push_back({p[0], p[1], p[2]});
+        }
+        pixels[i] = it->second;
+    }
+    std::string error;
+    std::string bytes = kap_write(int32_t(w), int32_t(h), pixels, palette, opt, &error);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", in_path, error.c_str());
+        return 1;
+    }
+    const std::string tmp = std::string(out_path) + ".tmp";
+    File out(std::fopen(tmp.c_str(), "wb"));
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
+        std::fflush(out.get()) != 0) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
+        out.reset();
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    out.reset();
+    if (std::rename(tmp.c_str(), out_path) != 0) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(errno));
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int run_kap(int argc, char **argv)
+{
+    if (argc >= 2 && !std::strcmp(argv[0], "info") && argc == 2)
+        return cmd_info(argv[1]);
+    if (argc == 3 && !std::strcmp(argv[0], "decode"))
+        return cmd_decode(argv[1], argv[2]);
+    if (argc >= 1 && !std::strcmp(argv[0], "encode"))
+        return cmd_encode(argc - 1, argv + 1);
+    std::fprintf(stderr,
+                 "usage: zarn-tool kap info FILE.kap\n"
+                 "       zarn-tool kap decode FILE.kap OUT.ppm\n"
+                 "       zarn-tool kap encode [--title T] [--depth N] [--ref X,Y,LAT,LON]... "
+                 "[--lf] IN.ppm OUT.kap\n");
+    return 2;
+}
+
+}  // namespace
+
+ZARN_TOOL_COMMAND("kap",
+                  "kap info FILE.kap          size, depth, palette, REF points, title, fit\n"
+                  "kap decode FILE.kap OUT.ppm   the whole panel as binary PPM (P6)\n"
+                  "kap encode [--title T] [--depth N] [--ref X,Y,LAT,LON]... [--lf] IN.ppm OUT.kap",
+                  run_kap);
