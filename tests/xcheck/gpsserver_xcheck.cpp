@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 using namespace zarn::test;
@@ -32,11 +31,16 @@ struct Tpv {
 
 std::optional<double> json_number(const std::string &line, const char *key)
 {
-    std::regex re(std::string("\"") + key + "\":(-?[0-9.eE+-]+)");
-    std::smatch m;
-    if (!std::regex_search(line, m, re))
+    const std::string quoted = std::string("\"") + key + "\":";
+    std::size_t at = line.find(quoted);
+    if (at == std::string::npos)
         return std::nullopt;
-    return std::stod(m[1].str());
+    const char *start = line.c_str() + at + quoted.size();
+    char *end = nullptr;
+    double v = std::strtod(start, &end);
+    if (end == start)
+        return std::nullopt;
+    return v;
 }
 
 std::vector<Tpv> read_tpvs(const std::string &path)
@@ -44,7 +48,6 @@ std::vector<Tpv> read_tpvs(const std::string &path)
     std::vector<Tpv> out;
     std::istringstream in(read_file(path));
     std::string line;
-    static const std::regex time_re("\"time\":\"([0-9]+)-([0-9]+)-([0-9]+)T([0-9]+):([0-9]+):([0-9]+)");
     while (std::getline(in, line)) {
         if (line.find("\"class\":\"TPV\"") == std::string::npos)
             continue;
@@ -56,15 +59,13 @@ std::vector<Tpv> read_tpvs(const std::string &path)
         // gpsd 3.22 reports altHAE, altMSL and "alt" (= altMSL); the server serves altMSL.
         t.alt = json_number(line, "altMSL");
         t.speed = json_number(line, "speed");
-        std::smatch m;
-        if (std::regex_search(line, m, time_re)) {
-            std::tm tm{};
-            tm.tm_year = std::stoi(m[1]) - 1900;
-            tm.tm_mon = std::stoi(m[2]) - 1;
-            tm.tm_mday = std::stoi(m[3]);
-            tm.tm_hour = std::stoi(m[4]);
-            tm.tm_min = std::stoi(m[5]);
-            tm.tm_sec = std::stoi(m[6]);
+        std::size_t at = line.find("\"time\":\"");
+        std::tm tm{};
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 8, "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon,
+                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
+            tm.tm_year -= 1900;
+            tm.tm_mon -= 1;
             t.time = timegm(&tm);
         }
         out.push_back(t);
