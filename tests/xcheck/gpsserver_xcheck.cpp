@@ -226,6 +226,19 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
     });
     ASSERT_FALSE(replies.empty());
 
+    // When the log has run out gpsfake takes the receiver away: then there is no data.
+    {
+        int fd = ConnectLoopback(port);
+        std::string line;
+        for (double t0 = Now(); Now() - t0 < 15.0; usleep(20000)) {
+            line = Ask(fd, "SPDAVM");
+            if (line.rfind("GPSD,S=0", 0) == 0)
+                break;
+        }
+        EXPECT_EQ(line, "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n");
+        close(fd);
+    }
+
     // Every reply is either "no data" or one of gpsd's reports, in the order gpsd made them.
     std::size_t next = 0;
     std::vector<bool> seen(tpvs.size(), false);
