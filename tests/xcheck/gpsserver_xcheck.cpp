@@ -1,6 +1,9 @@
 // zarn-gpsserver against real parts: gpsfake replays real receiver captures into a real gpsd,
 // the server serves them, and a client's replies are checked against gpsd's own reports.
 // Also the track-log replay, many clients with one that stalls, garbage requests, shutdown.
+#include "gps/gps_connect.h"
+#include "gps/gps_link.h"
+#include "gps/gps_protocol.h"
 #include "tests/testutil/testutil.h"
 #include "tests/xcheck/gpsserver_support.h"
 
@@ -541,6 +544,47 @@ TEST(GpsServer, OnlyTheSixLettersCount)
     EXPECT_EQ(Ask(fd, "S"), "GPSD,S=1\r\n");
     close(fd);
     EXPECT_FALSE(server.exited());
+}
+
+// The viewer's own connection, request and reply assembly against the server.
+TEST(GpsServer, ViewerClientDecodesTheReplies)
+{
+    TempDir tmp;
+    write_file(tmp.file("small.zlog"), kSmallLog);
+    Child server;
+    int port = StartGpsServer(server, {"--replay", tmp.file("small.zlog")}, tmp.file("server.log"));
+    ASSERT_GT(port, 0);
+    GpsConnectResult c = GpsOpenTcp("localhost", std::to_string(port).c_str());
+    ASSERT_GE(c.fd, 0) << GpsConnectMessage(c);
+    ASSERT_EQ(send(c.fd, kGpsRequest.data(), kGpsRequest.size(), MSG_NOSIGNAL), 6);
+    GpsFix fix;
+    fix.status = 0;
+    GpsLineBuffer buffer;
+    int lines = 0;
+    for (double t0 = Now(); lines == 0 && Now() - t0 < 2.0;) {
+        pollfd p{c.fd, POLLIN, 0};
+        if (poll(&p, 1, 100) != 1)
+            continue;
+        char bytes[7];  // small reads: the line arrives in pieces
+        ssize_t n = recv(c.fd, bytes, sizeof bytes, 0);
+        ASSERT_GT(n, 0);
+        FeedGpsBytes(buffer, fix.lineLength, std::string_view(bytes, static_cast<std::size_t>(n)),
+                     [&](std::string_view line) {
+                         ++lines;
+                         EXPECT_TRUE(ParseGpsReply(fix, line));
+                     });
+    }
+    close(c.fd);
+    ASSERT_EQ(lines, 1);
+    EXPECT_EQ(fix.status, 1);
+    EXPECT_EQ(fix.mode, 0);
+    EXPECT_DOUBLE_EQ(fix.lat, 45.5);
+    EXPECT_DOUBLE_EQ(fix.lon, -122.65);
+    EXPECT_DOUBLE_EQ(fix.altitude, 61.0);
+    EXPECT_DOUBLE_EQ(fix.speed, 0.4);
+    EXPECT_STREQ(fix.dateText, "01/01/2000");
+    EXPECT_STREQ(fix.timeText, "12:00:01");
+    EXPECT_EQ(fix.time, 946728001);
 }
 
 TEST(GpsServer, StalledClientDoesNotBlockOthers)
