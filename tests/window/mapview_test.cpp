@@ -602,7 +602,7 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
     }
 }
 
-TEST_F(FileDialogTest, StartsInHomeAndThenStaysWhereTheUserWent)
+TEST_F(FileDialogTest, StaysInTheDirectoryTheUserWentTo)
 {
     write_file(maps.file("big.xpm"), block_xpm(400, 300));
     add_map("big.des", "big");
