@@ -40,4 +40,3 @@ void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
 void markers_import_file(const char *path) { not_yet("marker import", path); }
 
-bool geotiff_load(CurrentMap &) { return false; }

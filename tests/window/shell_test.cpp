@@ -403,7 +403,8 @@ private:
             if (ec || !it->is_regular_file(ec))
                 continue;
             std::string rel = fs::relative(it->path(), v_.home(), ec).string();
-            if (rel == "viewer.log" || rel == "zarn.ini")
+            // The profile (and the temporary file it is saved through) is not an effect.
+            if (rel == "viewer.log" || rel.rfind("zarn.ini", 0) == 0)
                 continue;
             struct stat st {};
             if (::stat(it->path().c_str(), &st) == 0)
@@ -533,6 +534,62 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
     x->move(idle_x, idle_y);
     EXPECT_TRUE(wait_until([&] { return x->capture(inside).dark_pixels() == 0; }))
         << "text_1 not cleared after leaving the button";
+}
+
+TEST_F(ShellTest, WithToolHelpOnTheTipPopsUpAndAClickDismissesItUntilTheNextEnter)
+{
+    Viewer::Options o;
+    o.general = {"toolhelp=on"};
+    start_ready(o);
+    ASSERT_NE(main, 0u);
+    const WidgetTree &tree = v->widgets(true);
+    const WidgetInfo *toolbar = tree.find("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name == "tool")
+            tools.push_back(w);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect bar = x->geometry(toolbar->window);
+    const Rect zoom_in = x->geometry(tools[8]->window);
+    const int idle_x = bar.right() - 20, idle_y = bar.y + bar.height / 2;
+    auto tip_window = [&]() -> XWindow {
+        const WidgetInfo *t = v->widgets(true).find("tipl");
+        return t && t->window > 2 && x->viewable(t->window) ? t->window : 0;
+    };
+
+    x->move(idle_x, idle_y);
+    x->move(zoom_in.x + zoom_in.width / 2, zoom_in.y + zoom_in.height / 2);
+    XWindow tip = 0;
+    ASSERT_TRUE(wait_until([&] { return (tip = tip_window()) != 0; })) << "no tip label";
+    EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(tip), "Zoom In").has_value(); }))
+        << "the tip does not say \"Zoom In\"";
+    const Image tip_shot = x->capture(tip);
+    EXPECT_GT(tip_shot.count(Rgb::hex(0xffffc0)) * 2, size_t(tip_shot.width()) * tip_shot.height())
+        << "the tip is not pale yellow";
+    // Placed 10 right of and 60 below the button's place in the toolbar, in its parent.
+    const WidgetInfo *tw = v->widgets().find("tipl");
+    ASSERT_NE(tw, nullptr);
+    ASSERT_GE(tw->parent, 0);
+    const Rect parent = x->geometry(v->widgets().nodes[size_t(tw->parent)].window);
+    const Rect t = outer(*x, tip);
+    EXPECT_EQ(t.x - parent.x, zoom_in.x - bar.x + 10);
+    EXPECT_EQ(t.y - parent.y, zoom_in.y - bar.y + 60);
+    // The status field stays free of the text.
+    EXPECT_FALSE(x->find_text(x->capture(widget("text_1")), "Zoom In"));
+
+    // A click hides the tip; resting on the button afterwards shows none.
+    x->press(1);
+    x->release(1);
+    EXPECT_TRUE(wait_until([&] { return tip_window() == 0; })) << "tip stays after the click";
+    x->move(zoom_in.x + zoom_in.width / 2 + 2, zoom_in.y + zoom_in.height / 2 + 1);
+    std::this_thread::sleep_for(milliseconds(1500));   // well past the 550 ms
+    EXPECT_EQ(tip_window(), 0u) << "a new tip without leaving the button";
+
+    // Leaving and coming back shows it again.
+    x->move(idle_x, idle_y);
+    x->move(zoom_in.x + zoom_in.width / 2, zoom_in.y + zoom_in.height / 2);
+    EXPECT_TRUE(wait_until([&] { return tip_window() != 0; })) << "no tip after re-entering";
 }
 
 TEST_F(ShellTest, HelpMenuSitsAtTheRightEndOfTheMenuBar)
