@@ -403,7 +403,8 @@ private:
             if (ec || !it->is_regular_file(ec))
                 continue;
             std::string rel = fs::relative(it->path(), v_.home(), ec).string();
-            if (rel == "viewer.log" || rel == "zarn.ini")
+            // The profile (and the temporary file it is saved through) is not an effect.
+            if (rel == "viewer.log" || rel.rfind("zarn.ini", 0) == 0)
                 continue;
             struct stat st {};
             if (::stat(it->path().c_str(), &st) == 0)
