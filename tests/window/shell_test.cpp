@@ -353,7 +353,11 @@ TEST_P(ColourScheme, BackgroundOfWidgetsWithoutTheirOwn)
         EXPECT_GT(n * 2, size_t(r.width) * r.height)
             << name << ": less than half its pixels are " << want;
     }
-    EXPECT_EQ(x->capture(main).count(other), 0u) << "the other scheme's " << other << " shows";
+    // Bars without pictures show nothing of the other scheme (toolbar images may hold any
+    // colour).
+    for (const char *name : {"menuBar", "statusbar"})
+        EXPECT_EQ(x->capture(widget(name)).count(other), 0u)
+            << name << ": the other scheme's " << other << " shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
