@@ -292,14 +292,15 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsMissing)
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "packed.des");
 }
 
-TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndKeepsTheHistory)
+TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");
     add_map("broken.des", "broken");
-    start("broken.des", {});
+    start("broken.des");
     EXPECT_TRUE(wait_until([&] { return x->bells() >= 1; }));
-    // The history names only maps that opened.
-    EXPECT_NE(viewer->profile_value("Maps", "map1"), "broken.des");
+    // No pixmap was made, so not even the map background is painted.
+    x->sync();
+    EXPECT_EQ(shot().count(Rgb::hex(0xD6E3FF)), 0u);
 }
 
 TEST_F(MapViewTest, ResizeAndExposeRepaintTheView)
@@ -622,6 +623,41 @@ TEST_F(FileDialogTest, StartsInHomeAndThenStaysWhereTheUserWent)
     ASSERT_NE(dialog, 0u);
     choose_first_file(dialog);
     EXPECT_TRUE(output_has("track log recording not available yet: " + home + "/logs/d.zlog"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapViewTest, OpeningTheCurrentMapAgainLeavesTheHistoryAlone)
+{
+    write_file(maps.file("big.xpm"), block_xpm(400, 300));
+    add_map("big.des", "big");
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=big.des\r\nmap1=old.des\r\nmap2=older.des\r\n";
+    viewer = std::make_unique<Viewer>(*x, o);
+    ASSERT_NE(viewer->wait_main_window(), 0u);
+    ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
+    draw = viewer->widget_window("draw_w");
+    ASSERT_EQ(wait_view(0, 0, 400, 300), "");
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Test big]");
+    ASSERT_TRUE(viewer->close().has_value());
+    EXPECT_EQ(viewer->profile_value("Maps", "current"), "big.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map1"), "old.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map2"), "older.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map3"), std::nullopt);
+}
+
+TEST_F(MapViewTest, MissingDescriptionShowsTheErrorAndNoMap)
+{
+    start("missing.des");
+    const XWindow dialog = x->wait_window_if([&](XWindow w) {
+        return w != viewer->main_window() && x->title(w).find("rror") != std::string::npos;
+    });
+    EXPECT_NE(dialog, 0u) << "no error dialog";
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [none]");
+    EXPECT_EQ(viewer->profile_value("Maps", "map1"), std::nullopt);
 }
 
 }  // namespace
