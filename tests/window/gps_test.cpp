@@ -269,9 +269,20 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     start_server(track_log({inside, near_edge}), port);
     if (!server) return;
 
+    // The main toolbar's Toggle Tracking button, its last but one.
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *t : v->widgets().find_all("tool"))
+        if (t->path.find(".work_area.toolbar.") != std::string::npos) tools.push_back(t);
+    ASSERT_GE(tools.size(), 2u);
+    const Rect toggle = x->geometry(tools[tools.size() - 2]->window);
+    const Image resting = x->capture(toggle);
+
     menu(*v, "gps", "Monitor GPS...");
     const XWindow monitor = x->wait_window("Monitor GPS Connection");
     ASSERT_NE(monitor, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("monitor-idle");
     menu(*v, "gps", "Start Tracking");
 
     // The monitor shows the fix.
@@ -284,6 +295,8 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     EXPECT_TRUE(text_in(monitor, "14.3"));               // 12.4 knots in mph
     EXPECT_TRUE(text_in(monitor, "feet"));
     EXPECT_TRUE(text_in(monitor, "200"));                // 61 m
+    // Every reply moves the tracking button's animation.
+    EXPECT_TRUE(wait_until([&] { return !(x->capture(toggle) == resting); }));
 
     // The digital speedometer follows the heartbeat.
     const XWindow speedo = x->wait_by_instance("speedo");
@@ -310,6 +323,24 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
         return map_mismatches(img, origin_x, 0, area.width / 2, 60) == 0 &&
                mark_mismatches(img, 3, area.width / 2, 60) == 0;
     }, milliseconds(60000))) << v->save_screenshot("recentred");
+
+    // Starting again while connected only beeps.
+    const int bells = x->bells();
+    menu(*v, "gps", "Start Tracking");
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+
+    // The monitor's button stops tracking and then reads "Start"; the toolbar starts again.
+    menu(*v, "gps", "Monitor GPS...");
+    ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    click_centre(x->geometry(v->widget_window("tracking", true)));
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("stopped");
+    click_centre(toggle);
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "3D fix") && text_in(monitor, "Stop"); }))
+        << v->save_screenshot("restarted");
+    click_centre(x->geometry(v->widget_window("Continue", true)));
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(monitor); }));
 
     // The server going away stops tracking with a message; the viewer lives on.
     server->terminate();
