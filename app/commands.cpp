@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "raster/map_dialog.h"
 
 #include "app/app_state.h"
 #include "app/bell.h"
@@ -23,7 +24,7 @@ Boolean toggle_state(XtPointer call_data)
 }  // namespace
 
 // Not built yet: each of these rings the bell until its owner fills it in.
-ZARN_COMMAND(cmd_open_map) { Bell(); }
+ZARN_COMMAND(cmd_open_map) { show_map_dialog(app.toplevel); }
 ZARN_COMMAND(cmd_save_objects) { Bell(); }
 ZARN_COMMAND(cmd_discard_changes) { Bell(); }
 ZARN_COMMAND(cmd_print_map) { Bell(); }
@@ -50,30 +51,36 @@ ZARN_COMMAND(cmd_bell) { Bell(); }
 ZARN_COMMAND(cmd_exit) { ShutdownSequence(); }
 
 // The instrument toggles set their switch; the instrument windows follow the switches.
+// Until those windows exist the bell says that nothing could be shown.
 ZARN_COMMAND(cmd_show_instruments)
 {
     app.res.instruments = toggle_state(call_data);
     ShowInstruments();
+    Bell();
 }
 ZARN_COMMAND(cmd_digital_speedometer)
 {
     app.res.speedometer = toggle_state(call_data);
     ShowInstruments();
+    Bell();
 }
 ZARN_COMMAND(cmd_analog_speedometer)
 {
     app.res.aspeedometer = toggle_state(call_data);
     ShowInstruments();
+    Bell();
 }
 ZARN_COMMAND(cmd_position_latlon)
 {
     app.res.position = toggle_state(call_data);
     ShowInstruments();
+    Bell();
 }
 ZARN_COMMAND(cmd_position_utm)
 {
     app.res.utmpos = toggle_state(call_data);
     ShowInstruments();
+    Bell();
 }
 
 ZARN_COMMAND(cmd_menubar_switch) { MenubarSwitch(toggle_state(call_data)); }

@@ -242,5 +242,3 @@ Widget CreateMenuBar(Widget main_w)
     return bar;
 }
 
-Widget ToolbarToggle() { return options_items[OPT_TOOLBAR].widget; }
-Widget StatusbarToggle() { return options_items[OPT_STATUSBAR].widget; }

@@ -25,6 +25,3 @@ Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic,
 // the switches. Returns the (unmanaged) menu bar.
 Widget CreateMenuBar(Widget main_w);
 
-// The Options toggles, so that their handlers' state can be read back.
-Widget ToolbarToggle();
-Widget StatusbarToggle();

@@ -112,5 +112,9 @@ void ShowSplash(bool timed)
         WaitUntilOnScreen(splash.shell);
         if (splash.shell && !splash.timer)
             splash.timer = XtAppAddTimeOut(app.app_context, 3000, splash_timeout, nullptr);
+    } else if (splash.timer) {
+        // About over a start-up splash that is still up: it now stays until clicked.
+        XtRemoveTimeOut(splash.timer);
+        splash.timer = 0;
     }
 }

@@ -1,6 +1,7 @@
 // Start-up sequence of the viewer: profile, toolkit, main window, then the subsystems in
 // their fixed order, then the event loop.
 #include "app/startup.h"
+#include "geo/distance.h"
 
 #include "app/app_state.h"
 #include "app/fallback_resources.h"
@@ -89,7 +90,7 @@ Boolean read_switch(const char *key, const char *def)
     return PROFILE_ReadBool("General", key, def, profile()) ? True : False;
 }
 
-// Step 9: the switches the profile replaces, in this order.
+// The switches the profile replaces, in this order.
 void read_profile_switches()
 {
     AppResources &r = app.res;
@@ -126,7 +127,7 @@ void scale_bar_expose_cb(Widget, XtPointer, XtPointer)
     DrawScaleBar();
 }
 
-// Step 12: the work area with toolbar, map area and status bar.
+// The work area with toolbar, map area and status bar.
 void create_work_area()
 {
     app.work_area = XtVaCreateWidget("work_area", xmFormWidgetClass, app.main_w, nullptr);
@@ -162,7 +163,7 @@ void create_work_area()
     app.text_3_gc = make_gc(app.text_3);
 }
 
-// Step 16: the instruments' large type, the small "fixed" font and the "BigFont" list.
+// The instruments' large type, the small "fixed" font and the "BigFont" list.
 void load_fonts()
 {
     Display *dpy = XtDisplay(app.toplevel);
@@ -178,13 +179,6 @@ void load_fonts()
         app.big_font_list = XmFontListAppendEntry(nullptr, entry);
         XmFontListEntryFree(&entry);
     }
-}
-
-void open_map_and_overlays()
-{
-    open_current_map();
-    objects_draw();
-    RedrawLocateMark();
 }
 
 }  // namespace
@@ -207,7 +201,9 @@ void StartupTimer(XtPointer, XtIntervalId *)
 
 void ReloadTimer(XtPointer, XtIntervalId *)
 {
-    open_map_and_overlays();
+    open_current_map();
+    objects_draw();
+    RedrawLocateMark();
 }
 
 void StartReloadTimer()
@@ -217,40 +213,40 @@ void StartReloadTimer()
 
 void StartupSequence(int argc, char **argv)
 {
-    // 1-2. Profile path and colour scheme: the background is chosen before the toolkit starts.
+    // Profile path and colour scheme: the background is chosen before the toolkit starts.
     app.profile_path = profile_path_for_home(std::getenv("HOME"));
     bool nice = PROFILE_ReadBool("General", "nicecol", "on", profile());
 
-    // 3-4. Toolkit, close request and editres.
+    // Toolkit, close request and editres.
     app.toplevel = XtOpenApplication(&app.app_context, "Zarn", options, XtNumber(options), &argc,
                                      argv, FallbackResources(nice), applicationShellWidgetClass,
                                      nullptr, 0);
     InstallShellProtocols(app.toplevel);
 
-    // 5-6. Coordinate form and the main window's geometry.
+    // Coordinate form and the main window's geometry.
     app.coord_format = PROFILE_ReadInt("General", "ddd", 0, profile());
     static std::string geometry;
     geometry = read_string("Layout", "main", "600x400", 256);
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
-    // 7. Actions and application resources.
+    // Actions and application resources.
     XtAppAddActions(app.app_context, actions, XtNumber(actions));
     XtGetApplicationResources(app.toplevel, &app.res, app_resources, XtNumber(app_resources),
                               nullptr, 0);
 
-    // 8. Main window and the hover tables.
+    // Main window and the hover tables.
     app.main_w = XtVaCreateManagedWidget("main_w", xmMainWindowWidgetClass, app.toplevel, nullptr);
     ParseHoverTranslations();
 
-    // 9-10. Switches and units from the profile.
+    // Switches and units from the profile.
     read_profile_switches();
-    app.units = units_from_name(read_string("General", "units", "english", 20).c_str());
+    app.units = UnitsFromText(read_string("General", "units", "english", 20).c_str());
 
-    // 11. Menu bar.
+    // Menu bar.
     app.menubar = CreateMenuBar(app.main_w);
     XtManageChild(app.menubar);
 
-    // 12-14. Work area, layout by the switches, main window areas.
+    // Work area, layout by the switches, main window areas.
     create_work_area();
     LayoutToolbar();
     LayoutStatusbar();
@@ -258,25 +254,25 @@ void StartupSequence(int argc, char **argv)
     XtManageChild(app.work_area);
     XtVaSetValues(app.main_w, XmNmenuBar, app.menubar, XmNworkWindow, app.work_area, nullptr);
 
-    // 15. Title and realisation.
+    // Title and realisation.
     SetMainTitle("none");
     XtRealizeWidget(app.toplevel);
 
-    // 16-18. Fonts, normal mode, hidden help window.
+    // Fonts, normal mode, hidden help window.
     load_fonts();
     SetMode(1, 0);
     help_open();
 
-    // 19. Built-in images and the toolbar buttons.
+    // Built-in images and the toolbar buttons.
     Pixel toolbar_background = 0;
     XtVaGetValues(app.toolbar, XmNbackground, &toolbar_background, nullptr);
     LoadBuiltinImages(app.toolbar, toolbar_background);
     CreateToolbarButtons();
 
-    // 20. Instrument windows as their switches say.
+    // Instrument windows as their switches say.
     ShowInstruments();
 
-    // 21-23. Map directories, their check, the current map's name.
+    // Map directories, their check, the current map's name.
     char def[256];
     std::snprintf(def, sizeof def, "%s/maps", ZARN_INSTALL_DIR);
     app.mapdir = read_string("General", "mapdir", def, 256);
@@ -285,12 +281,12 @@ void StartupSequence(int argc, char **argv)
     CheckMapDirectoryOrDie(app.mapdir);
     app.current_map = read_string("Maps", "current", "world.des", 256);
 
-    // 24-26. Splash, map pointer, heartbeat.
+    // Splash, map pointer, heartbeat.
     ShowSplash(true);
     SetViewCursor(0);
     StartHeartbeat();
 
-    // 27. The first map opens from the loop.
+    // The first map opens from the loop.
     XtAppAddTimeOut(app.app_context, 100, StartupTimer, nullptr);
     XtAppMainLoop(app.app_context);
     std::exit(0);

@@ -140,18 +140,24 @@ int current_datum = kDatumWgs84;
 
 }  // namespace
 
+int DatumIndexOrWgs84(int datum)
+{
+    return datum >= 0 && datum < kDatumCount ? datum : kDatumWgs84;
+}
+
+int EllipsoidIndexOrWgs84(int ellipsoid)
+{
+    return ellipsoid >= 0 && ellipsoid < kEllipsoidCount ? ellipsoid : kEllipsoidWgs84;
+}
+
 int DatumEllipsoid(int datum)
 {
-    if (datum < 0 || datum >= kDatumCount)
-        return kEllipsoidWgs84;
-    return kDatums[datum].ellipsoid;
+    return kDatums[DatumIndexOrWgs84(datum)].ellipsoid;
 }
 
 void EllipsoidParameters(int ellipsoid, double *a, double *e2)
 {
-    if (ellipsoid < 0 || ellipsoid >= kEllipsoidCount)
-        ellipsoid = kEllipsoidWgs84;
-    const Ellipsoid &el = kEllipsoids[ellipsoid];
+    const Ellipsoid &el = kEllipsoids[EllipsoidIndexOrWgs84(ellipsoid)];
     const double f = 1.0 / el.invf;
     *a = el.a;
     *e2 = 2.0 * f - f * f;
@@ -164,7 +170,7 @@ int CurrentDatum()
 
 int SelectDatum(int datum)
 {
-    current_datum = (datum >= 0 && datum < kDatumCount) ? datum : kDatumWgs84;
+    current_datum = DatumIndexOrWgs84(datum);
     return current_datum;
 }
 

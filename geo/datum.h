@@ -28,12 +28,17 @@ int DatumEllipsoid(int datum);
 // a (metres) and e^2 = 2f - f^2 of an ellipsoid; an index outside the table gives WGS 84.
 void EllipsoidParameters(int ellipsoid, double *a, double *e2);
 
+// A stored index checked against its table: values outside it (a hand-edited or damaged
+// profile) become WGS 84. The preferences dialog shows its choice lists with these.
+int DatumIndexOrWgs84(int datum);
+int EllipsoidIndexOrWgs84(int ellipsoid);
+
 // The datum index the projections use. It starts as WGS 84 (100), the default of the
 // [Maps] "datum" preference that start-up passes to SelectDatum.
 int CurrentDatum();
 
-// Makes `datum` current and returns the index now in use: a value outside 0..101 (a
-// hand-edited or damaged profile) falls back to WGS 84.
+// Makes `datum` current and returns the index now in use (DatumIndexOrWgs84). Start-up
+// passes [Maps] "datum" (default 100) and the preferences dialog its choice on OK.
 int SelectDatum(int datum);
 
 // a and 1/f of the current datum's ellipsoid.

@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -87,6 +86,20 @@ bool southern_band(char letter)
     return c >= 'C' && c <= 'M';
 }
 
+// "%02d %c" for zone numbers 0..60, cut to the buffer like snprintf; written by hand
+// because formatted output would cost more than the projection itself.
+void write_zone_text(char *zone, std::size_t size, int number, char letter)
+{
+    if (size == 0)
+        return;
+    const char text[kUtmZoneTextSize] = {static_cast<char>('0' + number / 10),
+                                         static_cast<char>('0' + number % 10), ' ', letter, '\0'};
+    const std::size_t n = size < kUtmZoneTextSize ? size - 1 : kUtmZoneTextSize - 1;
+    for (std::size_t i = 0; i < n; ++i)
+        zone[i] = text[i];
+    zone[n] = '\0';
+}
+
 }  // namespace
 
 double MeridianArc(double phi, double a, double e2)
@@ -162,7 +175,7 @@ void LatLonToUtm(double lat, double lon, char *zone, std::size_t zone_size, doub
 {
     if (!(lat >= -80 && lat <= 84) || !std::isfinite(lon)) {
         const char letter = lat > 0 ? (lon >= 0 ? 'Z' : 'Y') : (lon >= 0 ? 'B' : 'A');
-        std::snprintf(zone, zone_size, "00 %c", letter);
+        write_zone_text(zone, zone_size, 0, letter);
         UpsForward(lat, lon, easting, northing);
         return;
     }
@@ -172,7 +185,7 @@ void LatLonToUtm(double lat, double lon, char *zone, std::size_t zone_size, doub
         lon -= 360 * std::floor((lon + 180) / 360);
     const double cm = 6 * std::floor(lon / 6) + 3;
     const int number = static_cast<int>(cm + 183) / 6;
-    std::snprintf(zone, zone_size, "%02d %c", number, UtmBandLetter(lat));
+    write_zone_text(zone, zone_size, number, UtmBandLetter(lat));
     double x, y;
     TmForward(lat, lon, 0, cm, kUtmScale, &x, &y);
     *easting = x + kUtmFalseEasting;

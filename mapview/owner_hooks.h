@@ -38,4 +38,4 @@ void markers_import_file(const char *path);
 // Chart reader: opens the panel `name` (folded to lower case in place) and gives its title.
 #include "raster/bsb_driver.h"
 // GeoTIFF maps: loads line2 of the map; false when it is no usable GeoTIFF.
-bool geotiff_load(CurrentMap &map);
+#include "raster/geotiff_driver.h"

@@ -6,6 +6,7 @@
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "raster/raster_render.h"
+#include "raster/raster_zoom.h"
 
 #include <Xm/Xm.h>
 
@@ -15,8 +16,8 @@ RasterMapState raster_map;
 
 namespace {
 
-// The origin is kept non-negative and within 16 bits.
-int16_t clamp_origin(long v) { return static_cast<int16_t>(std::clamp<long>(v, 0, 32767)); }
+// The origin is kept non-negative.
+int32_t clamp_origin(long v) { return static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX)); }
 
 // Busy cursor, background, band, refresh: the common body of every drawing.
 void render_view(int warp)
@@ -89,45 +90,25 @@ void raster_map_draw(int warp)
 
 void raster_map_redraw() { raster_map_draw(1); }
 
-void raster_map_zoom_out()
+namespace {
+
+void zoom(ZoomStep step)
 {
-    if (app.zoom >= 12) {
+    ZoomView v{app.origin_x, app.origin_y, app.zoom};
+    if (!raster_zoom_step(step, v, raster_map.view_width, raster_map.view_height, raster_map.width,
+                          raster_map.height)) {
         Bell();
         return;
     }
-    app.zoom = static_cast<int16_t>(app.zoom + 1);
-    app.origin_x = clamp_origin(long(app.origin_x) - raster_map.view_width / 2);
-    app.origin_y = clamp_origin(long(app.origin_y) - raster_map.view_height / 2);
+    app.origin_x = clamp_origin(v.origin_x);
+    app.origin_y = clamp_origin(v.origin_y);
+    app.zoom = static_cast<int16_t>(v.zoom);
     ensure_pixmap(false);
     render_view(0);
 }
 
-void raster_map_zoom_out4()
-{
-    int d = 12 - app.zoom;
-    if (d <= 0) {
-        Bell();
-        return;
-    }
-    d = std::min(d, 4);
-    app.zoom = static_cast<int16_t>(app.zoom + d);
-    app.origin_x = clamp_origin(long(app.origin_x) - long(raster_map.view_width / 2) * d);
-    app.origin_y = clamp_origin(long(app.origin_y) - long(raster_map.view_height / 2) * d);
-    ensure_pixmap(false);
-    render_view(0);
-}
+}  // namespace
 
-void raster_map_zoom_in()
-{
-    if (app.zoom < 2) {
-        Bell();
-        return;
-    }
-    app.zoom = static_cast<int16_t>(app.zoom - 1);
-    if (raster_map.width > long(raster_map.view_width) * app.zoom)
-        app.origin_x = clamp_origin(long(app.origin_x) + raster_map.view_width / 2);
-    if (raster_map.height > long(raster_map.view_height) * app.zoom)
-        app.origin_y = clamp_origin(long(app.origin_y) + raster_map.view_height / 2);
-    ensure_pixmap(false);
-    render_view(0);
-}
+void raster_map_zoom_out() { zoom(ZoomStep::out); }
+void raster_map_zoom_out4() { zoom(ZoomStep::out4); }
+void raster_map_zoom_in() { zoom(ZoomStep::in); }

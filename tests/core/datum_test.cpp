@@ -129,9 +129,14 @@ TEST(Datum, SelectionFallsBackToWgs84)
     SelectDatum(kDatumWgs84);
     EXPECT_EQ(DatumEllipsoid(-5), kEllipsoidWgs84);
     EXPECT_EQ(DatumEllipsoid(kDatumCount), kEllipsoidWgs84);
-    double a, e2;
-    EllipsoidParameters(kEllipsoidCount, &a, &e2);
-    EXPECT_EQ(a, 6378137.0);
+    for (int bad : {-1, kEllipsoidCount, 1000}) {
+        EXPECT_EQ(EllipsoidIndexOrWgs84(bad), kEllipsoidWgs84);
+        double a, e2;
+        EllipsoidParameters(bad, &a, &e2);
+        EXPECT_EQ(a, 6378137.0);
+    }
+    EXPECT_EQ(EllipsoidIndexOrWgs84(22), 22);
+    EXPECT_EQ(DatumIndexOrWgs84(0), 0);
 }
 
 // Choosing "Tokyo" in the preferences selects its ellipsoid, Bessel 1841.

@@ -93,6 +93,15 @@ TEST(MapDb, Table)
          {"1|A|-", "6|One|-", "6|-|-", "2|-|b.kap"},
          {"I:No BSB FN= record!", "I:No BSB NA= record!", "I:No BSB FN= record!",
           "I:No BSB NA= record!"}},
+        {"panels_outside_the_map_directory_lose_their_file",
+         "up.bsb Up\none.bsb One\n",
+         {{"up.bsb", {"CHK/3", "K01/NA=A,FN=../../etc/passwd", "K02/NA=B,FN=/etc/passwd", "K03/NA=C,FN=.."}},
+          {"one.bsb", {"CHK/1", "K01/NA=D,FN=sub/d.kap"}}},
+         {"1|Up|-", "6|A|-", "6|B|-", "6|C|-", "2|D|-"},
+         {"E:Chart set up.bsb names a panel outside the map directory: ../../etc/passwd",
+          "E:Chart set up.bsb names a panel outside the map directory: /etc/passwd",
+          "E:Chart set up.bsb names a panel outside the map directory: ..",
+          "E:Chart set one.bsb names a panel outside the map directory: sub/d.kap"}},
         {"no_or_bad_panel_count_gives_nothing",
          "none.bsb N\nword.bsb W\nzero.bsb Z\nneg.bsb M\nok.des OK\n",
          {{"none.bsb", {"VER/3.0"}}, {"word.bsb", {"CHK/x"}}, {"zero.bsb", {"CHK/0"}},
@@ -285,8 +294,10 @@ TEST(MapFile, ChecksWithCaseFallback)
         {"LOWER.KAP", true, "lower.kap", ""},
         {"UPPER.KAP", true, "UPPER.KAP", ""},  // no lower-case file: the name as written
         {"Mixed.Kap", true, "mixed.kap", ""},  // the folded name wins when both exist
-        {"Upper.Kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
-        {"upper.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/upper.kap\n"},
+        // Neither the folded nor the written name: the file under any case.
+        {"Upper.Kap", true, "UPPER.KAP", ""},
+        {"upper.kap", true, "UPPER.KAP", ""},
+        {"none.kap", true, nullptr, "E:  File does not exist: \n\n" + d + "/none.kap\n"},
         {"UPPER.KAP", false, "UPPER.KAP", ""},
         {"World.des", false, nullptr, "E:  File does not exist: \n\n" + d + "/World.des\n"},
         {"world.des", false, "world.des", ""},

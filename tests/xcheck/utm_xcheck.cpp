@@ -126,7 +126,7 @@ void check_utm(const std::vector<Point> &pts, int datum)
             "+proj=utm +zone=" + std::to_string(zone) + (south ? " +south" : "");
         const auto ref = cs2cs(ellipsoid_args(datum), target, ll);
         if (ref.size() != index.size())
-            return;
+            break;
         for (std::size_t k = 0; k < index.size(); ++k) {
             const Point &p = pts[index[k]];
             double x, y;

@@ -1,0 +1,322 @@
+// GeoTIFF map loader: see geotiff.h.
+#include "raster/geotiff.h"
+
+#include <geotiffio.h>
+#include <tiffio.h>
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void silent_warning(const char *, const char *, va_list) {}
+
+void reset(GeoTiff &g)
+{
+    g.width = g.length = 0;
+    g.rows_per_strip = 1;
+    g.bits = 1;
+    g.samples = 1;
+    g.photometric = 0;
+    g.planar = PLANARCONFIG_CONTIG;
+    g.orientation = ORIENTATION_TOPLEFT;
+    g.levels = 2;
+    g.max_value = 1;
+    g.expand = false;
+    g.strip.clear();
+    g.strip_no.clear();
+    g.strip_bytes.clear();
+}
+
+bool refuse(GeoTiff &g, std::string *message, const char *text)
+{
+    geotiff_close(g);
+    if (message)
+        *message = text;
+    return false;
+}
+
+// Samples of `bits` bits, most significant first (16-bit samples come from libtiff in the
+// machine's order), widened to 16 bits.
+void unpack_row(const uint8_t *src, unsigned bits, size_t count, uint16_t *out)
+{
+    switch (bits) {
+    case 8:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = src[i];
+        break;
+    case 16:
+        std::memcpy(out, src, count * 2);
+        break;
+    default: {
+        const unsigned mask = (1u << bits) - 1;
+        const unsigned per_byte = 8 / bits;
+        for (size_t i = 0; i < count; ++i) {
+            unsigned shift = 8 - bits * (static_cast<unsigned>(i % per_byte) + 1);
+            out[i] = static_cast<uint16_t>((src[i / per_byte] >> shift) & mask);
+        }
+        break;
+    }
+    }
+}
+
+// Source row `row` of plane `plane` (0 for contiguous data), or null when it cannot be read.
+// Strips of several rows stay decoded so that the rows of one strip are read once.
+const uint8_t *source_row(GeoTiff &g, uint32_t row, unsigned plane, std::vector<uint8_t> &line,
+                          tmsize_t line_bytes)
+{
+    if (g.planar != PLANARCONFIG_SEPARATE && g.rows_per_strip <= 1) {
+        if (TIFFReadScanline(g.tif, line.data(), row, 0) < 0)
+            return nullptr;
+        return line.data();
+    }
+    uint32_t strip = TIFFComputeStrip(g.tif, row, static_cast<uint16_t>(plane));
+    if (g.strip_no[plane] != static_cast<int64_t>(strip)) {
+        g.strip_no[plane] = -1;
+        tmsize_t got = TIFFReadEncodedStrip(g.tif, strip, g.strip[plane].data(),
+                                            static_cast<tmsize_t>(g.strip[plane].size()));
+        if (got < 0)
+            return nullptr;
+        g.strip_no[plane] = strip;
+        g.strip_bytes[plane] = got;
+    }
+    // The row's place in its strip must lie inside what the strip decoded to.
+    uint64_t offset = static_cast<uint64_t>(line_bytes) * (row % g.rows_per_strip);
+    if (offset + static_cast<uint64_t>(line_bytes) > static_cast<uint64_t>(g.strip_bytes[plane]))
+        return nullptr;
+    return g.strip[plane].data() + offset;
+}
+
+bool alloc_buffers(GeoTiff &g, tmsize_t line_bytes, std::vector<uint8_t> &line,
+                   std::vector<uint16_t> &samples, size_t sample_count)
+{
+    try {
+        line.assign(static_cast<size_t>(line_bytes), 0);
+        samples.assign(sample_count, 0);
+        unsigned planes = g.planar == PLANARCONFIG_SEPARATE ? 3 : 1;
+        if (g.strip.empty() && (g.planar == PLANARCONFIG_SEPARATE || g.rows_per_strip > 1)) {
+            tmsize_t size = TIFFStripSize(g.tif);
+            if (size <= 0)
+                return false;
+            g.strip.assign(planes, std::vector<uint8_t>(static_cast<size_t>(size)));
+            g.strip_no.assign(planes, -1);
+            g.strip_bytes.assign(planes, 0);
+        }
+    } catch (const std::bad_alloc &) {
+        g.strip.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GeoTiff::~GeoTiff()
+{
+    geotiff_close(*this);
+}
+
+void geotiff_close(GeoTiff &g)
+{
+    if (g.gtif)
+        GTIFFree(g.gtif);
+    g.gtif = nullptr;
+    if (g.tif)
+        XTIFFClose(g.tif);
+    g.tif = nullptr;
+    reset(g);
+}
+
+bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
+{
+    geotiff_close(g);
+    TIFFSetWarningHandler(silent_warning);
+    g.tif = XTIFFOpen(path.c_str(), "r");
+    if (!g.tif)
+        return refuse(g, message, "Error opening input file.");
+    g.gtif = GTIFNew(g.tif);
+    if (!g.gtif)
+        return refuse(g, message, "Error opening GTIF Key parser.");
+    if (TIFFIsTiled(g.tif))
+        return refuse(g, message, "Unable to handle TIFF tiled images.");
+
+    TIFFGetField(g.tif, TIFFTAG_IMAGEWIDTH, &g.width);
+    TIFFGetField(g.tif, TIFFTAG_IMAGELENGTH, &g.length);
+    uint32_t rps = 1;
+    if (TIFFGetField(g.tif, TIFFTAG_ROWSPERSTRIP, &rps) && rps > 1)
+        g.rows_per_strip = rps;
+    if (!TIFFGetField(g.tif, TIFFTAG_BITSPERSAMPLE, &g.bits))
+        g.bits = 1;
+    if (!TIFFGetField(g.tif, TIFFTAG_SAMPLESPERPIXEL, &g.samples))
+        g.samples = 1;
+    if (!TIFFGetField(g.tif, TIFFTAG_PHOTOMETRIC, &g.photometric))
+        return refuse(g, message, "error getting photometric.");
+
+    const char *channels = "Can only handle 1-channel gray scale\nor 1- or 3-channel color.";
+    if (g.samples != 1 && g.samples != 3 && g.samples != 4)
+        return refuse(g, message, channels);
+    // Only grey, RGB and palette images have an image kind; the others are refused here.
+    if (g.photometric > PHOTOMETRIC_PALETTE)
+        return refuse(g, message, "Can only handle RGB, grey, or colormaped images.");
+    // RGB pixels are read as three samples; fewer would run past the row.
+    if (g.photometric == PHOTOMETRIC_RGB && g.samples < 3)
+        return refuse(g, message, channels);
+    TIFFGetFieldDefaulted(g.tif, TIFFTAG_PLANARCONFIG, &g.planar);
+    if (g.planar == PLANARCONFIG_SEPARATE && g.photometric != PHOTOMETRIC_RGB)
+        return refuse(g, message, "Can only handle planarconfig=SEPARATE on photometric=RGB images.");
+    // Samples are unpacked whole within a byte, or as 16-bit words.
+    if (g.bits != 1 && g.bits != 2 && g.bits != 4 && g.bits != 8 && g.bits != 16)
+        return refuse(g, message, "Can only handle 1, 2, 4, 8 or 16 bits per sample.");
+    TIFFGetFieldDefaulted(g.tif, TIFFTAG_ORIENTATION, &g.orientation);
+
+    g.levels = 1u << g.bits;
+    g.max_value = g.levels - 1;
+    g.expand = g.photometric == PHOTOMETRIC_PALETTE && g.levels >= 65536;
+    return true;
+}
+
+RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message)
+{
+    auto fail = [message](const char *text) -> RasterImage * {
+        if (message)
+            *message = text;
+        return nullptr;
+    };
+    if (!g.tif)
+        return fail("Error opening input file.");
+    if (step < 1)
+        step = 1;
+    end = static_cast<int>(std::min<int64_t>(end, g.length));
+    const int rows = std::max(0, end - first);
+    const int width = static_cast<int>(std::min<uint32_t>(g.width, INT32_MAX));
+
+    // Colour map of a palette image: the high bytes of its 16-bit entries.
+    uint16_t *cmap[3] = {nullptr, nullptr, nullptr};
+    if (g.photometric == PHOTOMETRIC_PALETTE &&
+        !TIFFGetField(g.tif, TIFFTAG_COLORMAP, &cmap[0], &cmap[1], &cmap[2]))
+        return fail("error getting colormaps.");
+
+    const bool rgb_out = g.photometric == PHOTOMETRIC_RGB || g.expand;
+    const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
+    RasterImage *img = raster_image_new(width, rows, colours);
+    if (!img)
+        return fail("Unable to allocate memory for scanline.");
+    img->first_row = first;
+    img->end_row = end;
+    for (int i = 0; i < colours; ++i) {
+        uint8_t *p = &img->palette[static_cast<size_t>(i) * 3];
+        if (g.photometric == PHOTOMETRIC_PALETTE) {
+            p[0] = static_cast<uint8_t>(cmap[0][i] >> 8);
+            p[1] = static_cast<uint8_t>(cmap[1][i] >> 8);
+            p[2] = static_cast<uint8_t>(cmap[2][i] >> 8);
+        } else {
+            unsigned v = g.photometric == PHOTOMETRIC_MINISBLACK ? i : g.max_value - i;
+            std::memset(p, static_cast<int>(255u * v / g.max_value), 3);
+        }
+    }
+
+    const bool separate = g.planar == PLANARCONFIG_SEPARATE;
+    const tmsize_t line_bytes = TIFFScanlineSize(g.tif);
+    const size_t per_row = separate ? static_cast<size_t>(width) : static_cast<size_t>(width) * g.samples;
+    std::vector<uint8_t> line;
+    std::vector<uint16_t> samples;
+    // Unpacking reads per_row samples of `bits` bits from each row of line_bytes bytes.
+    if (line_bytes <= 0 || static_cast<uint64_t>(line_bytes) * 8 < static_cast<uint64_t>(per_row) * g.bits ||
+        !alloc_buffers(g, line_bytes, line, samples, per_row * (separate ? 3 : 1))) {
+        raster_image_release(img);
+        return fail("Unable to allocate memory for scanline.");
+    }
+
+    // Bottom-up files show their last row at the top; right-to-left ones are mirrored.
+    const bool bottom_up = g.orientation == ORIENTATION_BOTRIGHT || g.orientation == ORIENTATION_BOTLEFT ||
+                           g.orientation == ORIENTATION_LEFTBOT || g.orientation == ORIENTATION_RIGHTBOT;
+    const bool mirrored = g.orientation == ORIENTATION_TOPRIGHT || g.orientation == ORIENTATION_BOTRIGHT;
+    const size_t bpp = static_cast<size_t>(img->bytes_per_pixel);
+    const size_t cols = static_cast<size_t>(width);
+    const unsigned rgb_max = g.max_value;
+
+    for (int k = 0; k < rows; ++k) {
+        int64_t row = static_cast<int64_t>(first) + static_cast<int64_t>(k) * step;
+        if (bottom_up)
+            row = static_cast<int64_t>(g.length) - 1 - row;
+        if (row < 0 || row >= static_cast<int64_t>(g.length))
+            break;
+        bool ok = true;
+        for (unsigned plane = 0; plane < (separate ? 3u : 1u) && ok; ++plane) {
+            const uint8_t *src = source_row(g, static_cast<uint32_t>(row), plane, line, line_bytes);
+            if (src)
+                unpack_row(src, g.bits, per_row, samples.data() + plane * per_row);
+            ok = src != nullptr;
+        }
+        if (!ok)
+            break;  // a failed read ends the reading; the rest stays unfilled
+
+        uint8_t *out = &img->pixels[static_cast<size_t>(k) * cols * bpp];
+        const uint16_t *s = samples.data();
+        const size_t stride = separate ? 1 : g.samples;
+        if (g.expand) {
+            for (size_t x = 0; x < cols; ++x) {
+                unsigned idx = s[x * stride];
+                out[3 * x] = static_cast<uint8_t>(cmap[0][idx] >> 8);
+                out[3 * x + 1] = static_cast<uint8_t>(cmap[1][idx] >> 8);
+                out[3 * x + 2] = static_cast<uint8_t>(cmap[2][idx] >> 8);
+            }
+        } else if (rgb_out) {
+            const uint16_t *r = s, *gr = s + (separate ? per_row : 1), *b = s + (separate ? 2 * per_row : 2);
+            if (g.bits == 8) {
+                for (size_t x = 0; x < cols; ++x) {
+                    out[3 * x] = static_cast<uint8_t>(r[x * stride]);
+                    out[3 * x + 1] = static_cast<uint8_t>(gr[x * stride]);
+                    out[3 * x + 2] = static_cast<uint8_t>(b[x * stride]);
+                }
+            } else {
+                // Samples of other depths are scaled to the 8-bit range.
+                for (size_t x = 0; x < cols; ++x) {
+                    out[3 * x] = static_cast<uint8_t>(255u * r[x * stride] / rgb_max);
+                    out[3 * x + 1] = static_cast<uint8_t>(255u * gr[x * stride] / rgb_max);
+                    out[3 * x + 2] = static_cast<uint8_t>(255u * b[x * stride] / rgb_max);
+                }
+            }
+        } else if (bpp == 1) {
+            for (size_t x = 0; x < cols; ++x)
+                out[x] = static_cast<uint8_t>(s[x * stride]);
+        } else {
+            for (size_t x = 0; x < cols; ++x) {
+                uint16_t v = s[x * stride];
+                std::memcpy(out + 2 * x, &v, 2);
+            }
+        }
+        if (mirrored && cols > 1) {
+            for (size_t a = 0, z = cols - 1; a < z; ++a, --z)
+                std::swap_ranges(out + a * bpp, out + (a + 1) * bpp, out + z * bpp);
+        }
+    }
+    return img;
+}
+
+namespace {
+GeoTiff g_map;  // the GeoTIFF that is the current map
+}
+
+bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message)
+{
+    return geotiff_open(g_map, mapdir + "/" + file, message);
+}
+
+void geotiff_release()
+{
+    geotiff_close(g_map);
+}
+
+const GeoTiff &geotiff_current()
+{
+    return g_map;
+}
+
+RasterImage *geotiff_build_image(int first, int end, int step, std::string *message)
+{
+    return geotiff_image(g_map, first, end, step, message);
+}

@@ -1,0 +1,70 @@
+// zarn-tool tiff: the GeoTIFF loader from the command line.
+#include "raster/geotiff.h"
+#include "tool/tool_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+
+// The image as binary PPM: palette indices looked up, RGB bytes as they are.
+bool write_ppm(const RasterImage &img, const char *path)
+{
+    std::unique_ptr<FILE, FileCloser> out(std::fopen(path, "wb"));
+    if (!out) {
+        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::fprintf(out.get(), "P6\n%d %d\n255\n", img.width, img.height);
+    std::vector<uint8_t> row(static_cast<size_t>(img.width) * 3);
+    for (int y = 0; y < img.height; ++y) {
+        if (img.colours == 0) {
+            std::memcpy(row.data(), &img.pixels[static_cast<size_t>(y) * img.width * 3], row.size());
+        } else {
+            for (int x = 0; x < img.width; ++x)
+                std::memcpy(&row[3 * static_cast<size_t>(x)], &img.palette[3 * static_cast<size_t>(raster_index(img, x, y))], 3);
+        }
+        if (std::fwrite(row.data(), 1, row.size(), out.get()) != row.size())
+            break;
+    }
+    if (std::ferror(out.get()) || std::fclose(out.release()) != 0) {
+        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+int tiff_command(int argc, char **argv)
+{
+    if (argc != 3 || std::strcmp(argv[0], "decode") != 0) {
+        std::fprintf(stderr, "usage: zarn-tool tiff decode FILE OUT.ppm\n");
+        return 2;
+    }
+    GeoTiff tiff;
+    std::string message;
+    if (!geotiff_open(tiff, argv[1], &message)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
+    RasterImage *img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
+    if (!img) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
+    bool ok = write_ppm(*img, argv[2]);
+    raster_image_release(img);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+ZARN_TOOL_COMMAND("tiff", "tiff decode FILE OUT.ppm   the image as the GeoTIFF loader reads it, as binary PPM",
+                  tiff_command);
