@@ -285,11 +285,12 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     })) << v->save_screenshot("monitor-idle");
     menu(*v, "gps", "Start Tracking");
 
-    // The monitor shows the fix.
+    // The monitor shows the fix. A replayed log knows no fix mode: the server reports 0,
+    // "Locked on", and the marker is the green one.
     const std::string lat = FormatLatitude(kCoordDms, lat_of(inside.my)).c_str();
     const std::string lon = FormatLongitude(kCoordDms, lon_of(inside.mx)).c_str();
     EXPECT_TRUE(wait_until([&] {
-        return text_in(monitor, "3D fix") && text_in(monitor, lat) && text_in(monitor, "Stop");
+        return text_in(monitor, "Locked on") && text_in(monitor, lat) && text_in(monitor, "Stop");
     })) << v->save_screenshot("monitor");
     EXPECT_TRUE(text_in(monitor, lon.substr(0, 10)));   // the field shows its first characters
     EXPECT_TRUE(text_in(monitor, "14.3"));               // 12.4 knots in mph
@@ -337,7 +338,7 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
         return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
     })) << v->save_screenshot("stopped");
     click_centre(toggle);
-    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "3D fix") && text_in(monitor, "Stop"); }))
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
         << v->save_screenshot("restarted");
     click_centre(x->geometry(v->widget_window("Continue", true)));
     ASSERT_TRUE(wait_until([&] { return !x->viewable(monitor); }));
