@@ -402,4 +402,51 @@ TEST_F(GpsWindowTest, ScaleBarShowsOnACalibratedMapOnly)
     EXPECT_GT(ink, bar.width() / 4);
 }
 
+TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
+{
+    struct Instrument {
+        const char *instance, *key, *place;
+        int x, y, width, height;
+    } instruments[] = {
+        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40},
+        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162},
+        {"position", "digiposition", "+620+280", 620, 280, 240, 80},
+        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80},
+    };
+    std::string layout = "[Layout]\r\n";
+    for (const Instrument &i : instruments) layout += std::string(i.key) + "=" + i.place + "\r\n";
+    auto v = start_viewer(free_port(), true,
+                          {"instruments=on", "speedometer=on", "analog_speedometer=on",
+                           "digiposition=on", "utmposition=on"},
+                          layout);
+    for (const Instrument &i : instruments) {
+        const XWindow w = x->wait_by_instance(i.instance);
+        ASSERT_NE(w, 0u) << i.instance;
+        EXPECT_EQ(x->geometry(w), (Rect{i.x, i.y, i.width, i.height})) << i.instance;
+    }
+    // The analog dial shows its image: the needle starts at zero, in red.
+    const Image dial = x->capture(x->find_by_instance("speeda"));
+    EXPECT_GT(dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }), 50u);
+
+    // Instruments off hides every window, its own switch still on.
+    menu(*v, "view", "Show Instruments");
+    EXPECT_TRUE(wait_until([&] {
+        for (const Instrument &i : instruments)
+            if (x->find_by_instance(i.instance)) return false;
+        return true;
+    })) << v->save_screenshot("instruments-off");
+    menu(*v, "view", "Show Instruments");
+    const XWindow speedo = x->wait_by_instance("speedo");
+    ASSERT_NE(speedo, 0u);
+
+    // A moved window's place is kept at shutdown.
+    x->move_resize(speedo, {650, 30, 120, 40});
+    ASSERT_TRUE(wait_until([&] { return x->geometry(speedo).x == 650; }));
+    const auto st = v->close();
+    ASSERT_TRUE(st.has_value());
+    EXPECT_EQ(v->profile_value("Layout", "digispeed"), "+650+30");
+    EXPECT_EQ(v->profile_value("Layout", "utmdigipos"), "+620+400");
+    EXPECT_EQ(v->profile_value("General", "instruments"), "on");
+}
+
 }  // namespace
