@@ -161,12 +161,20 @@ protected:
                                          std::vector<std::string> general = {},
                                          const std::string &sections = "")
     {
+        return start_viewer_with("127.0.0.1:" + std::to_string(port), calibrated,
+                                 std::move(general), sections);
+    }
+
+    std::unique_ptr<Viewer> start_viewer_with(const std::string &server, bool calibrated,
+                                         std::vector<std::string> general = {},
+                                         const std::string &sections = "")
+    {
         write_map(maps, calibrated);
         Viewer::Options o;
         o.mapdir = maps.path();
         o.general = std::move(general);
-        o.sections = "[Maps]\r\ncurrent=test.des\r\n[Servers]\r\nserver1=127.0.0.1:" +
-                     std::to_string(port) + "\r\n" + sections;
+        o.sections = "[Maps]\r\ncurrent=test.des\r\n[Servers]\r\nserver1=" + server + "\r\n" +
+                     sections;
         auto v = std::make_unique<Viewer>(*x, o);
         if (!v->wait_main_window()) ADD_FAILURE() << "no main window\n" << v->output();
         return v;
@@ -378,6 +386,35 @@ TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
     menu(*v, "gps", "Stop Tracking");
     EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
     EXPECT_TRUE(v->running());
+}
+
+TEST_F(GpsWindowTest, ServerSettingsThatCannotWorkAreReported)
+{
+    struct Case {
+        const char *setting;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {"You have not choosen a Server!", "Go to Edit/Preferences/GPS and", "select a Server."}},
+        {"127.0.0.1:nosuchservice", {"Can't get \"nosuchservice\" service entry."}},
+        {"127.0.0.1:0", {"Can't get \"0\" service entry."}},
+    };
+    for (const Case &c : cases) {
+        auto v = start_viewer_with(c.setting, false);
+        menu(*v, "gps", "Start Tracking");
+        const XWindow err = x->wait_window("Error");
+        ASSERT_NE(err, 0u) << c.setting;
+        EXPECT_TRUE(wait_until([&] {
+            for (const std::string &line : c.lines)
+                if (!text_in(err, line)) return false;
+            return true;
+        })) << c.setting << " " << v->save_screenshot("setting");
+        // Nothing was connected: Stop Tracking only rings the bell.
+        click_ok(err);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+        const int bells = x->bells();
+        menu(*v, "gps", "Stop Tracking");
+        EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << c.setting;
+    }
 }
 
 TEST_F(GpsWindowTest, ScaleBarShowsOnACalibratedMapOnly)
