@@ -275,3 +275,136 @@ TEST_F(DrawServicesTest, ModeBitsAddAndClearAndAnUnknownValueChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Pointer events handed straight to the map input actions.
+XEvent button_event(int type, int button, int x, int y)
+{
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.button = unsigned(button);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    return e;
+}
+void press(int button, int x, int y)
+{
+    XEvent e = button_event(ButtonPress, button, x, y);
+    (button == 1 ? draw_down : draw_select)(app.draw_w, &e, nullptr, nullptr);
+}
+void motion(int x, int y)
+{
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    draw_motion(app.draw_w, &e, nullptr, nullptr);
+}
+void release(int x, int y, int button = 1)
+{
+    XEvent e = button_event(ButtonRelease, button, x, y);
+    draw_up(app.draw_w, &e, nullptr, nullptr);
+}
+
+class MapInputTest : public DrawServicesTest {
+protected:
+    void SetUp() override
+    {
+        DrawServicesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SetMode(MODE_NORMAL, 0);
+    }
+    void TearDown() override
+    {
+        for (unsigned bit : {MODE_NORMAL, MODE_DRAWING, MODE_CALIBRATE, MODE_ROUTE}) SetMode(bit, 1);
+        pointer = PointerState{};
+        DrawServicesTest::TearDown();
+    }
+    std::pair<int, int> origin() const { return {app.origin_x, app.origin_y}; }
+};
+
+TEST_F(MapInputTest, ReleaseRulesByMode)
+{
+    struct Case {
+        const char *what;
+        unsigned mode;       // added to normal mode
+        int button;
+        int x0, y0, x1, y1;  // press and release
+        std::pair<int, int> origin;
+    } cases[] = {
+        {"click pans to the release pixel", 0, 1, 250, 200, 250, 200, {87, 73}},
+        {"release 3 pixels off in x is still a click", 0, 1, 247, 150, 250, 200, {87, 73}},
+        {"drag over an image map does not zoom or pan", 0, 1, 100, 100, 150, 150, {37, 23}},
+        {"calibration point entry never pans", MODE_CALIBRATE, 1, 250, 200, 250, 200, {37, 23}},
+        {"drawing takes every release", MODE_DRAWING, 1, 250, 200, 250, 200, {37, 23}},
+        {"button 2 drag moves no map", 0, 2, 100, 100, 160, 170, {37, 23}},
+    };
+    for (const Case &c : cases) {
+        app.origin_x = 37;
+        app.origin_y = 23;
+        SetMode(c.mode, 0);
+        press(c.button, c.x0, c.y0);
+        motion((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+        motion(c.x1, c.y1);
+        release(c.x1, c.y1, c.button);
+        EXPECT_EQ(origin(), c.origin) << c.what;
+        EXPECT_EQ(pointer.button, 0) << c.what;
+        EXPECT_FALSE(RubberRectShown()) << c.what;
+        if (c.mode) SetMode(c.mode, 1);
+    }
+}
+
+TEST_F(MapInputTest, RectangleShowsOnlyFromFourPixelsInBothDirections)
+{
+    press(1, 100, 100);
+    motion(103, 150);
+    EXPECT_FALSE(RubberRectShown());
+    motion(104, 104);
+    EXPECT_TRUE(RubberRectShown());
+    // Once shown it follows the pointer even back near the press point.
+    motion(101, 101);
+    EXPECT_TRUE(RubberRectShown());
+    release(101, 101);
+    EXPECT_FALSE(RubberRectShown());
+    bool outside = false;
+    EXPECT_EQ(changed(view(), [](int, int) { return false; }, &outside), 0u);
+}
+
+TEST_F(MapInputTest, RouteCreationAnchorsAndLaterClicksStillPan)
+{
+    SetMode(MODE_ROUTE, 0);
+    press(3, 100, 100);
+    release(100, 100, 3);
+    EXPECT_EQ(RouteAnchorSet(), 1);
+    EXPECT_EQ(origin(), std::make_pair(37, 23));
+    // With the anchor set a button-1 drag is a click: it pans, and draws no rectangle.
+    press(1, 200, 150);
+    motion(260, 200);
+    EXPECT_FALSE(RubberRectShown());
+    release(260, 200);
+    EXPECT_EQ(origin(), std::make_pair(97, 73));
+    EXPECT_EQ(RouteAnchorSet(), 1);
+    // Outside route creation the anchor does not survive its next read.
+    SetMode(MODE_ROUTE, 1);
+    EXPECT_EQ(RouteAnchorSet(), 0);
+    EXPECT_EQ(pointer.route_anchor, 0);
+}
+
+TEST_F(MapInputTest, SecondButtonReleasedWhereItWasPressedRingsTheBell)
+{
+    const int bells = x->bells();
+    press(2, 120, 80);
+    EXPECT_TRUE(MeasurementRunning());
+    release(120, 80, 2);
+    EXPECT_FALSE(MeasurementRunning());
+    pump();
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    press(3, 120, 80);
+    release(130, 80, 3);
+    pump();
+    x->sync();
+    EXPECT_EQ(x->bells(), bells + 1);
+}
+
+}  // namespace
