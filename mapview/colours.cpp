@@ -14,6 +14,7 @@ std::map<std::string, Pixel> known;
 Pixel LookupColorPixel(Widget w, const char *name)
 {
     if (!w) w = app.toplevel;
+    if (!w) return 0;
     Display *dpy = XtDisplay(w);
     const int screen = DefaultScreen(dpy);
     if (auto it = known.find(name); it != known.end()) return it->second;
@@ -32,11 +33,13 @@ Pixel LookupColorPixel(Widget w, const char *name)
 void SetGCColor(GC gc, const char *name)
 {
     Widget w = app.draw_w ? app.draw_w : app.toplevel;
+    if (!w || !gc) return;
     XSetForeground(XtDisplay(w), gc, LookupColorPixel(w, name));
 }
 
 void SetGCFont(GC gc, Font font)
 {
     Widget w = app.draw_w ? app.draw_w : app.toplevel;
+    if (!w || !gc) return;
     XSetFont(XtDisplay(w), gc, font);
 }

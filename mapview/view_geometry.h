@@ -8,8 +8,9 @@ struct ViewRect {
 };
 
 // New origin along one axis after centring on view pixel `click`: the origin moves by
-// (click - view / 2) * zoom (32-bit, so charts beyond 32767 pixels stay reachable), then stays within 0 .. map - view (the view
-// size in view pixels, not scaled by the zoom) and never goes negative.
+// (click - view / 2) * zoom (32-bit, so charts beyond 32767 pixels stay reachable), then
+// stays within 0 .. map - view (the view size in view pixels, not scaled by the zoom) and
+// never goes negative.
 int32_t centred_origin(int32_t origin, int click, int view, int zoom, int map);
 
 struct RectZoom {

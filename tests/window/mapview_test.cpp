@@ -292,6 +292,15 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsMissing)
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "packed.des");
 }
 
+TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsBroken)
+{
+    write_file(maps.file("packed.xpm"), "/* XPM */\nnot a picture\n");
+    write_gzip(maps.file("packed.xpm.gz"), block_xpm(500, 300));
+    add_map("packed.des", "packed");
+    start("packed.des");
+    EXPECT_EQ(wait_view(0, 0, 500, 300), "");
+}
+
 TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");
@@ -398,7 +407,7 @@ std::string chart_mismatch(const Image &shot, int ox, int oy, int zoom)
     return "";
 }
 
-TEST_F(MapViewTest, RectangleOverAChartAtZoom4ZoomsIntoItAndEnlargingRendersMore)
+TEST_F(MapViewTest, ChartAtZoom4PansWithWarpZoomsToARectangleAndRendersMoreWhenEnlarged)
 {
     write_file(maps.file("block.kap"), chart_kap(3000, 2000));
     start("block.kap");
@@ -408,15 +417,25 @@ TEST_F(MapViewTest, RectangleOverAChartAtZoom4ZoomsIntoItAndEnlargingRendersMore
     };
     ASSERT_TRUE(shows(0, 0, 4)) << why;
 
-    // A rectangle a quarter of the view wide and high gives zoom 1 centred on it.
+    // A click pans by the clicked offset times the zoom; the pointer follows by the offset
+    // and so ends on the view centre.
     const Rect v = view();
+    x->click(v.x + v.width / 2 + 100, v.y + v.height / 2 + 40);
+    const int ox = 100 * 4, oy = 40 * 4;
+    ASSERT_TRUE(shows(ox, oy, 4)) << why;
+    EXPECT_TRUE(wait_until([&] {
+        PointerPos p = pointer_on_root(*x);
+        return p.x == v.x + v.width / 2 && p.y == v.y + v.height / 2;
+    })) << "pointer at " << pointer_on_root(*x).x << "," << pointer_on_root(*x).y;
+
+    // A rectangle a quarter of the view wide and high gives zoom 1 centred on it.
     const int x1 = 100, y1 = 60, dx = v.width / 4, dy = v.height / 4;
     x->move(v.x + x1, v.y + y1);
     x->press(1);
     x->move(v.x + x1 + dx / 2, v.y + y1 + dy / 2);
     x->move(v.x + x1 + dx, v.y + y1 + dy);
     x->release(1);
-    const int cx = (x1 + dx / 2) * 4, cy = (y1 + dy / 2) * 4;
+    const int cx = (x1 + dx / 2) * 4 + ox, cy = (y1 + dy / 2) * 4 + oy;
     EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
 
     // Enlarging renders the chart for the new size.
@@ -602,7 +621,7 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
     }
 }
 
-TEST_F(FileDialogTest, StartsInHomeAndThenStaysWhereTheUserWent)
+TEST_F(FileDialogTest, StaysInTheDirectoryTheUserWentTo)
 {
     write_file(maps.file("big.xpm"), block_xpm(400, 300));
     add_map("big.des", "big");

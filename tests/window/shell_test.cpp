@@ -258,34 +258,75 @@ TEST_F(ShellTest, CloseRequestSavesTheLayoutAndTheNextStartUsesIt)
 // ---------------------------------------------------------------------------------------
 // Toolbar switch and colour scheme
 
-TEST_F(ShellTest, ToolbarOffGivesTheMapAreaTheTopAndTheOptionsToggleBringsItBack)
+struct BarCase {
+    const char *label;
+    const char *key;      // [General] switch
+    const char *widget;   // the bar's widget name
+    const char *item;     // its Options toggle
+    bool top;             // the bar sits above the map area (else below it)
+};
+void PrintTo(const BarCase &c, std::ostream *os) { *os << c.label; }
+
+class BarSwitch : public ShellTest, public ::testing::WithParamInterface<BarCase> {
+protected:
+    // The map area reaches the work area's edge on the bar's side.
+    bool map_reaches_edge()
+    {
+        Rect work = widget("work_area"), draw = widget("draw_w");
+        return draw.width > 0 &&
+               (GetParam().top ? draw.y == work.y : draw.bottom() == work.bottom());
+    }
+    bool bar_shown()
+    {
+        XWindow b = v->widget_window(GetParam().widget, true);
+        return b && x->viewable(b);
+    }
+};
+
+TEST_P(BarSwitch, OffGivesTheMapAreaTheEdgeAndTheOptionsToggleSwitchesAndWritesAtOnce)
 {
+    const BarCase &c = GetParam();
     Viewer::Options o;
-    o.general = {"toolbar=off"};
+    o.general = {std::string(c.key) + "=off"};
     start_ready(o);
     ASSERT_NE(main, 0u);
-    Rect work = widget("work_area"), draw = widget("draw_w");
-    ASSERT_GT(work.width, 0) << "no work_area";
-    ASSERT_GT(draw.width, 0) << "no draw_w";
-    EXPECT_EQ(draw.y, work.y) << "the map area must reach the top of the work area";
-    XWindow tb = v->widget_window("toolbar");
-    EXPECT_FALSE(tb && x->viewable(tb)) << "toolbar shown although switched off";
+    ASSERT_GT(widget("work_area").width, 0) << "no work_area";
+    ASSERT_GT(widget("draw_w").width, 0) << "no draw_w";
+    EXPECT_TRUE(map_reaches_edge()) << "map area " << widget("draw_w") << ", work area "
+                                    << widget("work_area");
+    EXPECT_FALSE(bar_shown()) << c.widget << " shown although switched off";
 
-    ASSERT_TRUE(choose("options", "Toolbar"));
-    ASSERT_TRUE(wait_until([&] {
-        XWindow t = v->widget_window("toolbar", true);
-        return t && x->viewable(t);
-    })) << "the toolbar did not come back";
-    Rect bar = widget("toolbar");
-    EXPECT_EQ(bar.y, work.y);
-    EXPECT_EQ(bar.height, 34);
-    EXPECT_TRUE(wait_until([&] { return widget("draw_w").y >= bar.bottom(); }))
-        << "map area not below the toolbar: " << widget("draw_w") << " toolbar " << bar;
+    ASSERT_TRUE(choose("options", c.item));
+    ASSERT_TRUE(wait_until([&] { return bar_shown(); })) << c.widget << " did not come back";
+    const Rect work = widget("work_area"), bar = widget(c.widget);
+    if (c.top) {
+        EXPECT_EQ(bar.y, work.y);
+        EXPECT_EQ(bar.height, 34);
+        EXPECT_TRUE(wait_until([&] { return widget("draw_w").y >= bar.bottom(); }))
+            << "map area " << widget("draw_w") << " not below the bar " << bar;
+    } else {
+        EXPECT_EQ(bar.bottom(), work.bottom());
+        EXPECT_TRUE(wait_until([&] { return widget("draw_w").bottom() <= bar.y; }))
+            << "map area " << widget("draw_w") << " not above the bar " << bar;
+    }
     // Written at once, not at quit.
-    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", "toolbar") == "on"; }))
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "on"; }))
         << v->profile();
     EXPECT_TRUE(v->running());
+
+    // And off again.
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return !bar_shown() && map_reaches_edge(); }))
+        << "map area " << widget("draw_w") << ", work area " << widget("work_area");
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "off"; }))
+        << v->profile();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, BarSwitch,
+    ::testing::Values(BarCase{"toolbar", "toolbar", "toolbar", "Toolbar", true},
+                      BarCase{"statusbar", "statusbar", "statusbar", "Status Bar", false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct SchemeCase {
     const char *label;
@@ -312,7 +353,11 @@ TEST_P(ColourScheme, BackgroundOfWidgetsWithoutTheirOwn)
         EXPECT_GT(n * 2, size_t(r.width) * r.height)
             << name << ": less than half its pixels are " << want;
     }
-    EXPECT_EQ(x->capture(main).count(other), 0u) << "the other scheme's " << other << " shows";
+    // Bars without pictures show nothing of the other scheme (toolbar images may hold any
+    // colour).
+    for (const char *name : {"menuBar", "statusbar"})
+        EXPECT_EQ(x->capture(widget(name)).count(other), 0u)
+            << name << ": the other scheme's " << other << " shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -495,6 +540,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"ctrl_r", "ctrl+r", "route", "Select Route...", false},
                       ShortcutCase{"ctrl_e", "ctrl+e", "route", "Execute Current Route", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ShellTest, ShowOverviewOnlyRingsTheBellAndOverviewMapDoesNothing)
+{
+    start_ready();
+    ASSERT_NE(main, 0u);
+    const WidgetTree &tree = v->widgets(true);
+    const WidgetInfo *toolbar = tree.find("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name == "tool")
+            tools.push_back(w);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect overview = x->geometry(tools[7]->window);   // the eighth shown button
+
+    EffectProbe button(*x, *v);
+    x->click(overview.x + overview.width / 2, overview.y + overview.height / 2);
+    Effect e = button.settle();
+    EXPECT_EQ(e, (Effect{1, {}, {}})) << "Show Overview";
+
+    EffectProbe item(*x, *v);
+    ASSERT_TRUE(choose("options", "Overview Map"));
+    std::this_thread::sleep_for(milliseconds(1500));   // nothing is to happen meanwhile
+    EXPECT_TRUE(item.now().empty()) << "Overview Map: " << item.now();
+}
 
 // ---------------------------------------------------------------------------------------
 // Tool help in the status bar, and the Help menu's place

@@ -15,6 +15,8 @@
 #include "mapview/mapview.h"
 #include "resources/builtin_images.h"
 
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
 
@@ -272,6 +274,238 @@ TEST_F(DrawServicesTest, ModeBitsAddAndClearAndAnUnknownValueChangesNothing)
     }));
     SetMode(MODE_NAVIGATE, 1);
     SetMode(MODE_NORMAL, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Pointer events handed straight to the map input actions.
+XEvent button_event(int type, int button, int x, int y)
+{
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.button = unsigned(button);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    return e;
+}
+void press(int button, int x, int y)
+{
+    XEvent e = button_event(ButtonPress, button, x, y);
+    (button == 1 ? draw_down : draw_select)(app.draw_w, &e, nullptr, nullptr);
+}
+void motion(int x, int y)
+{
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    draw_motion(app.draw_w, &e, nullptr, nullptr);
+}
+void release(int x, int y, int button = 1)
+{
+    XEvent e = button_event(ButtonRelease, button, x, y);
+    draw_up(app.draw_w, &e, nullptr, nullptr);
+}
+
+class MapInputTest : public DrawServicesTest {
+protected:
+    void SetUp() override
+    {
+        DrawServicesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SetMode(MODE_NORMAL, 0);
+    }
+    void TearDown() override
+    {
+        for (unsigned bit : {MODE_NORMAL, MODE_DRAWING, MODE_CALIBRATE, MODE_ROUTE}) SetMode(bit, 1);
+        pointer = PointerState{};
+        DrawServicesTest::TearDown();
+    }
+    std::pair<int, int> origin() const { return {app.origin_x, app.origin_y}; }
+};
+
+TEST_F(MapInputTest, ReleaseRulesByMode)
+{
+    struct Case {
+        const char *what;
+        unsigned mode;       // added to normal mode
+        int button;
+        int x0, y0, x1, y1;  // press and release
+        std::pair<int, int> origin;
+    } cases[] = {
+        {"click pans to the release pixel", 0, 1, 250, 200, 250, 200, {87, 73}},
+        {"release 3 pixels off in x is still a click", 0, 1, 247, 150, 250, 200, {87, 73}},
+        {"drag over an image map does not zoom or pan", 0, 1, 100, 100, 150, 150, {37, 23}},
+        {"calibration point entry never pans", MODE_CALIBRATE, 1, 250, 200, 250, 200, {37, 23}},
+        {"drawing takes every release", MODE_DRAWING, 1, 250, 200, 250, 200, {37, 23}},
+        {"button 2 drag moves no map", 0, 2, 100, 100, 160, 170, {37, 23}},
+    };
+    for (const Case &c : cases) {
+        app.origin_x = 37;
+        app.origin_y = 23;
+        SetMode(c.mode, 0);
+        press(c.button, c.x0, c.y0);
+        motion((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+        motion(c.x1, c.y1);
+        release(c.x1, c.y1, c.button);
+        EXPECT_EQ(origin(), c.origin) << c.what;
+        EXPECT_EQ(pointer.button, 0) << c.what;
+        EXPECT_FALSE(RubberRectShown()) << c.what;
+        if (c.mode) SetMode(c.mode, 1);
+    }
+}
+
+TEST_F(MapInputTest, RectangleShowsOnlyFromFourPixelsInBothDirections)
+{
+    press(1, 100, 100);
+    motion(103, 150);
+    EXPECT_FALSE(RubberRectShown());
+    motion(104, 104);
+    EXPECT_TRUE(RubberRectShown());
+    // Once shown it follows the pointer even back near the press point.
+    motion(101, 101);
+    EXPECT_TRUE(RubberRectShown());
+    release(101, 101);
+    EXPECT_FALSE(RubberRectShown());
+    bool outside = false;
+    EXPECT_EQ(changed(view(), [](int, int) { return false; }, &outside), 0u);
+}
+
+TEST_F(MapInputTest, RouteCreationAnchorsAndLaterClicksStillPan)
+{
+    SetMode(MODE_ROUTE, 0);
+    press(3, 100, 100);
+    release(100, 100, 3);
+    EXPECT_EQ(RouteAnchorSet(), 1);
+    EXPECT_EQ(origin(), std::make_pair(37, 23));
+    // With the anchor set a button-1 drag is a click: it pans, and draws no rectangle.
+    press(1, 200, 150);
+    motion(260, 200);
+    EXPECT_FALSE(RubberRectShown());
+    release(260, 200);
+    EXPECT_EQ(origin(), std::make_pair(97, 73));
+    EXPECT_EQ(RouteAnchorSet(), 1);
+    // Outside route creation the anchor does not survive its next read.
+    SetMode(MODE_ROUTE, 1);
+    EXPECT_EQ(RouteAnchorSet(), 0);
+    EXPECT_EQ(pointer.route_anchor, 0);
+}
+
+TEST_F(MapInputTest, SecondButtonReleasedWhereItWasPressedRingsTheBell)
+{
+    const int bells = x->bells();
+    press(2, 120, 80);
+    EXPECT_TRUE(MeasurementRunning());
+    release(120, 80, 2);
+    EXPECT_FALSE(MeasurementRunning());
+    pump();
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    press(3, 120, 80);
+    release(130, 80, 3);
+    pump();
+    x->sync();
+    EXPECT_EQ(x->bells(), bells + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Size, hot spot and pixels of the cursor the server shows now.
+struct Shape {
+    int w = 0, h = 0, xhot = 0, yhot = 0;
+    std::vector<unsigned long> argb;
+    bool operator==(const Shape &) const = default;
+};
+Shape current_cursor(Display *dpy)
+{
+    Shape s;
+    XFixesCursorImage *c = XFixesGetCursorImage(dpy);
+    if (!c) return s;
+    s.w = c->width;
+    s.h = c->height;
+    s.xhot = c->xhot;
+    s.yhot = c->yhot;
+    s.argb.assign(c->pixels, c->pixels + size_t(c->width) * c->height);
+    XFree(c);
+    return s;
+}
+
+TEST_F(MapInputTest, PointerShapeFollowsTheModes)
+{
+    int ev, err;
+    if (!XFixesQueryExtension(dpy, &ev, &err)) GTEST_SKIP() << "no XFIXES";
+    // The view fills the top-left of the screen; a window of our own beside it shows each
+    // cursor-font glyph for comparison.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    Window ref = XCreateWindow(dpy, DefaultRootWindow(dpy), 600, 400, 50, 50, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised(dpy, ref);
+    auto shown_at = [&](int px, int py, const std::function<bool(const Shape &)> &ok) {
+        x->move(px, py);
+        Shape s;
+        wait_until([&] {
+            pump();
+            s = current_cursor(dpy);
+            return ok(s);
+        });
+        return s;
+    };
+    auto glyph = [&](unsigned g) {
+        Cursor c = XCreateFontCursor(dpy, g);
+        XDefineCursor(dpy, ref, c);
+        XSync(dpy, False);
+        const Shape before = current_cursor(dpy);
+        Shape s = shown_at(625, 425, [&](const Shape &now) { return now.w > 1 && !(now == before); });
+        XUndefineCursor(dpy, ref);
+        XFreeCursor(dpy, c);
+        shown_at(700, 500, [&](const Shape &now) { return !(now == s); });
+        return s;
+    };
+    const Shape watch = glyph(XC_watch), pencil = glyph(XC_pencil), target = glyph(XC_target);
+    ASSERT_FALSE(watch == pencil);
+    ASSERT_FALSE(pencil == target);
+
+    struct Case {
+        const char *what;
+        unsigned mode;
+        int busy;
+        const Shape *expect;  // null: the bull's-eye
+    } cases[] = {
+        {"normal", 0, 0, nullptr},
+        {"busy", 0, 1, &watch},
+        {"drawing", MODE_DRAWING, 0, &pencil},
+        {"route creation", MODE_ROUTE, 0, &target},
+        {"drawing wins over route creation", MODE_DRAWING | MODE_ROUTE, 0, &pencil},
+        {"busy wins over drawing", MODE_DRAWING, 1, &watch},
+    };
+    for (const Case &c : cases) {
+        SetMode(MODE_DRAWING, 1);
+        SetMode(MODE_ROUTE, 1);
+        if (c.mode & MODE_DRAWING) SetMode(MODE_DRAWING, 0);
+        if (c.mode & MODE_ROUTE) SetMode(MODE_ROUTE, 0);
+        SetViewCursor(c.busy);
+        const Shape s = shown_at(200, 150, [&](const Shape &now) {
+            return c.expect ? now == *c.expect : now.w == 32;
+        });
+        if (c.expect) {
+            EXPECT_TRUE(s == *c.expect) << c.what;
+        } else {
+            EXPECT_EQ(s.w, 32) << c.what;
+            EXPECT_EQ(s.h, 32) << c.what;
+            EXPECT_EQ(s.xhot, 15) << c.what;
+            EXPECT_EQ(s.yhot, 15) << c.what;
+            size_t black = 0, other = 0;
+            for (unsigned long p : s.argb)
+                if (p >> 24) ((p & 0xffffff) == 0 ? black : other)++;
+            EXPECT_GT(black, 20u) << c.what;
+            EXPECT_EQ(other, 0u) << c.what << ": the bull's-eye is drawn in black only";
+        }
+    }
+    XDestroyWindow(dpy, ref);
 }
 
 }  // namespace
