@@ -26,4 +26,3 @@ void log_stop() {}
 int objects_read(const char *, int) { return 0; }
 void objects_draw() {}
 int objects_save() { return 0; }
-void RedrawLocateMark() {}

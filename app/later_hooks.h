@@ -33,4 +33,4 @@ void log_stop();
 int objects_read(const char *path, int flags);
 void objects_draw();
 int objects_save();
-void RedrawLocateMark();
+#include "geo/locate_dialog.h"  // RedrawLocateMark
