@@ -192,13 +192,16 @@ protected:
         x->click(r.x + r.width / 2, r.y + r.height / 2);
     }
 
-    // Types into a field of the dialog: a click puts the insertion point there first.
+    // Replaces the text of a field of the dialog, which keeps what it last held: a click
+    // puts the insertion point at its end, then the old text is rubbed out.
     void type_into(XWindow shell, const std::string &field, const std::string &text)
     {
         const XWindow w = dialog_widget(shell, field);
         ASSERT_NE(w, 0u) << field;
         const Rect r = x->geometry(w);
         x->click(r.x + r.width - 4, r.y + r.height / 2);
+        x->key("End");
+        for (int i = 0; i < 24; ++i) x->key("BackSpace");
         x->type(text);
     }
 
