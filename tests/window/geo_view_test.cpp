@@ -383,6 +383,40 @@ TEST_F(GeoViewTest, LocatedCrossHairSurvivesARepaintAndTheDialogKeepsItsEntries)
     EXPECT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
 }
 
+TEST_F(GeoViewTest, LocateByUtmTakesZoneEastingAndNorthing)
+{
+    write_description(kCalibratedLines);
+    start("pic.des", {"ddd=3"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("search", "Locate by Position");
+    const XWindow dlg = x->wait_window("Locate by UTM");
+    ASSERT_NE(dlg, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        const Image img = x->capture(dlg);
+        return x->find_text(img, "Enter as UTM (3)").has_value() &&
+               x->find_text(img, "Easting:").has_value() &&
+               x->find_text(img, "Northing:").has_value() && x->find_text(img, "Zone:").has_value();
+    }, milliseconds(10000)));
+    // 40.5 N 69.5 W (map pixel 500, 400): cs2cs gives 457632.986 4483374.791 in zone 19.
+    type_into(dlg, "t1", "457633");
+    type_into(dlg, "t2", "4483375");
+    type_into(dlg, "t3", "19 T");
+    click_widget(dlg, "OK");
+    const Rect v = view();
+    const int ox = 500 - v.width / 2, oy = 400 - v.height / 2;
+    // Whole metres are a tenth of a pixel here; the truncating conversion may land on the
+    // pixel before.
+    auto near = [](const std::vector<int> &lines, int at) {
+        for (int l : lines)
+            if (l >= at - 1 && l <= at + 1) return true;
+        return false;
+    };
+    EXPECT_TRUE(wait_until([&] {
+        const Image img = shot();
+        return near(red_columns(img), 500 - ox) && near(red_rows(img), 400 - oy);
+    })) << "no cross-hair near " << 500 - ox << "," << 400 - oy;
+}
+
 TEST_F(GeoViewTest, CalibrationDialogWritesThePickedPointsIntoTheDescription)
 {
     write_description(kUncalibratedLines);
