@@ -547,6 +547,51 @@ TEST_F(GeoViewTest, DegeneratePointsAreRefusedAndNothingIsWritten)
     EXPECT_EQ(read_file(maps.file("pic.des")), before);
 }
 
+TEST_F(GeoViewTest, CalibratingAChartWritesNothing)
+{
+    // A chart has no description file: its map file is the panel itself, which must never
+    // be rewritten. (A copy, so that a fault could never touch the shared data.)
+    const std::string chart = data_path("charts/12205/12205_1.KAP");
+    if (chart.empty()) GTEST_SKIP() << "real chart not found: charts/12205/12205_1.KAP";
+    std::filesystem::copy_file(chart, maps.file("12205_1.kap"));
+    std::filesystem::remove(maps.file("pic.xpm"));
+    const std::string before = read_file(maps.file("12205_1.kap"));
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(maps.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = listing();
+    start("12205_1.kap", {"ddd=1"});
+    ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) != "Kelvor Map Viewer - [none]"; }));
+
+    menu_item("edit", "Calibrate Map");
+    const XWindow cal = x->wait_window("Calibrate Map");
+    ASSERT_NE(cal, 0u);
+    const char *texts[2][2] = {{"41 15 N", "70 30 W"}, {"40 45 N", "69 45 W"}};
+    for (int i = 0; i < 2; ++i) {
+        click_widget(cal, i == 0 ? "t1" : "t2");
+        click_view(i == 0 ? 40 : 520, i == 0 ? 30 : 260);
+        const XWindow entry =
+            x->wait_window(i == 0 ? "Enter Lat/Lon for Point 1" : "Enter Lat/Lon for Point 2");
+        ASSERT_NE(entry, 0u);
+        type_into(entry, "t1", texts[i][0]);
+        type_into(entry, "t2", texts[i][1]);
+        click_widget(entry, "OK");
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(entry); }));
+    }
+    click_widget(cal, "OK");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(cal); }));
+    // A read-out after the dialog has finished: the calibration has been handled by then.
+    point_at(100, 100);
+    EXPECT_TRUE(wait_status("N "));
+    EXPECT_EQ(x->find_window("Error"), 0u);
+    EXPECT_EQ(listing(), files);
+    EXPECT_TRUE(read_file(maps.file("12205_1.kap")) == before);
+}
+
 TEST_F(GeoViewTest, VectorMapRefusesCalibration)
 {
     // An empty second line makes a vector map.
