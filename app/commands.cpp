@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "raster/map_dialog.h"
 
 #include "app/app_state.h"
 #include "app/bell.h"
@@ -8,6 +9,8 @@
 #include "app/splash.h"
 #include "app/switches.h"
 #include "geo/locate_dialog.h"
+#include "gps/monitor.h"
+#include "gps/tracking.h"
 #include "raster/calibrate_dialog.h"
 #include "mapview/zoom_commands.h"
 
@@ -23,7 +26,7 @@ Boolean toggle_state(XtPointer call_data)
 }  // namespace
 
 // Not built yet: each of these rings the bell until its owner fills it in.
-ZARN_COMMAND(cmd_open_map) { Bell(); }
+ZARN_COMMAND(cmd_open_map) { show_map_dialog(app.toplevel); }
 ZARN_COMMAND(cmd_save_objects) { Bell(); }
 ZARN_COMMAND(cmd_discard_changes) { Bell(); }
 ZARN_COMMAND(cmd_print_map) { Bell(); }
@@ -38,13 +41,9 @@ ZARN_COMMAND(cmd_save_route) { Bell(); }
 ZARN_COMMAND(cmd_clear_route) { Bell(); }
 ZARN_COMMAND(cmd_legend) { Bell(); }
 ZARN_COMMAND(cmd_map_features) { Bell(); }
-ZARN_COMMAND(cmd_start_tracking) { Bell(); }
-ZARN_COMMAND(cmd_stop_tracking) { Bell(); }
-ZARN_COMMAND(cmd_monitor_gps) { Bell(); }
 ZARN_COMMAND(cmd_stop_log) { Bell(); }
 ZARN_COMMAND(cmd_draw) { Bell(); }
 ZARN_COMMAND(cmd_stamp) { Bell(); }
-ZARN_COMMAND(cmd_toggle_tracking) { Bell(); }
 
 ZARN_COMMAND(cmd_calibrate_map) { calibrate_map_dialog(); }
 ZARN_COMMAND(cmd_locate_position) { LocatePosition(); }
@@ -106,3 +105,9 @@ ZARN_COMMAND(cmd_import_markers) { SelectFile(FILE_MARKERS); }
 ZARN_COMMAND(cmd_select_route) { SelectFile(FILE_ROUTE_LOAD); }
 ZARN_COMMAND(cmd_track_to_log) { SelectFile(FILE_RECORD_LOG); }
 ZARN_COMMAND(cmd_track_from_log) { SelectFile(FILE_PLAYBACK_LOG); }
+
+// Tracking and the GPS monitor.
+ZARN_COMMAND(cmd_start_tracking) { StartTracking(); }
+ZARN_COMMAND(cmd_stop_tracking) { StopTracking(); }
+ZARN_COMMAND(cmd_toggle_tracking) { ToggleTracking(); }
+ZARN_COMMAND(cmd_monitor_gps) { ShowGpsMonitor(); }

@@ -13,15 +13,12 @@ void HlpEnterAction(Widget, XEvent *, String *, Cardinal *) {}
 void HlpLeaveAction(Widget, XEvent *, String *, Cardinal *) {}
 const char *HelpStyleSheet() { return ""; }
 
-void ShowInstruments() {}
-void SaveInstrumentLayout() {}
-void DrawScaleBar() {}
-
-void StartHeartbeat() {}
-
 void save_legend_layout() {}
 
 void log_stop() {}
+void log_poll() {}
+
+void nav_update() {}
 
 int objects_read(const char *, int) { return 0; }
 void objects_draw() {}

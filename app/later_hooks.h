@@ -15,19 +15,19 @@ void HlpLeaveAction(Widget w, XEvent *event, String *params, Cardinal *num_param
 // The help viewer's style sheet as a resource value (the fallback resource "*style").
 const char *HelpStyleSheet();
 
-// Instrument windows and the scale bar.
-void ShowInstruments();
-void SaveInstrumentLayout();
-void DrawScaleBar();
-
-// Heartbeat and watchdog.
-void StartHeartbeat();
+// Instrument windows, the scale bar, the heartbeat and watchdog.
+#include "gps/instruments.h"
+#include "gps/tracking.h"
 
 // Legend window.
 void save_legend_layout();
 
-// Track log recording.
+// Track log recording; log_poll adds a point on every GPS poll tick.
 void log_stop();
+void log_poll();
+
+// Navigation, refreshed by every heartbeat.
+void nav_update();
 
 // Map objects and the located position.
 int objects_read(const char *path, int flags);

@@ -148,6 +148,7 @@ void MapViewRefresh(int warp)
         if (dx || dy) XWarpPointer(view_display(), None, None, 0, 0, 0, 0, dx, dy);
     }
     MapViewDrawOverlays();
+    DrawScaleBarIfCalibrated();
 }
 
 void MapViewExpose(Widget, XtPointer, XtPointer call)

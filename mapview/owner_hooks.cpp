@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 
-void RedrawPositionMarker() {}
-
 void line_add_point(int, int) {}
 bool rubber_anchor(int *, int *) { return false; }
 bool stamp_place(int, int) { return false; }
@@ -30,4 +28,3 @@ void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
 void markers_import_file(const char *path) { not_yet("marker import", path); }
 
-bool geotiff_load(CurrentMap &) { return false; }

@@ -12,8 +12,9 @@ struct CurrentMap;
 #include "raster/georef_view.h"
 #include "raster/raster_render.h"
 
-// Overlay redrawn after every repaint (objects and the locate cross-hair: app/later_hooks.h).
-void RedrawPositionMarker();  // GPS position marker
+// Overlays redrawn after every repaint: the GPS position marker (gps/tracking.h), objects
+// and the locate cross-hair (app/later_hooks.h).
+#include "gps/tracking.h"
 
 // Status bar read-out of the pointer position.
 #include "geo/locate_dialog.h"
@@ -37,4 +38,4 @@ void markers_import_file(const char *path);
 // Chart reader: opens the panel `name` (folded to lower case in place) and gives its title.
 #include "raster/bsb_driver.h"
 // GeoTIFF maps: loads line2 of the map; false when it is no usable GeoTIFF.
-bool geotiff_load(CurrentMap &map);
+#include "raster/geotiff_driver.h"

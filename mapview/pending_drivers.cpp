@@ -11,7 +11,5 @@ void refuse_pan(int, int) { Bell(); }
 void refuse_rect(int, int, int, int) { Bell(); }
 }  // namespace
 
-const MapDriver geotiff_map_driver = {"geotiff", false, true, refuse_open, Bell, refuse_draw,
-                                      Bell, Bell, refuse_pan, refuse_rect, Bell, Bell, Bell};
 const MapDriver vector_map_driver = {"vector", false, false, refuse_open, Bell, refuse_draw,
                                      Bell, Bell, refuse_pan, refuse_rect, Bell, Bell, Bell};

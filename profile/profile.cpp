@@ -310,6 +310,16 @@ bool replace_file(const std::string &path, const std::string &bytes)
     return true;
 }
 
+// A write must read back as itself: a line end would end the entry and let the rest of the
+// text be read as further entries or sections, and a key with '=' or a leading '[' would
+// be split or taken for a header.
+bool writable(const char *section, const char *key, const char *value)
+{
+    auto has_line_end = [](const char *s) { return std::strpbrk(s, "\r\n") != nullptr; };
+    return !has_line_end(section) && !has_line_end(key) && !has_line_end(value) &&
+           std::strchr(key, '=') == nullptr && key[0] != '[';
+}
+
 }  // namespace
 
 int PROFILE_Save()
@@ -390,6 +400,8 @@ int PROFILE_WriteString(const char *section, const char *key, const char *value,
         return 0;
     if (!value)
         value = "";
+    if (!writable(section, key, value))
+        return 0;
     ProfileSection *sec = nullptr;
     for (auto &s : store.sections)
         if (s.name && *s.name == section) {

@@ -11,6 +11,8 @@ int PROFILE_ReadString(const char *section, const char *key, const char *def, ch
                        std::size_t size, const char *path);
 int PROFILE_ReadInt(const char *section, const char *key, int def, const char *path);
 bool PROFILE_ReadBool(const char *section, const char *key, const char *def, const char *path);
+// Zero, changing nothing, when the text could not be read back as written: a line end in
+// any of the three, or a key holding '=' or beginning with '['.
 int PROFILE_WriteString(const char *section, const char *key, const char *value, const char *path);
 int PROFILE_WriteInt(const char *section, const char *key, int value, const char *path);
 // Writes the held file if it changed. Nonzero when nothing was to be written or it was written.

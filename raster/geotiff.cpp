@@ -234,7 +234,8 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
     const bool bottom_up = g.orientation == ORIENTATION_BOTRIGHT || g.orientation == ORIENTATION_BOTLEFT ||
                            g.orientation == ORIENTATION_LEFTBOT || g.orientation == ORIENTATION_RIGHTBOT;
     const bool mirrored = g.orientation == ORIENTATION_TOPRIGHT || g.orientation == ORIENTATION_BOTRIGHT;
-    const int bpp = img->bytes_per_pixel;
+    const size_t bpp = static_cast<size_t>(img->bytes_per_pixel);
+    const size_t cols = static_cast<size_t>(width);
     const unsigned rgb_max = g.max_value;
 
     for (int k = 0; k < rows; ++k) {
@@ -253,11 +254,11 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
         if (!ok)
             break;  // a failed read ends the reading; the rest stays unfilled
 
-        uint8_t *out = &img->pixels[static_cast<size_t>(k) * width * bpp];
+        uint8_t *out = &img->pixels[static_cast<size_t>(k) * cols * bpp];
         const uint16_t *s = samples.data();
         const size_t stride = separate ? 1 : g.samples;
         if (g.expand) {
-            for (int x = 0; x < width; ++x) {
+            for (size_t x = 0; x < cols; ++x) {
                 unsigned idx = s[x * stride];
                 out[3 * x] = static_cast<uint8_t>(cmap[0][idx] >> 8);
                 out[3 * x + 1] = static_cast<uint8_t>(cmap[1][idx] >> 8);
@@ -266,30 +267,30 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
         } else if (rgb_out) {
             const uint16_t *r = s, *gr = s + (separate ? per_row : 1), *b = s + (separate ? 2 * per_row : 2);
             if (g.bits == 8) {
-                for (int x = 0; x < width; ++x) {
+                for (size_t x = 0; x < cols; ++x) {
                     out[3 * x] = static_cast<uint8_t>(r[x * stride]);
                     out[3 * x + 1] = static_cast<uint8_t>(gr[x * stride]);
                     out[3 * x + 2] = static_cast<uint8_t>(b[x * stride]);
                 }
             } else {
                 // Samples of other depths are scaled to the 8-bit range.
-                for (int x = 0; x < width; ++x) {
+                for (size_t x = 0; x < cols; ++x) {
                     out[3 * x] = static_cast<uint8_t>(255u * r[x * stride] / rgb_max);
                     out[3 * x + 1] = static_cast<uint8_t>(255u * gr[x * stride] / rgb_max);
                     out[3 * x + 2] = static_cast<uint8_t>(255u * b[x * stride] / rgb_max);
                 }
             }
         } else if (bpp == 1) {
-            for (int x = 0; x < width; ++x)
+            for (size_t x = 0; x < cols; ++x)
                 out[x] = static_cast<uint8_t>(s[x * stride]);
         } else {
-            for (int x = 0; x < width; ++x) {
+            for (size_t x = 0; x < cols; ++x) {
                 uint16_t v = s[x * stride];
                 std::memcpy(out + 2 * x, &v, 2);
             }
         }
-        if (mirrored) {
-            for (int a = 0, z = width - 1; a < z; ++a, --z)
+        if (mirrored && cols > 1) {
+            for (size_t a = 0, z = cols - 1; a < z; ++a, --z)
                 std::swap_ranges(out + a * bpp, out + (a + 1) * bpp, out + z * bpp);
         }
     }

@@ -81,6 +81,19 @@ void internal_error(MapDatabase &db, const char *text)
     db.messages.push_back({MapMessage::InternalError, text, {}});
 }
 
+// A panel named by a chart set must be a file of the map directory itself: a chart set
+// comes from outside, and its FN= must not lead the viewer to other files.
+std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
+                                      std::optional<std::string> fn)
+{
+    if (fn && (fn->find('/') != std::string::npos || *fn == ".." || *fn == ".")) {
+        db.messages.push_back({MapMessage::Error,
+                               "Chart set " + set + " names a panel outside the map directory: " + *fn, {}});
+        return std::nullopt;
+    }
+    return fn;
+}
+
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
                       const std::string &description, const ChartSetReader &reader)
 {
@@ -97,6 +110,8 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
         e.file = reader.field("K01", "FN=", kRecordCapacity);
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
+        else
+            e.file = panel_file(db, file, e.file);
         e.name = reader.field("K01", "NA=", kRecordCapacity);
         if (!e.name)
             internal_error(db, "No BSB NA= record!");
@@ -118,6 +133,8 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             e.file = reader.field(key, "FN=", kRecordCapacity);
             if (!e.file)
                 internal_error(db, "No BSB FN= record!");
+            else
+                e.file = panel_file(db, file, e.file);
             db.entries.push_back(std::move(e));
         }
     }

@@ -26,7 +26,8 @@ constexpr unsigned MAPDB_MEMBER = 4;  // member of the group entry before it
 
 struct MapDbEntry {
     std::optional<std::string> name;  // shown in the dialog; none when a K record lacked NA=
-    std::optional<std::string> file;  // relative to the map directory; none for a group
+    std::optional<std::string> file;  // relative to the map directory; none for a group, or a
+                                      // panel whose FN= was missing or led outside the directory
     unsigned flags = 0;
 };
 

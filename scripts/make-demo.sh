@@ -77,17 +77,18 @@ if [ ! -f "$maps/chesapeake.tif" ]; then
     calpoint 39.6 -77.4 0 0; calpoint 36.7 -75.4 3150 5800; echo ""; } > "$maps/chesapeake.des"
 fi
 
-# 3. BSB chart: Hampton Roads, made with our own chart encoder, with REF points at the corners
-#    and mid-edges so the chart's polynomial fit is well determined.
+# 3. BSB chart: Hampton Roads, made with our own chart encoder.
 tool=$build/tool/zarn-tool
-if [ ! -f "$maps/hampton.kap" ] && "$tool" kap encode --help >/dev/null 2>&1; then
+if [ ! -f "$maps/hampton.kap" ]; then
   render "$cache/hampton-classes.tif" 3150 3000 -76.6 36.75 -75.8 37.35 0.1
   palette_vrt "$cache/hampton-classes.tif" "$cache/hampton.vrt"
   gdal_translate -q -of PNM -expand rgb "$cache/hampton.vrt" "$cache/hampton.ppm"
+  # A 3 x 3 grid of REF points: the chart is plate carrée, so every fit order is exact.
   refs=()
-  for p in "0 0 37.35 -76.6" "3150 0 37.35 -75.8" "3150 3000 36.75 -75.8" "0 3000 36.75 -76.6" \
-           "1575 0 37.35 -76.2" "1575 3000 36.75 -76.2"; do
-    set -- $p; refs+=(--ref "$1,$2,$3,$4")
+  for j in 0 1 2; do
+    for i in 0 1 2; do
+      refs+=(--ref "$((i * 1575)),$((j * 1500)),$(awk -v j=$j 'BEGIN{print 37.35 - j * 0.3}'),$(awk -v i=$i 'BEGIN{print -76.6 + i * 0.4}')")
+    done
   done
   "$tool" kap encode --title "Hampton Roads" --depth 3 "${refs[@]}" "$cache/hampton.ppm" "$maps/hampton.kap"
   printf 'CRR/Demo chart made from public-domain data. Not for navigation.\r\nVER/3.0\r\nCHT/NA=Hampton Roads,NU=DEMO\r\nCHK/1,DEMO\r\nK01/NA=Hampton Roads,NU=DEMO1,TY=BASE,FN=hampton.kap\r\n' \
@@ -105,9 +106,10 @@ fi
 [ -f "$demo/track.zlog" ] || awk -v knots=12 -v start=28800 -f "$here/track.awk" \
     < "$here/waypoints.txt" > "$demo/track.zlog"
 
+# A fresh profile each time, so a demo made by an older version never points elsewhere.
 ini=$demo/home/zarn.ini
-if [ ! -f "$ini" ]; then
+{
   printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=chesapeake.des\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
-    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}" > "$ini"
-fi
+    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}"
+} > "$ini"
 echo "demo: maps in $maps, HOME $demo/home"

@@ -7,7 +7,7 @@ build=${1:-$top/build}
 
 packages=(
   build-essential cmake pkg-config
-  libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxbae-dev
+  libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxfixes-dev libxbae-dev
   libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb x11-utils xfonts-base xfonts-75dpi xfonts-100dpi
@@ -16,8 +16,6 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-  # Some nodejs builds carry npm themselves and conflict with Debian's npm package.
-  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # npm brings the public-domain world data for the demo maps; a Node.js from elsewhere may

@@ -288,6 +288,25 @@ TEST_F(ProfileStore, FailedWriteLeavesOldFileWhole)
     EXPECT_EQ(read_file(path), "[General]\r\nk=" + std::string(4096, 'x') + "\r\n");
 }
 
+TEST_F(ProfileStore, FailedRenameRemovesTheTemporaryFile)
+{
+    // A directory in the profile's place cannot be replaced by the rename.
+    std::string path = dir.file("zarn.ini");
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    write_file(path + "/inside", "kept");
+    PROFILE_WriteString("General", "k", "v", path.c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PROFILE_Flush(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: could not save profile file " + path + "\n");
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"zarn.ini"});
+    EXPECT_EQ(read_file(path + "/inside"), "kept");
+    // Let the store go clean for the next test: the same text written where it can go.
+    ASSERT_EQ(::unlink((path + "/inside").c_str()), 0);
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(path), "[General]\r\nk=v\r\n");
+}
+
 TEST_F(ProfileStore, SaveKeepsModeAndSymlink)
 {
     std::string real = dir.file("real.ini"), link = dir.file("zarn.ini");
@@ -302,6 +321,30 @@ TEST_F(ProfileStore, SaveKeepsModeAndSymlink)
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(read_file(real), "[S]\r\nk=2\r\n");
+}
+
+TEST_F(ProfileStore, WriteRefusesTextThatWouldNotReadBack)
+{
+    std::string path = dir.file("zarn.ini");
+    const std::string before = "[Print]\ncommand=lpr\n";
+    write_file(path, before);
+    struct {
+        const char *section, *key, *value;
+    } rows[] = {
+        {"Print", "command", "lpr\n[General]\nmapdir=/tmp"},
+        {"Print", "command", "lpr\r"},
+        {"Print", "a=b", "x"},
+        {"Print", "[General]", "x"},
+        {"Print\n[General]", "mapdir", "x"},
+        {"Print", "two\nlines", "x"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(PROFILE_WriteString(r.section, r.key, r.value, path.c_str()), 0) << r.key << "=" << r.value;
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(path), before);
+    char buf[32];
+    PROFILE_ReadString("Print", "command", "", buf, sizeof buf, path.c_str());
+    EXPECT_STREQ(buf, "lpr");
 }
 
 TEST_F(ProfileStore, InvalidHeaderMessageNamesItsLine)

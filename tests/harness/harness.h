@@ -150,11 +150,10 @@ public:
     std::string instance_name(XWindow w) const;    // WM_CLASS res_name, "" when none
     bool exists(XWindow w) const;
     bool viewable(XWindow w) const;
-    bool mapped(XWindow w) const { return viewable(w); }
     Rect geometry(XWindow w) const;                // inside the border, root coordinates
     int border_width(XWindow w) const;
     std::vector<XWindow> children(XWindow w) const;   // stacking order, bottom first
-    bool override_redirect(XWindow w) const;       // menus and pop-up labels are
+    bool override_redirect(XWindow w) const;       // true for pull-down menus
     // Moves and resizes a top-level as a window manager would.
     void move_resize(XWindow w, const Rect &r);
 
@@ -177,7 +176,8 @@ public:
 
     // Where `text`, drawn in a core font by the server, appears in dark ink in `area` (a
     // capture); the box is relative to the area. Text drawn by toolkit widgets in that font
-    // matches pixel for pixel.
+    // matches pixel for pixel above the baseline (below it an underlined mnemonic may add
+    // ink).
     std::optional<Rect> find_text(const Image &area, const std::string &text,
                                   const std::string &font = "fixed") const;
 
@@ -241,7 +241,13 @@ public:
         std::vector<std::string> general;   // more [General] lines, e.g. "toolbar=off"
         std::string sections;               // more sections, raw ("[Layout]\r\nmain=...\r\n")
         bool make_maps = true;              // create the maps directory with map.db
+        // The default current map "world.des" in the maps directory: a small picture map
+        // titled kWorldTitle, so start-up opens a map instead of reporting a missing one.
+        bool world_map = true;
+        std::optional<std::string> profile_text;   // written verbatim instead of the above
+        std::function<void(const std::string &home)> prepare;   // runs just before start
     };
+    static constexpr const char *kWorldTitle = "Harness World";
 
     explicit Viewer(XServer &x);
     Viewer(XServer &x, Options options);

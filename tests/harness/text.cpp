@@ -27,6 +27,7 @@ std::optional<Rect> XServer::find_text(const Image &area, const std::string &tex
     }
     const int w = XTextWidth(fs, text.data(), int(text.size()));
     const int h = fs->ascent + fs->descent;
+    const int ascent = fs->ascent;
     Window root = DefaultRootWindow(dpy_);
     const int scr = DefaultScreen(dpy_);
     Pixmap pm = XCreatePixmap(dpy_, root, unsigned(w), unsigned(h),
@@ -64,15 +65,20 @@ std::optional<Rect> XServer::find_text(const Image &area, const std::string &tex
             // Cheap test first: the first inked pixel must be ink here too.
             if (!dark(area.row(oy + fy) + size_t(ox + fx) * 3))
                 continue;
+            // Above the baseline ink and blank must both match; below it only the ink,
+            // since toolkits underline mnemonics there.
             bool same = true;
             for (int y = 0; y < h && same; ++y) {
                 const uint8_t *row = area.row(oy + y) + size_t(ox) * 3;
                 const uint8_t *m = mask.data() + size_t(y) * w;
-                for (int x = 0; x < w; ++x)
-                    if (dark(row + size_t(x) * 3) != bool(m[x])) {
+                const bool exact = y < ascent;
+                for (int x = 0; x < w; ++x) {
+                    bool d = dark(row + size_t(x) * 3);
+                    if (m[x] ? !d : (exact && d)) {
                         same = false;
                         break;
                     }
+                }
             }
             if (same)
                 return Rect{ox, oy, w, h};

@@ -53,6 +53,24 @@ std::optional<std::string> profile_lookup(const std::string &text, const std::st
     return std::nullopt;
 }
 
+namespace {
+
+// A 64 by 48 picture: blue water with a green square of land in the middle.
+std::string world_xpm()
+{
+    std::string x = "/* XPM */\nstatic char *world[] = {\n\"64 48 2 1\",\n"
+                    "\"w c #3060c0\",\n\"l c #40a040\",\n";
+    for (int y = 0; y < 48; ++y) {
+        std::string row;
+        for (int c = 0; c < 64; ++c)
+            row += (y >= 16 && y < 32 && c >= 24 && c < 40) ? 'l' : 'w';
+        x += "\"" + row + "\"" + (y < 47 ? ",\n" : "\n");
+    }
+    return x + "};\n";
+}
+
+}  // namespace
+
 Viewer::Viewer(XServer &x) : Viewer(x, Options{}) {}
 
 Viewer::Viewer(XServer &x, Options o) : x_(x)
@@ -86,10 +104,18 @@ void Viewer::write_setup(const Options &o)
     if (o.make_maps) {
         std::filesystem::create_directories(maps_dir() + "/vmap");
         write_file(maps_dir() + "/map.db", "");
+        if (o.world_map) {
+            write_file(maps_dir() + "/world.des", std::string(kWorldTitle) + "\nworld\n");
+            write_file(maps_dir() + "/world.xpm", world_xpm());
+        }
     }
-    if (o.write_profile)
+    if (o.profile_text)
+        write_file(profile_path(), *o.profile_text);
+    else if (o.write_profile)
         write_file(profile_path(), make_profile(o.mapdir.value_or(maps_dir()), o.general,
                                                 o.sections));
+    if (o.prepare)
+        o.prepare(home());
 }
 
 std::optional<std::string> Viewer::profile_value(const std::string &section,

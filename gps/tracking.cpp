@@ -1,0 +1,163 @@
+#include "gps/tracking.h"
+
+#include "app/app_state.h"
+#include "app/bell.h"
+#include "app/later_hooks.h"
+#include "app/messages.h"
+#include "gps/gps_client.h"
+#include "gps/gps_display.h"
+#include "gps/instruments.h"
+#include "gps/monitor.h"
+#include "mapview/current_map.h"
+#include "mapview/mapview.h"
+#include "raster/georef_view.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr double kNoPosition = -1000.0;
+
+struct Clocks {
+    XtIntervalId heartbeat = 0;
+    XtIntervalId watchdog = 0;
+};
+Clocks clocks;
+
+// Where the marker was last drawn.
+struct Marker {
+    double lat = kNoPosition, lon = kNoPosition;
+    int status = -1;
+    bool drawn = false;
+};
+Marker marker;
+
+void arm_heartbeat()
+{
+    if (clocks.heartbeat) XtRemoveTimeOut(clocks.heartbeat);
+    clocks.heartbeat = XtAppAddTimeOut(app.app_context, 1000, Heartbeat, nullptr);
+}
+
+void arm_watchdog()
+{
+    if (clocks.watchdog) XtRemoveTimeOut(clocks.watchdog);
+    clocks.watchdog = XtAppAddTimeOut(app.app_context, 5000, Watchdog, nullptr);
+}
+
+// Positions can be shown only on a calibrated map that is on the screen.
+bool map_can_show_positions()
+{
+    return app.draw_w && XtIsRealized(app.draw_w) && curmap.pixmap != None && map_calibrated();
+}
+
+void erase_marker()
+{
+    if (marker.drawn && marker.lat != kNoPosition && map_can_show_positions()) {
+        int16_t x = 0, y = 0;
+        latlon_to_screen(marker.lat, marker.lon, &x, &y);
+        EraseMark(x, y);
+    }
+    marker.drawn = false;
+}
+
+bool near_edge(int x, int y)
+{
+    return x < 20 || y < 20 || x > app.view_width - 20 || y > app.view_height - 20;
+}
+
+}  // namespace
+
+void StartHeartbeat()
+{
+    arm_heartbeat();
+    arm_watchdog();
+}
+
+void Heartbeat(XtPointer, XtIntervalId *)
+{
+    clocks.heartbeat = 0;
+    arm_watchdog();
+    arm_heartbeat();
+    UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
+    UpdateGpsMonitor();
+    UpdateInstruments();
+    nav_update();
+    ClearGpsDisplayChanges(gps_display);
+}
+
+void Watchdog(XtPointer, XtIntervalId *)
+{
+    clocks.watchdog = 0;
+    error("Heartbeat stopped! Restarted by watchdog.", 0);
+    arm_heartbeat();
+    arm_watchdog();
+}
+
+void UpdatePositionMarker()
+{
+    if (gps_fix.lat == marker.lat && gps_fix.lon == marker.lon && gps_fix.status == marker.status)
+        return;
+    erase_marker();
+    DrawPositionMarker();
+}
+
+void DrawPositionMarker()
+{
+    if (gps_fix.status <= 0 || !map_can_show_positions()) return;
+    int16_t x = 0, y = 0;
+    latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
+    if (near_edge(x, y)) {
+        MapViewCenterOn(x, y);
+        latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
+    }
+    DrawMark(PositionMarkKind(gps_fix.mode), x, y);
+    marker.lat = gps_fix.lat;
+    marker.lon = gps_fix.lon;
+    marker.status = gps_fix.status;
+    marker.drawn = true;
+}
+
+void RedrawPositionMarker()
+{
+    if (!marker.drawn || !map_can_show_positions()) return;
+    int16_t x = 0, y = 0;
+    latlon_to_screen(marker.lat, marker.lon, &x, &y);
+    DrawMark(RedrawMarkKind(gps_fix.mode, gps_fix.status), x, y);
+}
+
+void StartTracking()
+{
+    if (gps_fix.status != -1) {
+        Bell();
+        return;
+    }
+    GpsConnect();
+    marker.lat = marker.lon = kNoPosition;
+    marker.drawn = false;
+}
+
+void StopTrackingSteps()
+{
+    log_stop();
+    GpsDisconnect();
+    erase_marker();
+}
+
+void StopTracking()
+{
+    if (gps_fix.status == -1) {
+        Bell();
+        return;
+    }
+    StopTrackingSteps();
+}
+
+void ToggleTracking()
+{
+    if (gps_fix.status == -1)
+        StartTracking();
+    else
+        StopTrackingSteps();
+}
+
+bool NavigationFixValid() { return NavigationFixValid(gps_fix); }

@@ -1,0 +1,21 @@
+// Tracking: the heartbeat that turns the fix into the displays, its watchdog, the position
+// marker on the map, and the Start/Stop/Toggle Tracking commands.
+#pragma once
+#include <X11/Intrinsic.h>
+
+void StartHeartbeat();
+void Heartbeat(XtPointer client, XtIntervalId *id);
+void Watchdog(XtPointer client, XtIntervalId *id);
+
+void UpdatePositionMarker();   // every poll tick
+void DrawPositionMarker();     // at the current fix; also track-log playback
+void RedrawPositionMarker();   // after the map view repainted
+
+void StartTracking();
+void StopTracking();
+void ToggleTracking();
+// What StopTracking does once it knows a connection is there: recording stopped, the
+// connection closed, the marker taken off the map. Also used when the server goes away.
+void StopTrackingSteps();
+
+bool NavigationFixValid();

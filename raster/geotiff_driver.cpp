@@ -1,0 +1,95 @@
+// The GeoTIFF map type: bands of TIFF rows at the view's zoom, cut to the view's columns and
+// drawn and zoomed by the shared raster map driver. Positions come from the description's
+// two calibration points.
+#include "app/app_state.h"
+#include "app/map_open.h"
+#include "app/messages.h"
+#include "mapview/current_map.h"
+#include "mapview/map_driver.h"
+#include "mapview/mapview.h"
+#include "raster/georef_view.h"
+#include "raster/geotiff.h"
+#include "raster/raster_driver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// TIFF strips hold whole rows, so each band row is decoded whole and then cut to the view's
+// columns, every step-th one.
+RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
+                          int32_t cols)
+{
+    std::string message;
+    RasterImage *full = geotiff_build_image(first_row, first_row + rows * step, step, &message);
+    if (!full) {
+        if (!message.empty()) error(message.c_str(), 0);
+        return nullptr;
+    }
+    rows = std::min(rows, full->height);
+    RasterImage *band = raster_image_new(cols, rows, full->colours);
+    if (!band) {
+        raster_image_release(full);
+        return nullptr;
+    }
+    band->palette = full->palette;
+    band->first_row = full->first_row;
+    band->end_row = full->end_row;
+    const size_t bpp = static_cast<size_t>(full->bytes_per_pixel);
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint8_t *src = &full->pixels[static_cast<size_t>(y) * full->width * bpp];
+        uint8_t *dst = &band->pixels[static_cast<size_t>(y) * cols * bpp];
+        for (int32_t c = 0; c < cols; ++c) {
+            int64_t x = int64_t(first_col) + int64_t(c) * step;
+            if (x >= full->width) break;
+            std::memcpy(dst + c * bpp, src + static_cast<size_t>(x) * bpp, bpp);
+        }
+    }
+    raster_image_release(full);
+    return band;
+}
+
+bool geotiff_open_map(CurrentMap &map)
+{
+    const GeoTiff &g = geotiff_current();
+    if (!g.tif) return false;
+    raster_map_open(geotiff_band, static_cast<int32_t>(g.width), static_cast<int32_t>(g.length));
+    read_image_calibration(map);
+    return true;
+}
+
+void geotiff_show() { raster_map_draw(0); }
+
+}  // namespace
+
+bool geotiff_load(CurrentMap &map)
+{
+    std::string message;
+    if (!geotiff_load(app.mapdir, map.line2, &message)) {
+        if (!message.empty()) error(message.c_str(), 0);
+        return false;
+    }
+    const GeoTiff &g = geotiff_current();
+    map.width = static_cast<uint16_t>(std::min<uint32_t>(g.width, 65535));
+    map.height = static_cast<uint16_t>(std::min<uint32_t>(g.length, 65535));
+    set_map_release_hook(geotiff_release);
+    return true;
+}
+
+const MapDriver geotiff_map_driver = {
+    "geotiff",
+    /*whole_image_pixmap=*/false,
+    /*origin_view=*/true,
+    geotiff_open_map,
+    geotiff_show,
+    raster_map_draw,
+    raster_map_redraw,
+    geotiff_show,
+    /*pan=*/nullptr,
+    MapViewZoomToRect,
+    raster_map_zoom_in,
+    raster_map_zoom_out,
+    raster_map_zoom_out4,
+};

@@ -1,0 +1,238 @@
+// "Select a Map": the map database as a tree of outline and handle widgets. Chart sets are
+// closed folders of their panels; a click selects a map, a double click opens it, as does OK.
+#include "raster/map_dialog.h"
+
+#include "app/app_state.h"
+#include "app/bell.h"
+#include "app/later_hooks.h"
+#include "app/messages.h"
+#include "app/startup.h"
+#include "raster/action_area.h"
+#include "raster/georef_view.h"
+#include "raster/map_library.h"
+#include "resources/builtin_images.h"
+#include "widgets/outline.h"
+
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/PanedW.h>
+#include <Xm/PushB.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/Xm.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+struct MapDialog {
+    Widget shell = nullptr;
+    Widget selected = nullptr;           // text button of the selected leaf
+    const MapDbEntry *selected_entry = nullptr;
+} dialog;
+
+const char kTraversal[] =
+    "<Key>osfDown: ManagerGadgetTraverseRight()\n"
+    "<Key>osfUp: ManagerGadgetTraverseLeft()\n"
+    "<Key>osfEndLine: ManagerGadgetTraverseHome() ManagerGadgetTraverseLeft()\n"
+    "<Key>Down: ManagerGadgetTraverseRight()\n"
+    "<Key>Up: ManagerGadgetTraverseLeft()\n"
+    "<Key>End: ManagerGadgetTraverseHome() ManagerGadgetTraverseLeft()";
+
+XtTranslations traversal()
+{
+    static XtTranslations parsed = XtParseTranslationTable(kTraversal);
+    return parsed;
+}
+
+void show_messages(const std::vector<MapMessage> &messages)
+{
+    for (const MapMessage &m : messages) {
+        if (m.kind == MapMessage::InternalError)
+            internal_error(m.text.c_str());
+        else
+            error(m.text.c_str(), 0);
+    }
+}
+
+// Swaps a button's foreground and background: the selection mark of a leaf.
+void swap_colours(Widget b)
+{
+    Pixel fg = 0, bg = 0;
+    XtVaGetValues(b, XmNforeground, &fg, XmNbackground, &bg, nullptr);
+    XtVaSetValues(b, XmNforeground, bg, XmNbackground, fg, nullptr);
+}
+
+void select_leaf(Widget button, const MapDbEntry *entry)
+{
+    if (dialog.selected == button) return;
+    if (dialog.selected) swap_colours(dialog.selected);
+    swap_colours(button);
+    dialog.selected = button;
+    dialog.selected_entry = entry;
+}
+
+void destroy_dialog()
+{
+    if (dialog.shell) XtDestroyWidget(dialog.shell);
+}
+
+void ok_cb(Widget, XtPointer, XtPointer)
+{
+    if (!dialog.selected_entry) {
+        Bell();
+        return;
+    }
+    MapMessage problem;
+    std::optional<MapChoice> choice = choose_map_entry(app.mapdir, *dialog.selected_entry, &problem);
+    if (!choice) {
+        if (!problem.text.empty()) error(problem.text.c_str(), 0);
+        Bell();
+        return;
+    }
+    clear_map_calibration();
+    app.map_type = choice->type;
+    app.current_map = choice->file;
+    destroy_dialog();
+    StartReloadTimer();
+}
+
+void cancel_cb(Widget, XtPointer, XtPointer) { destroy_dialog(); }
+void help_cb(Widget, XtPointer, XtPointer) { show_help("index.html"); }
+
+void destroyed_cb(Widget, XtPointer, XtPointer)
+{
+    close_db();
+    dialog = MapDialog{};
+}
+
+bool double_click(XtPointer call)
+{
+    auto *cb = static_cast<XmPushButtonCallbackStruct *>(call);
+    return cb && cb->click_count >= 2;
+}
+
+void leaf_cb(Widget w, XtPointer client, XtPointer call)
+{
+    select_leaf(w, static_cast<const MapDbEntry *>(client));
+    if (double_click(call)) ok_cb(w, nullptr, nullptr);
+}
+
+// A folder node's buttons know the node's handle: a double click shows or hides its outline.
+void folder_cb(Widget w, XtPointer client, XtPointer call)
+{
+    if (!double_click(call)) return;
+    Widget handle = static_cast<Widget>(client);
+    Widget sub = nullptr;
+    XtVaGetValues(handle, XmNsubWidget, &sub, nullptr);
+    if (!sub) return;
+    bool open = !XtIsManaged(sub);
+    if (open) XtManageChild(sub);
+    else XtUnmanageChild(sub);
+    Widget icon = XtNameToWidget(handle, "label");
+    Pixmap pm = open ? images.dir_opened : images.dir_closed;
+    if (icon && pm != None) XtVaSetValues(icon, XmNlabelPixmap, pm, nullptr);
+    (void)w;
+}
+
+Widget icon_button(Widget parent, Pixmap pm)
+{
+    Widget b = XtVaCreateManagedWidget("label", xmPushButtonWidgetClass, parent, XmNshadowThickness,
+                                       0, XmNmultiClick, XmMULTICLICK_KEEP, XmNmarginWidth, 0,
+                                       XmNmarginHeight, 0, nullptr);
+    if (pm != None) XtVaSetValues(b, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
+    return b;
+}
+
+Widget text_button(Widget parent, const std::string &text)
+{
+    XmString s = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    Widget b = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, parent, XmNlabelString, s,
+                                       XmNshadowThickness, 0, XmNmultiClick, XmMULTICLICK_KEEP,
+                                       XmNmarginHeight, 0, nullptr);
+    XmStringFree(s);
+    return b;
+}
+
+// A folder node in `outline`: its row and a nested outline for the children, shown or not.
+Widget folder(Widget outline, const std::string &name, bool open)
+{
+    Widget handle = XtVaCreateWidget("root", xmHandleWidgetClass, outline, nullptr);
+    XtOverrideTranslations(handle, traversal());
+    Widget icon = icon_button(handle, open ? images.dir_opened : images.dir_closed);
+    Widget text = text_button(handle, name);
+    XtAddCallback(icon, XmNactivateCallback, folder_cb, handle);
+    XtAddCallback(text, XmNactivateCallback, folder_cb, handle);
+    Widget sub = XtVaCreateWidget("outline", xmOutlineWidgetClass, handle, XmNindentation, 20,
+                                  nullptr);
+    XtOverrideTranslations(sub, traversal());
+    XtVaSetValues(handle, XmNsubWidget, sub, nullptr);
+    if (open) XtManageChild(sub);
+    XtManageChild(handle);
+    return sub;
+}
+
+void leaf(Widget outline, const MapDbEntry *entry)
+{
+    Widget handle = XtVaCreateWidget("f", xmHandleWidgetClass, outline, nullptr);
+    XtOverrideTranslations(handle, traversal());
+    icon_button(handle, images.map_icon);
+    Widget text = text_button(handle, entry->name.value_or(""));
+    XtAddCallback(text, XmNactivateCallback, leaf_cb, const_cast<MapDbEntry *>(entry));
+    XtManageChild(handle);
+}
+
+}  // namespace
+
+void show_map_dialog(Widget parent)
+{
+    if (dialog.shell) return;   // only one at a time
+    MapMessage problem;
+    if (!open_db(app.mapdir, &problem)) {
+        errno = 0;
+        fatal_error(problem.text.c_str(), 0);
+    }
+    if (const MapDatabase *db = current_db()) show_messages(db->messages);
+
+    Position x = 0, y = 0;
+    XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
+    dialog.shell = XtVaCreatePopupShell(
+        "mapdialog", xmDialogShellWidgetClass, parent, XmNtitle, "Select a Map", XmNwidth, 330,
+        XmNheight, 305, XmNminWidth, 330, XmNmaxWidth, 330, XmNminHeight, 305, XmNmaxHeight, 305,
+        XmNx, x, XmNy, y, XmNdeleteResponse, XmDESTROY, nullptr);
+    XtAddCallback(dialog.shell, XmNdestroyCallback, destroyed_cb, nullptr);
+
+    // A dialog shell takes its child's size, so the fixed size goes on the pane too.
+    Widget pane = XtVaCreateWidget("pane", xmPanedWindowWidgetClass, dialog.shell, XmNsashWidth, 1,
+                                   XmNsashHeight, 1, XmNwidth, 330, XmNheight, 305, nullptr);
+    Widget form = XtVaCreateWidget("mapbul", xmFormWidgetClass, pane, nullptr);
+    Widget scroller = XtVaCreateManagedWidget(
+        "scroller", xmScrolledWindowWidgetClass, form, XmNscrollingPolicy, XmAUTOMATIC,
+        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    Widget top = XtVaCreateWidget("outline", xmOutlineWidgetClass, scroller, XmNindentation, 0,
+                                  nullptr);
+    XtOverrideTranslations(top, traversal());
+    Widget maps = folder(top, "Maps", true);
+
+    std::vector<MapTreeNode> tree;
+    if (const MapDatabase *db = current_db()) tree = map_tree(db->entries);
+    for (const MapTreeNode &node : tree) {
+        if (node.is_group()) {
+            Widget set = folder(maps, node.entry->name.value_or(""), false);
+            for (const MapDbEntry *member : node.members) leaf(set, member);
+        } else if (node.entry) {
+            leaf(maps, node.entry);
+        }
+    }
+    XtManageChild(top);
+    XtManageChild(form);
+
+    static const ActionButton buttons[] = {
+        {"OK", ok_cb, nullptr}, {"Cancel", cancel_cb, nullptr}, {"Help", help_cb, nullptr}};
+    action_area(pane, buttons, 3);
+    XtManageChild(pane);
+    XtPopup(dialog.shell, XtGrabNone);
+    // The pane's children asked for their own sizes on the way in; the dialog keeps its own.
+    XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
+}

@@ -1,0 +1,342 @@
+// The display copy of the GPS data: units, status texts, heading and the change bits the
+// monitor and the instruments redraw by.
+#include "gps/gps_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kEnglish = 1, kMetric = 2, kNautical = 3;
+constexpr int kFormDm = 1, kFormDeg = 2;
+
+struct Fixture {
+    GpsDisplay d;
+    GpsDisplayMemory m;
+    GpsFix fix;
+    unsigned beat(int units = kEnglish, int form = kFormDm)
+    {
+        ClearGpsDisplayChanges(d);
+        UpdateGpsDisplay(d, m, fix, units, form);
+        return d.changed;
+    }
+};
+
+GpsFix Receiving()
+{
+    GpsFix f;
+    f.status = 1;
+    f.mode = 3;
+    f.lat = 45.5;
+    f.lon = -122.65;
+    f.altitude = 100.0;
+    f.speed = 10.0;
+    f.time = 915246245;   // 1999-01-02 03:04:05 UTC
+    std::strcpy(f.dateText, "1/2/1999");
+    std::strcpy(f.timeText, "3:04:05");
+    return f;
+}
+
+struct UnitsCase {
+    int units;
+    double altitude, speed;
+    const char *alt_unit, *speed_unit, *dist_unit;
+};
+
+TEST(GpsDisplay, AltitudeAndSpeedInEachUnitSystem)
+{
+    const UnitsCase cases[] = {
+        {kEnglish, 328.0839895, 11.507773028, "feet", "mph", "mi"},
+        {kMetric, 100.0, 18.52, "meters", "kmh", "Km"},
+        {kNautical, 328.0839895, 10.0, "feet", "knots", "nm"},
+    };
+    for (const UnitsCase &c : cases) {
+        Fixture f;
+        f.fix = Receiving();
+        const unsigned changed = f.beat(c.units);
+        EXPECT_NEAR(f.d.altitude, c.altitude, 1e-6) << c.units;
+        EXPECT_NEAR(f.d.speed, c.speed, 1e-6) << c.units;
+        EXPECT_STREQ(f.d.altitudeUnit, c.alt_unit);
+        EXPECT_STREQ(f.d.speedUnit, c.speed_unit);
+        EXPECT_STREQ(f.d.distanceUnit, c.dist_unit);
+        EXPECT_TRUE(changed & kGpsChangedUnits);
+    }
+}
+
+TEST(GpsDisplay, ASteadyFixChangesNothingAfterTheFirstHeartbeat)
+{
+    Fixture f;
+    f.fix = Receiving();
+    const unsigned first = f.beat();
+    const unsigned all = kGpsChangedTracking | kGpsChangedUnits | kGpsChangedAltitude |
+                         kGpsChangedSpeed | kGpsChangedStatus | kGpsChangedHeading |
+                         kGpsChangedLatitude | kGpsChangedLongitude | kGpsChangedDate |
+                         kGpsChangedTime;
+    EXPECT_EQ(first, all);
+    const double heading = f.d.heading;
+    EXPECT_EQ(f.beat(), 0u);
+    EXPECT_EQ(f.beat(), 0u);
+    EXPECT_EQ(f.d.heading, heading);
+    EXPECT_STREQ(f.d.statusText, "3D fix");
+    EXPECT_STREQ(f.d.trackingLabel, "Stop");
+}
+
+TEST(GpsDisplay, EachChangedFieldSetsOnlyItsBits)
+{
+    struct Step {
+        const char *what;
+        void (*change)(GpsFix &);
+        unsigned bits;
+    } steps[] = {
+        {"north", [](GpsFix &x) { x.lat += 0.01; }, kGpsChangedLatitude | kGpsChangedHeading},
+        {"east", [](GpsFix &x) { x.lon += 0.01; }, kGpsChangedLongitude | kGpsChangedHeading},
+        {"altitude", [](GpsFix &x) { x.altitude = 120; }, kGpsChangedAltitude},
+        {"speed", [](GpsFix &x) { x.speed = 3; }, kGpsChangedSpeed},
+        {"mode", [](GpsFix &x) { x.mode = 2; }, kGpsChangedStatus},
+        {"date text", [](GpsFix &x) { std::strcpy(x.dateText, "1/3/1999"); }, kGpsChangedDate},
+        {"time text", [](GpsFix &x) { std::strcpy(x.timeText, "3:04:06"); }, kGpsChangedTime},
+        {"time", [](GpsFix &x) { x.time += 1; }, kGpsChangedDate | kGpsChangedTime},
+    };
+    Fixture f;
+    f.fix = Receiving();
+    f.beat();
+    for (const Step &s : steps) {
+        s.change(f.fix);
+        EXPECT_EQ(f.beat(), s.bits) << s.what;
+    }
+    EXPECT_STREQ(f.d.statusText, "2D fix");
+}
+
+TEST(GpsDisplay, HeadingIsTheBearingFromThePreviousPosition)
+{
+    Fixture f;
+    f.fix = Receiving();
+    f.beat();
+    f.fix.lat += 1;
+    f.fix.lon += 1;
+    f.beat();
+    EXPECT_DOUBLE_EQ(f.d.heading, 45.0);
+    f.fix.lat -= 1;   // due south
+    f.beat();
+    EXPECT_DOUBLE_EQ(f.d.heading, 180.0);
+    EXPECT_DOUBLE_EQ(f.d.lat, 45.5);
+    EXPECT_DOUBLE_EQ(f.d.lon, -121.65);
+}
+
+TEST(GpsDisplay, ANewDisplayFormFlagsLatitudeAndLongitudeOnce)
+{
+    Fixture f;
+    f.fix = Receiving();
+    f.beat(kEnglish, kFormDm);
+    EXPECT_EQ(f.beat(kEnglish, kFormDeg), kGpsChangedLatitude | kGpsChangedLongitude);
+    EXPECT_EQ(f.beat(kEnglish, kFormDeg), 0u);
+}
+
+TEST(GpsDisplay, ANewUnitSystemFlagsLabelsAndConvertedValues)
+{
+    Fixture f;
+    f.fix = Receiving();
+    f.beat(kEnglish);
+    EXPECT_EQ(f.beat(kMetric), kGpsChangedUnits | kGpsChangedAltitude | kGpsChangedSpeed);
+    EXPECT_NEAR(f.d.speed, 18.52, 1e-9);
+    // Nautical keeps feet: only the speed and its label move.
+    EXPECT_EQ(f.beat(kNautical), kGpsChangedUnits | kGpsChangedAltitude | kGpsChangedSpeed);
+    EXPECT_EQ(f.beat(kEnglish), kGpsChangedUnits | kGpsChangedSpeed);
+}
+
+TEST(GpsDisplay, StatusTexts)
+{
+    struct Row {
+        int status, mode;
+        const char *text;
+    } rows[] = {
+        {-2, 3, "Unable to connected to GPS server"}, {-1, 3, "Not connected to GPS server"},
+        {0, 3, "Initializing..."},   {1, 0, "Locked on"},
+        {2, 1, "No fix, data invalid"}, {1, 2, "2D fix"},
+        {1, 3, "3D fix"},            {3, 3, "messed up"},
+        {1, 7, "Unknown fix mode"},
+    };
+    for (const Row &r : rows) EXPECT_STREQ(GpsStatusText(r.status, r.mode), r.text) << r.status;
+}
+
+TEST(GpsDisplay, ConnectionStatesDriveTheTrackingLabel)
+{
+    Fixture f;
+    // Not connected: shown once.
+    EXPECT_EQ(f.beat() & (kGpsChangedStatus | kGpsChangedTracking),
+              kGpsChangedStatus | kGpsChangedTracking);
+    EXPECT_STREQ(f.d.statusText, "Not connected to GPS server");
+    EXPECT_STREQ(f.d.trackingLabel, "Start");
+    EXPECT_EQ(f.beat() & (kGpsChangedStatus | kGpsChangedTracking), 0u);
+
+    f.fix.status = 0;   // connected, no reply yet
+    EXPECT_EQ(f.beat() & (kGpsChangedStatus | kGpsChangedTracking),
+              kGpsChangedStatus | kGpsChangedTracking);
+    EXPECT_STREQ(f.d.statusText, "Initializing...");
+    EXPECT_STREQ(f.d.trackingLabel, "Stop");
+
+    // A reply reporting a failed connection is shown, then the fix counts as not connected.
+    f.fix.status = -2;
+    f.beat();
+    EXPECT_STREQ(f.d.statusText, "Unable to connected to GPS server");
+    EXPECT_STREQ(f.d.trackingLabel, "Start");
+    EXPECT_EQ(f.fix.status, -1);
+    EXPECT_EQ(f.beat() & kGpsChangedStatus, 0u);
+    EXPECT_STREQ(f.d.statusText, "Unable to connected to GPS server");
+
+    // Reconnecting shows the status again even when it equals the one shown before.
+    f.fix.status = 0;
+    EXPECT_TRUE(f.beat() & kGpsChangedStatus);
+    EXPECT_STREQ(f.d.statusText, "Initializing...");
+}
+
+TEST(GpsDisplay, ForgettingMakesAFreshDialogShowLabelsAndButton)
+{
+    Fixture f;
+    f.fix = Receiving();
+    f.beat();
+    f.beat();
+    ForgetShownUnitsAndConnection(f.m);
+    // Connected: units and button now, the status at its next change.
+    EXPECT_EQ(f.beat(), kGpsChangedUnits | kGpsChangedTracking);
+    f.fix.status = -1;
+    f.beat();
+    ForgetShownUnitsAndConnection(f.m);
+    EXPECT_EQ(f.beat(), kGpsChangedUnits | kGpsChangedTracking | kGpsChangedStatus);
+    EXPECT_STREQ(f.d.statusText, "Not connected to GPS server");
+}
+
+TEST(GpsDisplay, FixTestsForNavigationAndMarkKinds)
+{
+    GpsFix f = Receiving();
+    struct Row {
+        int status, mode;
+        bool nav;
+        int mark, redraw;
+    } rows[] = {
+        {1, 0, true, 3, 3},  {0, 0, false, 3, 1}, {1, 1, false, 1, 1},
+        {1, 2, true, 2, 2},  {2, 3, true, 3, 3},  {0, 3, false, 3, 3},
+    };
+    for (const Row &r : rows) {
+        f.status = r.status;
+        f.mode = r.mode;
+        EXPECT_EQ(NavigationFixValid(f), r.nav) << r.status << "/" << r.mode;
+        EXPECT_EQ(PositionMarkKind(r.mode), r.mark) << r.mode;
+        EXPECT_EQ(RedrawMarkKind(r.mode, r.status), r.redraw) << r.status << "/" << r.mode;
+    }
+}
+
+}  // namespace
+
+// ---- Server setting and reply lines ----
+
+#include "gps/gps_link.h"
+#include "gps/instrument_geometry.h"
+
+#include <vector>
+
+namespace {
+
+TEST(GpsLink, ServerSettingSplitsAtTheFirstColon)
+{
+    struct Row {
+        const char *setting, *host, *port;
+    } rows[] = {
+        {"gpshost", "gpshost", "5678"},
+        {"gpshost:gpsserver", "gpshost", "gpsserver"},
+        {"gpshost:", "gpshost", "5678"},
+        {"10.0.0.5:2000", "10.0.0.5", "2000"},
+        {"h:1:2", "h", "1:2"},
+    };
+    for (const Row &r : rows) {
+        const GpsServerAddress a = SplitGpsServer(r.setting);
+        EXPECT_EQ(a.host, r.host) << r.setting;
+        EXPECT_EQ(a.port, r.port) << r.setting;
+    }
+}
+
+std::vector<std::string> Feed(GpsLineBuffer &b, int &len, const std::vector<std::string> &reads)
+{
+    std::vector<std::string> lines;
+    for (const std::string &r : reads)
+        FeedGpsBytes(b, len, r, [&](std::string_view l) { lines.emplace_back(l); });
+    return lines;
+}
+
+TEST(GpsLink, LinesAreAssembledAcrossReads)
+{
+    GpsLineBuffer b;
+    int len = 0;
+    const auto lines = Feed(b, len, {"GPSD,S=1,P=45.5", " -122.65\r\nGPSD,M=3\nGPSD,", "A=61.0\n"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "GPSD,S=1,P=45.5 -122.65");   // CR LF like LF
+    EXPECT_EQ(lines[1], "GPSD,M=3");
+    EXPECT_EQ(lines[2], "GPSD,A=61.0");
+    EXPECT_EQ(len, 0);
+}
+
+TEST(GpsLink, AnOverlongLineIsDroppedUpToItsEnd)
+{
+    GpsLineBuffer b;
+    int len = 0;
+    // 254 characters still fit the buffer; 255 do not.
+    const std::string fits = "GPSD," + std::string(249, 'x');
+    const std::string too_long = "GPSD," + std::string(250, 'x');
+    const auto lines = Feed(b, len, {fits + "\n", too_long.substr(0, 100), too_long.substr(100),
+                                     "tail\nGPSD,S=2\n"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], fits);
+    EXPECT_EQ(lines[1], "GPSD,S=2");
+}
+
+TEST(InstrumentGeometry, ScaleBarValues)
+{
+    struct Row {
+        int t, n;
+    } rows[] = {{376, 370}, {2507, 2400}, {123456, 123000}, {8, 8}, {10, 10}, {11, 10},
+                {1000, 1000}, {1001, 900}, {10000, 9900}, {10001, 10000}, {0, 0}};
+    for (const Row &r : rows) EXPECT_EQ(ScaleBarTenths(r.t), r.n) << r.t;
+}
+
+TEST(InstrumentGeometry, AnalogNeedle)
+{
+    // Ends are truncated, as drawn: 81 + 75 sin(a), 81 - 75 cos(a).
+    struct Row {
+        double speed;
+        int analog_max, x, y;
+    } rows[] = {
+        {0, 100, 43, 145},      // 210 degrees: lower left
+        {100, 100, 118, 145},   // 510 degrees: lower right
+        {250, 100, 118, 145},   // above full scale stays at its end
+        {100, 200, 80, 6},      // half of 200: straight up (sin 360 is just below zero)
+        {500, 1000, 80, 6},
+        {50, 150, 80, 6},       // any other dial is the 100 one
+    };
+    for (const Row &r : rows) {
+        int x = 0, y = 0;
+        AnalogNeedleEnd(r.speed, AnalogFullScale(r.analog_max), &x, &y);
+        EXPECT_EQ(x, r.x) << r.speed << " of " << r.analog_max;
+        EXPECT_EQ(y, r.y) << r.speed << " of " << r.analog_max;
+    }
+}
+
+TEST(InstrumentGeometry, DefaultWindowPositions)
+{
+    int x = 0, y = 0;
+    DefaultInstrumentPosition(true, 10, 20, 600, 400, &x, &y);
+    EXPECT_EQ(x, 10 + (600 - 293) / 2);
+    EXPECT_EQ(y, 20 + (400 - 239) / 2);
+    DefaultInstrumentPosition(true, 10, 20, 293, 400, &x, &y);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 120);
+    DefaultInstrumentPosition(false, 10, 20, 600, 400, &x, &y);
+    EXPECT_EQ(x, 10 + 250);
+    EXPECT_EQ(y, 20 + 180);
+    DefaultInstrumentPosition(false, 10, 20, 100, 400, &x, &y);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
+}
+
+}  // namespace
