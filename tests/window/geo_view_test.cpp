@@ -455,6 +455,9 @@ TEST_F(GeoViewTest, CalibrationDialogWritesThePickedPointsIntoTheDescription)
     click_widget(entry, "Cancel");
     ASSERT_TRUE(wait_until([&] { return !x->viewable(entry); }));
 
+    // The picks did not pan: the left part of the view, clear of the dialogs, is unchanged.
+    EXPECT_EQ(view_mismatch(ox, oy, shot().crop({0, 0, 150, v.height})), "");
+
     // Selecting point 2 clears the point 1 toggle (its indicator is filled green when set).
     const XWindow t1 = dialog_widget(cal, "t1");
     ASSERT_NE(t1, 0u);
