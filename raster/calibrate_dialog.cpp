@@ -47,7 +47,7 @@ void result_cb(Widget, XtPointer client, XtPointer)
 void help_cb(Widget, XtPointer, XtPointer) { show_help("calibratemaps.html"); }
 
 // A point toggle: set, it clears the other one and picks its point; cleared, picking stops.
-void toggle_cb(Widget w, XtPointer client, XtPointer call)
+void toggle_cb(Widget, XtPointer client, XtPointer call)
 {
     const int index = static_cast<int>(reinterpret_cast<intptr_t>(client));
     if (static_cast<XmToggleButtonCallbackStruct *>(call)->set) {
@@ -55,7 +55,6 @@ void toggle_cb(Widget w, XtPointer client, XtPointer call)
         dlg.point = index;
         SetMode(MODE_CALIBRATE, 0);
     } else {
-        (void)w;
         SetMode(MODE_CALIBRATE, 1);
     }
 }

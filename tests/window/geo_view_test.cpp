@@ -379,8 +379,18 @@ TEST_F(GeoViewTest, LocatedCrossHairSurvivesARepaintAndTheDialogKeepsItsEntries)
         const Image img = x->capture(dlg);
         return x->find_text(img, "40 30").has_value() && x->find_text(img, "69 30").has_value();
     }, milliseconds(10000)));
-    click_widget(dlg, "Cancel");
+    // Closed from the window manager: a Cancel, so the position typed into it (one far off
+    // the map) is not located and the view stays where it is.
+    type_into(dlg, "t1", "30 00 N");
+    x->close_window(dlg);
     EXPECT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
+    // A read-out that follows the close: events are handled in order, so a locate would
+    // have run by the time it shows.
+    const Image readout = x->capture(status);
+    point_at(17, 13);
+    EXPECT_TRUE(wait_until([&] { return !(x->capture(status) == readout); }));
+    EXPECT_EQ(x->find_window("Error"), 0u);
+    EXPECT_TRUE(cross_at_centre());
 }
 
 TEST_F(GeoViewTest, LocateByUtmTakesZoneEastingAndNorthing)
