@@ -533,6 +533,29 @@ TEST_F(GeoViewTest, ClosingTheCalibrationDialogCancelsIt)
     EXPECT_TRUE(wait_status("x=40 y=30"));
 }
 
+TEST_F(GeoViewTest, ClearingThePointToggleStopsPicking)
+{
+    write_description(kUncalibratedLines);
+    start("pic.des", {"ddd=1"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("edit", "Calibrate Map");
+    const XWindow cal = x->wait_window("Calibrate Map");
+    ASSERT_NE(cal, 0u);
+    click_widget(cal, "t1");
+    click_widget(cal, "t1");
+    // With no point toggle set a click on the map (clear of the dialog) pans.
+    const Rect v = view();
+    click_view(520, 260);
+    std::string why;
+    EXPECT_TRUE(wait_until([&] {
+        why = view_mismatch(520 - v.width / 2, 260 - v.height / 2, shot().crop({0, 0, 150, v.height}));
+        return why.empty();
+    })) << why;
+    EXPECT_EQ(x->find_window("Enter Lat/Lon for Point 1"), 0u);
+    click_widget(cal, "Cancel");
+    EXPECT_TRUE(wait_until([&] { return !x->viewable(cal); }));
+}
+
 TEST_F(GeoViewTest, DegeneratePointsAreRefusedAndNothingIsWritten)
 {
     write_description(kUncalibratedLines);
