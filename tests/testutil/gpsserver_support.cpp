@@ -91,7 +91,7 @@ int Child::stop(int sig, double timeout)
 Child::~Child() { stop(SIGTERM, 5.0); }
 
 int StartGpsServer(Child &child, const std::vector<std::string> &args,
-                   const std::string &log_path)
+                   const std::string &log_path, double timeout)
 {
     std::vector<std::string> argv = {ZARN_GPSSERVER_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -100,7 +100,7 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
     write_file(log_path, "");  // no line of an earlier run may be taken for this one
     child.start(argv, log_path);
     static const std::string listening = "listening on 127.0.0.1:";
-    double end = Now() + 5.0;
+    double end = Now() + timeout;
     while (Now() < end) {
         std::string text = file_exists(log_path) ? read_file(log_path) : "";
         std::size_t at = text.find(listening);

@@ -33,9 +33,9 @@ private:
 };
 
 // Starts zarn-gpsserver with `args` (plus --port 0) and waits for its "listening on" line.
-// Returns the port, or 0 when the server did not come up within five seconds.
+// Returns the port, or 0 when the server did not come up within `timeout` seconds.
 int StartGpsServer(Child &child, const std::vector<std::string> &args,
-                   const std::string &log_path);
+                   const std::string &log_path, double timeout = 5.0);
 
 // Starts gpsfake feeding the receiver log `log` into a gpsd of its own on 127.0.0.1:gpsd_port,
 // one sentence every 0.05 s; `once`: the log is played once, else cycled until stopped. -n
