@@ -323,7 +323,7 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     std::vector<std::pair<std::string, std::string>> times;
     for (const Fix &f : fixes)
         if (f.date_text) times.emplace_back(*f.date_text, *f.time_text);
-    if (!times.empty())
+    if (!times.empty()) {
         EXPECT_TRUE(wait_until([&] {
             const Image date = padded_capture(*x, fields["dat"]);
             const Image time = padded_capture(*x, fields["tim"]);
@@ -333,6 +333,7 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
         }, milliseconds(60000), milliseconds(200)))
             << "no report's date and time, e.g. " << times[0].first << " " << times[0].second
             << " " << v->save_screenshot("chain-monitor-time");
+    }
 
     // The units of the profile, and the tracking button offers to stop (set by a heartbeat
     // after the monitor opened).
