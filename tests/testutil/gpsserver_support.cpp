@@ -113,7 +113,7 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
     return 0;
 }
 
-void StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
+bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
                   const std::string &log_path)
 {
     std::vector<std::string> argv = {"gpsfake"};
@@ -125,7 +125,34 @@ void StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once
     argv.push_back("-c");
     argv.push_back("0.05");
     argv.push_back(log);
-    child.start(argv, log_path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        child.start(argv, log_path);
+        if (WaitForPort(gpsd_port, 30.0) && GpsdHasDevice(gpsd_port, 10.0))
+            return true;
+        child.stop(SIGTERM, 5.0);
+    }
+    return false;
+}
+
+bool GpsdHasDevice(int port, double timeout)
+{
+    for (double end = Now() + timeout; Now() < end; usleep(100000)) {
+        int fd = ConnectLoopback(port);
+        if (fd < 0)
+            continue;
+        std::string line;
+        bool listed = false;
+        if (send(fd, "?DEVICES;\n", 10, MSG_NOSIGNAL) == 10)
+            while (!(line = ReadLine(fd, 2.0)).empty())
+                if (line.find("\"class\":\"DEVICES\"") != std::string::npos) {
+                    listed = line.find("\"path\":") != std::string::npos;
+                    break;
+                }
+        close(fd);
+        if (listed)
+            return true;
+    }
+    return false;
 }
 
 int FreePort()

@@ -40,9 +40,14 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
 // Starts gpsfake feeding the receiver log `log` into a gpsd of its own on 127.0.0.1:gpsd_port,
 // one sentence every 0.05 s; `once`: the log is played once, else cycled until stopped. -n
 // makes gpsd read the log from its first line whenever a client joins, as when gpsd's
-// expected reports were made. Wait for the port before connecting.
-void StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
+// expected reports were made. True once that gpsd lists the receiver: gpsfake adds it through
+// gpsd's control socket and, when gpsd does not accept there yet, drops it without a word,
+// leaving a gpsd without devices; then gpsfake is started again (three tries in all).
+bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
                   const std::string &log_path);
+
+// Whether the gpsd on 127.0.0.1:port lists a device, asked within `timeout` seconds.
+bool GpsdHasDevice(int port, double timeout);
 
 // A free TCP port on the loopback address (for programs that cannot pick their own).
 int FreePort();

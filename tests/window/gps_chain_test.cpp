@@ -213,8 +213,9 @@ protected:
     {
         const int gpsd_port = FreePort();
         ASSERT_NE(gpsd_port, 0);
-        StartGpsfake(gpsfake, data_path(name), gpsd_port, false, work.file("gpsfake.log"));
-        ASSERT_TRUE(WaitForPort(gpsd_port, 30.0)) << logs();
+        ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, false,
+                                 work.file("gpsfake.log")))
+            << "gpsd does not list gpsfake's receiver " << logs();
         port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port)},
                               work.file("server.log"), 30.0);
         ASSERT_GT(port, 0) << logs();

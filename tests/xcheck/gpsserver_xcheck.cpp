@@ -156,8 +156,8 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
     // gpsfake starts its own gpsd. The server is started once that gpsd listens, so it misses
     // only the first moments.
     Child gpsfake;
-    StartGpsfake(gpsfake, data_path(name), gpsd_port, true, tmp.file("gpsfake.log"));
-    ASSERT_TRUE(WaitForPort(gpsd_port, 10.0)) << read_file(tmp.file("gpsfake.log"));
+    ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, true, tmp.file("gpsfake.log")))
+        << read_file(tmp.file("gpsfake.log"));
     Child server;
     const int port = StartGpsServer(
         server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port)}, tmp.file("server.log"));
@@ -254,7 +254,8 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
     usleep(1500000);  // let the server fail a few times first
 
     Child gpsfake;  // cycling the log until stopped
-    StartGpsfake(gpsfake, data_path(name), gpsd_port, false, tmp.file("gpsfake.log"));
+    ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, false, tmp.file("gpsfake.log")))
+        << read_file(tmp.file("gpsfake.log"));
     double t0 = Now();
     std::string line;
     while (Now() - t0 < 15.0) {
