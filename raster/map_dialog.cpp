@@ -119,9 +119,12 @@ void leaf_cb(Widget w, XtPointer client, XtPointer call)
 }
 
 // A folder node's buttons know the node's handle: a double click shows or hides its outline.
+// The toolkit keeps counting clicks that follow quickly, so every second click of a run
+// toggles: a triple click opens or closes once, not twice.
 void folder_cb(Widget w, XtPointer client, XtPointer call)
 {
-    if (!double_click(call)) return;
+    auto *cb = static_cast<XmPushButtonCallbackStruct *>(call);
+    if (!cb || cb->click_count < 2 || cb->click_count % 2) return;
     Widget handle = static_cast<Widget>(client);
     Widget sub = nullptr;
     XtVaGetValues(handle, XmNsubWidget, &sub, nullptr);
