@@ -54,8 +54,9 @@ struct AppState {
 
     // Map view.
     int16_t map_type = 0;      // 0 image, 1 GeoTIFF, 2 BSB chart, 3 vector
-    int16_t origin_x = 0;      // map pixel at the view's top-left (raster maps), never negative
-    int16_t origin_y = 0;
+    int32_t origin_x = 0;      // map pixel at the view's top-left (raster maps), never negative;
+                               // 32-bit so charts beyond 32767 pixels are reachable
+    int32_t origin_y = 0;
     int16_t zoom = 1;          // 1..12 map pixels per view pixel (raster maps)
     uint16_t view_width = 0;
     uint16_t view_height = 0;

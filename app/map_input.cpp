@@ -97,6 +97,8 @@ void release_rectangle(Widget w, int x, int y)
 
 void release_click(Widget w, int x, int y)
 {
+    // A drag that came back to the press point ends as a click; its rectangle goes too.
+    EraseRubberRect(w);
     if (stamp_place(x, y)) return;
     const bool anchored = RouteAnchorSet();
     if (anchored) EraseRubberLine(w);

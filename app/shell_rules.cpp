@@ -8,15 +8,6 @@ std::string profile_path_for_home(const char *home)
     return std::string(home ? home : "./") + "/zarn.ini";
 }
 
-int units_from_name(const char *name)
-{
-    if (strcasecmp(name, "metric") == 0)
-        return 2;
-    if (strcasecmp(name, "nautical") == 0)
-        return 3;
-    return 1;
-}
-
 std::string format_geometry(int width, int height, int x, int y)
 {
     char buf[64];

@@ -6,9 +6,6 @@
 // "$HOME/zarn.ini"; with no HOME the profile is looked for below "./".
 std::string profile_path_for_home(const char *home);
 
-// Unit system from [General] "units": "metric" 2, "nautical" 3, anything else 1 (english);
-// case is ignored.
-int units_from_name(const char *name);
 
 // Window geometry as the profile stores it: "WxH+X+Y".
 std::string format_geometry(int width, int height, int x, int y);

@@ -1,6 +1,7 @@
 // Start-up sequence of the viewer: profile, toolkit, main window, then the subsystems in
 // their fixed order, then the event loop.
 #include "app/startup.h"
+#include "geo/distance.h"
 
 #include "app/app_state.h"
 #include "app/fallback_resources.h"
@@ -239,7 +240,7 @@ void StartupSequence(int argc, char **argv)
 
     // Switches and units from the profile.
     read_profile_switches();
-    app.units = units_from_name(read_string("General", "units", "english", 20).c_str());
+    app.units = UnitsFromText(read_string("General", "units", "english", 20).c_str());
 
     // Menu bar.
     app.menubar = CreateMenuBar(app.main_w);

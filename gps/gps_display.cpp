@@ -13,8 +13,9 @@ namespace {
 bool take_text(char (&kept)[32], const char *now)
 {
     if (std::strncmp(kept, now, sizeof kept - 1) == 0) return false;
-    std::strncpy(kept, now, sizeof kept - 1);
-    kept[sizeof kept - 1] = '\0';
+    const std::size_t n = strnlen(now, sizeof kept - 1);
+    std::memcpy(kept, now, n);
+    kept[n] = '\0';
     return true;
 }
 

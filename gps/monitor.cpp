@@ -81,8 +81,6 @@ void build()
 
     label(bul, "Status:", 10, 10);
     mon.status = field(bul, "status", 60, 10, 225);
-    frame(bul, "fr1", 0, 40, 160, 150);
-    frame(bul, "fr2", 180, 40, 110, 70);
     label(bul, "Location", 14, 32);
     label(bul, "Date/Time", 184, 32);
     const char *names[] = {"Latitude:", "Longitude:", "Elevation:", "Heading:", "Speed:"};
@@ -108,6 +106,9 @@ void build()
     XtVaSetValues(mon.tracking, XmNforeground, black, nullptr);
     set_label(mon.tracking, "X");
     XtAddCallback(mon.tracking, XmNactivateCallback, tracking_cb, nullptr);
+    // Last, so that they lie below everything (the first child of a board ends up on top).
+    frame(bul, "fr1", 0, 40, 160, 150);
+    frame(bul, "fr2", 180, 40, 110, 70);
     XtManageChild(bul);
 }
 

@@ -109,6 +109,9 @@ void DrawRouteLine(Widget w, XPoint *points, int n, int draw)
     GC gc = mapview_gc.overlay;
     if (!draw) {
         ErasePolyline(w, gc, points, n, 8);
+        // An 8-pixel line does not reach every pixel of a 9 x 9 symbol; restore the symbols'
+        // squares too, so no remnant stays on the map.
+        for (int i = 0; i < n; ++i) CopyViewRect(points[i].x - 4, points[i].y - 4, 9, 9);
         return;
     }
     static const char *const kRouteColours[] = {"None", "Black", "White", "Red", "Green", "Blue"};

@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
-// Until geo-referencing lands every map is uncalibrated, so the read-out is the map pixel.
+// Until the position read-out lands, the pointer is shown as the map pixel under it (the
+// form an uncalibrated map shows).
 void UpdatePositionReadout()
 {
     if (!app.text_1) return;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-int16_t centred_origin(int16_t origin, int click, int view, int zoom, int map)
+int32_t centred_origin(int32_t origin, int click, int view, int zoom, int map)
 {
-    auto o = static_cast<int16_t>(origin + (click - view / 2) * zoom);
+    int64_t o = int64_t(origin) + int64_t(click - view / 2) * zoom;
     if (o < 0) o = 0;
-    if (o + view > map) o = static_cast<int16_t>(map - view);
+    if (o + view > map) o = map - view;
     if (o < 0) o = 0;
-    return o;
+    return static_cast<int32_t>(std::min<int64_t>(o, INT32_MAX));
 }
 
 RectZoom zoom_to_rect(int x1, int y1, int x2, int y2, int view_w, int view_h, int zoom,
@@ -24,8 +24,8 @@ RectZoom zoom_to_rect(int x1, int y1, int x2, int y2, int view_w, int view_h, in
     const int cy = (std::min(y1, y2) + dy / 2) * zoom + origin_y;
     r.valid = true;
     r.zoom = static_cast<int16_t>(nz);
-    r.origin_x = static_cast<int16_t>(std::max(0, cx - (view_w / 2) * nz));
-    r.origin_y = static_cast<int16_t>(std::max(0, cy - (view_h / 2) * nz));
+    r.origin_x = std::max(0, cx - (view_w / 2) * nz);
+    r.origin_y = std::max(0, cy - (view_h / 2) * nz);
     return r;
 }
 

@@ -8,14 +8,15 @@ struct ViewRect {
 };
 
 // New origin along one axis after centring on view pixel `click`: the origin moves by
-// (click - view / 2) * zoom in 16-bit arithmetic, then stays within 0 .. map - view (the view
-// size in view pixels, not scaled by the zoom) and never goes negative.
-int16_t centred_origin(int16_t origin, int click, int view, int zoom, int map);
+// (click - view / 2) * zoom (32-bit, so charts beyond 32767 pixels stay reachable), then
+// stays within 0 .. map - view (the view size in view pixels, not scaled by the zoom) and
+// never goes negative.
+int32_t centred_origin(int32_t origin, int click, int view, int zoom, int map);
 
 struct RectZoom {
     bool valid = false;  // false for an empty rectangle or a view of no size
     int16_t zoom = 1;
-    int16_t origin_x = 0, origin_y = 0;
+    int32_t origin_x = 0, origin_y = 0;
 };
 // Zoom and origin that show the rectangle (x1, y1)-(x2, y2) of view pixels.
 RectZoom zoom_to_rect(int x1, int y1, int x2, int y2, int view_w, int view_h, int zoom,

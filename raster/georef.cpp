@@ -1,11 +1,11 @@
 #include "raster/georef.h"
+#include <algorithm>
+#include <cstdlib>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <new>
-#include <vector>
 
 const char kUncalibratedText[] = "Uncalibrated map, x/y display only.";
 
@@ -42,80 +42,75 @@ void normaliser(const double *v, int count, double *centre, double *scale)
 }
 
 // One solve: coefficients c1, c2 (m each) of the two right-hand sides v1, v2 over the
-// p points (e[i], n[i]) (already normalised). Least squares when p > m.
+// p points (e[i], n[i]) (already normalised). Least squares when p > m. The system is at
+// most 10 x 10, so it lives on the stack and the solve cannot run out of memory.
 int solve(int m, int p, const double *e, const double *n, const double *v1, const double *v2,
           double *c1, double *c2)
 {
     if (p < m)
         return geofit_too_few;
-    std::vector<double> M, a, b;
-    try {
-        M.assign(size_t(m) * size_t(m), 0.0);
-        a.assign(size_t(m), 0.0);
-        b.assign(size_t(m), 0.0);
-    } catch (const std::bad_alloc &) {
-        return geofit_no_memory;
-    }
+    double M[kGeoFitMaxTerms][kGeoFitMaxTerms] = {};
+    double a[kGeoFitMaxTerms] = {}, b[kGeoFitMaxTerms] = {};
     double t[kGeoFitMaxTerms];
     if (p == m) {
         for (int i = 0; i < p; ++i) {
             terms(e[i], n[i], t);
             for (int k = 0; k < m; ++k)
-                M[size_t(i * m + k)] = t[k];
-            a[size_t(i)] = v1[i];
-            b[size_t(i)] = v2[i];
+                M[i][k] = t[k];
+            a[i] = v1[i];
+            b[i] = v2[i];
         }
     } else {
         for (int i = 0; i < p; ++i) {
             terms(e[i], n[i], t);
             for (int j = 0; j < m; ++j) {
                 for (int k = j; k < m; ++k)
-                    M[size_t(j * m + k)] += t[j] * t[k];
-                a[size_t(j)] += t[j] * v1[i];
-                b[size_t(j)] += t[j] * v2[i];
+                    M[j][k] += t[j] * t[k];
+                a[j] += t[j] * v1[i];
+                b[j] += t[j] * v2[i];
             }
         }
         for (int j = 0; j < m; ++j)
             for (int k = 0; k < j; ++k)
-                M[size_t(j * m + k)] = M[size_t(k * m + j)];
+                M[j][k] = M[k][j];
     }
 
     // Gauss-Jordan with partial pivoting, both right-hand sides at once. A pivot that is
-    // zero, or negligible beside the column's scale, means the points cannot determine the
+    // zero, or negligible beside its column's scale, means the points cannot determine the
     // polynomial (collinear points, repeated points).
     double colmax[kGeoFitMaxTerms] = {};
     for (int i = 0; i < m; ++i)
         for (int k = 0; k < m; ++k)
-            colmax[k] = std::max(colmax[k], std::fabs(M[size_t(i * m + k)]));
+            colmax[k] = std::max(colmax[k], std::fabs(M[i][k]));
     for (int i = 0; i < m; ++i) {
         int piv = i;
         for (int r = i + 1; r < m; ++r)
-            if (std::fabs(M[size_t(r * m + i)]) > std::fabs(M[size_t(piv * m + i)]))
+            if (std::fabs(M[r][i]) > std::fabs(M[piv][i]))
                 piv = r;
-        const double pv = M[size_t(piv * m + i)];
+        const double pv = M[piv][i];
         if (pv == 0 || std::fabs(pv) <= colmax[i] * 1e-12)
             return geofit_singular;
         if (piv != i) {
             for (int k = 0; k < m; ++k)
-                std::swap(M[size_t(i * m + k)], M[size_t(piv * m + k)]);
-            std::swap(a[size_t(i)], a[size_t(piv)]);
-            std::swap(b[size_t(i)], b[size_t(piv)]);
+                std::swap(M[i][k], M[piv][k]);
+            std::swap(a[i], a[piv]);
+            std::swap(b[i], b[piv]);
         }
         for (int r = 0; r < m; ++r) {
             if (r == i)
                 continue;
-            const double f = M[size_t(r * m + i)] / M[size_t(i * m + i)];
+            const double f = M[r][i] / M[i][i];
             if (f == 0)
                 continue;
             for (int k = i; k < m; ++k)
-                M[size_t(r * m + k)] -= f * M[size_t(i * m + k)];
-            a[size_t(r)] -= f * a[size_t(i)];
-            b[size_t(r)] -= f * b[size_t(i)];
+                M[r][k] -= f * M[i][k];
+            a[r] -= f * a[i];
+            b[r] -= f * b[i];
         }
     }
     for (int j = 0; j < m; ++j) {
-        c1[j] = a[size_t(j)] / M[size_t(j * m + j)];
-        c2[j] = b[size_t(j)] / M[size_t(j * m + j)];
+        c1[j] = a[j] / M[j][j];
+        c2[j] = b[j] / M[j][j];
     }
     return geofit_ok;
 }
@@ -379,6 +374,38 @@ ImageCalibration read_image_calibration(const char *line4, const char *line5, Li
     return ImageCalibration::calibrated;
 }
 
+namespace {
+
+// One "%lf%c%lf%c, %d, %d" line, except that a number is read only as far as its digits and
+// point: scanf's %lf would take the hemisphere letter "E" as the start of an exponent and
+// lose it with the pixel values after it.
+void scan_vector_line(const char *line, double *lat, char *lat_h, double *lon, char *lon_h, int *x,
+                      int *y)
+{
+    const char *p = line;
+    auto number = [&p](double *out) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const char *start = p;
+        if (*p == '+' || *p == '-') ++p;
+        size_t digits = std::strspn(p, "0123456789.");
+        if (!digits) return false;
+        p += digits;
+        char buf[64];
+        size_t n = std::min<size_t>(static_cast<size_t>(p - start), sizeof buf - 1);
+        std::memcpy(buf, start, n);
+        buf[n] = '\0';
+        *out = std::strtod(buf, nullptr);
+        return true;
+    };
+    if (!number(lat) || !*p) return;
+    *lat_h = *p++;
+    if (!number(lon) || !*p) return;
+    *lon_h = *p++;
+    std::sscanf(p, ", %d, %d", x, y);
+}
+
+}  // namespace
+
 void read_vector_calibration(const char *line4, const char *line5, LinearCalibration &cal)
 {
     double la[2] = {0, 0}, lo[2] = {0, 0};
@@ -386,7 +413,7 @@ void read_vector_calibration(const char *line4, const char *line5, LinearCalibra
     int x[2] = {0, 0}, y[2] = {0, 0};
     const char *lines[2] = {line4 ? line4 : "", line5 ? line5 : ""};
     for (int i = 0; i < 2; ++i)
-        std::sscanf(lines[i], "%lf%c%lf%c, %d, %d", &la[i], &lah[i], &lo[i], &loh[i], &x[i], &y[i]);
+        scan_vector_line(lines[i], &la[i], &lah[i], &lo[i], &loh[i], &x[i], &y[i]);
     double lat[2], lon[2];
     for (int i = 0; i < 2; ++i) {
         lat[i] = calibration_code_degrees(la[i]);

@@ -135,7 +135,7 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
 
 // Opens the panel "%s/%s" (map directory, name) under its name folded to lower case, or,
 // when no such file exists, under the name as written (chart sets list upper-case names
-// and are often unpacked with them). Messages go to standard error: "bsb_open_kap: DIR/NAME"
+// and are often unpacked with them), else under any case (see kap_resolve_path). Messages go to standard error: "bsb_open_kap: DIR/NAME"
 // when the file cannot be opened, else the header check's text. A failure leaves no panel
 // open; a success replaces (and releases) the previous one.
 bool bsb_open_kap(const std::string &mapdir, const std::string &name);
@@ -151,5 +151,6 @@ bool kap_read_rgb(int n, int *red, int *green, int *blue);
 void kap_decode_row(int32_t row, int32_t width, uint8_t *out);
 
 // The path a panel name resolves to in `mapdir`: the lower-case fold when that file exists,
-// else the name as written. Returns the folded path when neither exists.
+// else the name as written, else the file of the name's directory whose name matches
+// ignoring case. Returns the folded path when none exists.
 std::string kap_resolve_path(const std::string &mapdir, const std::string &name);

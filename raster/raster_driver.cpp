@@ -16,8 +16,8 @@ RasterMapState raster_map;
 
 namespace {
 
-// The origin is kept non-negative and within 16 bits.
-int16_t clamp_origin(long v) { return static_cast<int16_t>(std::clamp<long>(v, 0, 32767)); }
+// The origin is kept non-negative.
+int32_t clamp_origin(long v) { return static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX)); }
 
 // Busy cursor, background, band, refresh: the common body of every drawing.
 void render_view(int warp)

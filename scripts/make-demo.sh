@@ -106,9 +106,10 @@ fi
 [ -f "$demo/track.zlog" ] || awk -v knots=12 -v start=28800 -f "$here/track.awk" \
     < "$here/waypoints.txt" > "$demo/track.zlog"
 
+# A fresh profile each time, so a demo made by an older version never points elsewhere.
 ini=$demo/home/zarn.ini
-if [ ! -f "$ini" ]; then
+{
   printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=chesapeake.des\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
-    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}" > "$ini"
-fi
+    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}"
+} > "$ini"
 echo "demo: maps in $maps, HOME $demo/home"

@@ -21,12 +21,13 @@ trap cleanup EXIT
 
 if [ -x "$build/gpsserver/zarn-gpsserver" ] && [ -f "$build/demo/track.zlog" ]; then
   "$build/gpsserver/zarn-gpsserver" --port "${ZARN_DEMO_PORT:-5678}" \
-      --replay "$build/demo/track.zlog" --loop >"$build/demo/gpsserver.log" 2>&1 &
+      --replay "$build/demo/track.zlog" --speed 20 --loop >"$build/demo/gpsserver.log" 2>&1 &
   pids+=($!)
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/app/zarn" "$@"
+  "$build/app/zarn"
+  exit $?
 fi
 
 # No display: a private Xvfb, a few seconds of the program, then a screenshot.

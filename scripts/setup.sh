@@ -16,8 +16,6 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-  # Some nodejs builds carry npm themselves and conflict with Debian's npm package.
-  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # npm brings the public-domain world data for the demo maps; a Node.js from elsewhere may

@@ -8,6 +8,12 @@ jobs=$(nproc)
 
 "$top/scripts/setup.sh" "$top/build"
 
+# On a fresh CI machine (root, nothing installed) install the build, so the first-run test can
+# start the viewer without a profile on the installed default map directory.
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && [ ! -e /usr/local/zarn/maps/map.db ]; then
+  cmake --install "$top/build" >/dev/null
+fi
+
 status=0
 ctest --test-dir "$top/build" -j"$jobs" --output-on-failure || status=1
 

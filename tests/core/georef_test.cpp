@@ -374,3 +374,17 @@ TEST(CalibrationLines, VectorBounds)
     EXPECT_EQ(cal.calibrated, 1);
     EXPECT_EQ(cal.k_lon, 0);   // bounds only: no linear calibration
 }
+
+TEST(CalibrationLines, VectorBoundsEastOfGreenwich)
+{
+    // An "E" after the digits is the hemisphere, not an exponent.
+    LinearCalibration cal;
+    read_vector_calibration("551500.0N0123000E, 10, 20", "540000.0N0150000E, 810, 620", cal);
+    EXPECT_NEAR(cal.lat1, 55.25, 1e-9);
+    EXPECT_NEAR(cal.lon1, 12.5, 1e-9);
+    EXPECT_NEAR(cal.lon2, 15, 1e-9);
+    EXPECT_EQ(cal.x1, 10);
+    EXPECT_EQ(cal.y1, 20);
+    EXPECT_EQ(cal.x2, 810);
+    EXPECT_EQ(cal.y2, 620);
+}

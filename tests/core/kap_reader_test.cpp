@@ -107,6 +107,8 @@ TEST(KapHeader, RecordTable)
         {"continuation crlf", "KNP/SC=1\r\n    PR=MERCATOR\r\n    UN=M\r\nIFM/4\r\n", "KNP/",
          "SC=1,PR=MERCATOR,UN=M"},
         {"three spaces do not continue", "KNP/SC=1\n   PR=X\n", "KNP/", "SC=1"},
+        {"three spaces do not continue crlf", "KNP/SC=1\r\n   PR=X\r\n", "KNP/", "SC=1"},
+        {"spaces beyond four stay crlf", "KNP/SC=1\r\n     PR=X\r\n", "KNP/", "SC=1, PR=X"},
         {"spaces beyond four stay", "KNP/SC=1\n      PR=X\n", "KNP/", "SC=1,  PR=X"},
         {"tab does not continue", "KNP/SC=1\n\tPR=X\n", "KNP/", "SC=1"},
         {"sub ends the text", "IFM/4\x1A\x01rest", "IFM/", "4"},
@@ -501,6 +503,11 @@ TEST(KapCurrent, FoldsTheNameAndFallsBackToItAsWritten)
     EXPECT_EQ(kap_panel_title(kap_current()), "lower");
     ASSERT_TRUE(bsb_open_kap(dir.path(), "ONLY_2.KAP"));
     EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    // A name already folded (as the map history keeps it) still finds the upper-case file.
+    ASSERT_TRUE(bsb_open_kap(dir.path(), "only_2.kap"));
+    EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    EXPECT_EQ(kap_resolve_path(dir.path(), "Only_2.Kap"), dir.file("ONLY_2.KAP"));
+    EXPECT_EQ(kap_resolve_path(dir.path(), "NONE.KAP"), dir.file("none.kap"));
     int32_t w = 0, h = 0, d = 0;
     ASSERT_TRUE(kap_read_size(&w, &h, &d));
     EXPECT_EQ(w, 8);

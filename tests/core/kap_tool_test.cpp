@@ -46,14 +46,14 @@ TEST(KapTool, EncodeInfoDecodeRoundTrip)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string back = read_file(dir.file("back.ppm"));
     // The same pixels under the plain header.
-    const std::string body = in.substr(in.size() - 500 * 20 * 3);
+    const std::string body = in.substr(in.size() - size_t(500 * 20 * 3));
     EXPECT_EQ(back, "P6\n500 20\n255\n" + body);
 }
 
 TEST(KapTool, RefusedPanelExitsWithTheReadersMessage)
 {
     TempDir dir;
-    write_file(dir.file("bad.kap"), std::string("VER/3.0\r\nIFM/4\r\n\x1A\0\x04", 20));
+    write_file(dir.file("bad.kap"), std::string("VER/3.0\r\nIFM/4\r\n\x1A\0\x04", 19));
     auto r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("bad.kap"), dir.file("out.ppm")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("No BSB/ record found!"), std::string::npos) << r.err;

@@ -1,6 +1,7 @@
 // The shell's display-free rules: profile path, unit names, geometry, chart names, splash
 // placement and the tool help states.
 #include "app/shell_rules.h"
+#include "geo/distance.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(ShellRules, UnitNamesIgnoreCaseAndDefaultToEnglish)
         {"", 1},       {"metrics", 1}, {"imperial", 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(units_from_name(c.name), c.units) << c.name;
+        EXPECT_EQ(UnitsFromText(c.name), c.units) << c.name;
 }
 
 TEST(ShellRules, GeometryText)

@@ -150,11 +150,10 @@ public:
     std::string instance_name(XWindow w) const;    // WM_CLASS res_name, "" when none
     bool exists(XWindow w) const;
     bool viewable(XWindow w) const;
-    bool mapped(XWindow w) const { return viewable(w); }
     Rect geometry(XWindow w) const;                // inside the border, root coordinates
     int border_width(XWindow w) const;
     std::vector<XWindow> children(XWindow w) const;   // stacking order, bottom first
-    bool override_redirect(XWindow w) const;       // menus and pop-up labels are
+    bool override_redirect(XWindow w) const;       // true for pull-down menus
     // Moves and resizes a top-level as a window manager would.
     void move_resize(XWindow w, const Rect &r);
 

@@ -246,3 +246,98 @@ TEST_F(HarnessTest, MovesAndResizesATopLevelAsAWindowManagerWould)
     })) << x->geometry(w);
     EXPECT_FALSE(x->override_redirect(w));
 }
+
+namespace {
+
+// A plain window of the test's own (second) connection that records what reaches it.
+struct EventWindow {
+    Display *dpy = nullptr;
+    Window w = 0;
+    explicit EventWindow(XServer &x, Rect r)
+    {
+        dpy = XOpenDisplay(x.display_name().c_str());
+        w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), r.x, r.y, unsigned(r.width),
+                                unsigned(r.height), 0, 0, WhitePixel(dpy, 0));
+        XSelectInput(dpy, w, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                 KeyPressMask | StructureNotifyMask);
+        XMapWindow(dpy, w);
+        XSync(dpy, False);
+    }
+    ~EventWindow()
+    {
+        XCloseDisplay(dpy);
+    }
+    std::vector<XEvent> events()
+    {
+        std::vector<XEvent> out;
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            out.push_back(e);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(HarnessTest, DragPressesMovesAndReleasesTheGivenButton)
+{
+    EventWindow ew(*x, {100, 100, 300, 200});
+    ASSERT_TRUE(wait_until([&] { return x->viewable(ew.w); }));
+    x->drag(120, 130, 360, 250, 3);
+    std::vector<XEvent> got;
+    ASSERT_TRUE(wait_until([&] {
+        for (auto &e : ew.events())
+            if (e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify)
+                got.push_back(e);
+        return !got.empty() && got.back().type == ButtonRelease;
+    }));
+    // Arriving at the start point is a motion of its own; the drag begins with the press.
+    while (!got.empty() && got.front().type == MotionNotify)
+        got.erase(got.begin());
+    ASSERT_FALSE(got.empty());
+    ASSERT_EQ(got.front().type, ButtonPress);
+    EXPECT_EQ(got.front().xbutton.button, 3u);
+    EXPECT_EQ(got.front().xbutton.x, 20);
+    EXPECT_EQ(got.front().xbutton.y, 30);
+    EXPECT_EQ(got.back().xbutton.button, 3u);
+    EXPECT_EQ(got.back().xbutton.x, 260);
+    EXPECT_EQ(got.back().xbutton.y, 150);
+    size_t motions = 0;
+    for (auto &e : got)
+        if (e.type == MotionNotify) {
+            ++motions;
+            EXPECT_TRUE(e.xmotion.state & Button3Mask) << "motion without the button held";
+        }
+    EXPECT_GE(motions, 2u);
+}
+
+TEST_F(HarnessTest, TypedTextArrivesWithShiftWhereNeeded)
+{
+    EventWindow ew(*x, {100, 100, 300, 200});
+    ASSERT_TRUE(wait_until([&] { return x->viewable(ew.w); }));
+    x->point_into(ew.w);
+    x->type("aB ?\n");
+    x->key("ctrl+o");
+    std::vector<std::pair<std::string, unsigned>> keys;   // keysym name, modifier state
+    ASSERT_TRUE(wait_until([&] {
+        for (auto &e : ew.events())
+            if (e.type == KeyPress) {
+                KeySym ks = XLookupKeysym(&e.xkey, (e.xkey.state & ShiftMask) ? 1 : 0);
+                const char *n = XKeysymToString(ks);
+                keys.emplace_back(n ? n : "?", e.xkey.state & (ShiftMask | ControlMask));
+            }
+        return !keys.empty() && keys.back().first == "o";
+    })) << keys.size() << " key presses";
+    // Modifier presses are key presses too; keep the others.
+    std::vector<std::pair<std::string, unsigned>> plain;
+    for (auto &k : keys)
+        if (k.first.rfind("Shift", 0) != 0 && k.first.rfind("Control", 0) != 0)
+            plain.push_back(k);
+    std::vector<std::pair<std::string, unsigned>> want = {
+        {"a", 0}, {"B", ShiftMask}, {"space", 0}, {"question", ShiftMask}, {"Return", 0},
+        {"o", ControlMask}};
+    EXPECT_EQ(plain, want);
+}

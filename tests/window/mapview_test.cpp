@@ -292,14 +292,15 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsMissing)
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "packed.des");
 }
 
-TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndKeepsTheHistory)
+TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");
     add_map("broken.des", "broken");
-    start("broken.des", {});
+    start("broken.des");
     EXPECT_TRUE(wait_until([&] { return x->bells() >= 1; }));
-    // The history names only maps that opened.
-    EXPECT_NE(viewer->profile_value("Maps", "map1"), "broken.des");
+    // No pixmap was made, so not even the map background is painted.
+    x->sync();
+    EXPECT_EQ(shot().count(Rgb::hex(0xD6E3FF)), 0u);
 }
 
 TEST_F(MapViewTest, ResizeAndExposeRepaintTheView)
@@ -397,7 +398,7 @@ std::string chart_mismatch(const Image &shot, int ox, int oy, int zoom)
     return "";
 }
 
-TEST_F(MapViewTest, RectangleOverAChartAtZoom4ZoomsIntoItAndEnlargingRendersMore)
+TEST_F(MapViewTest, ChartAtZoom4PansWithWarpZoomsToARectangleAndRendersMoreWhenEnlarged)
 {
     write_file(maps.file("block.kap"), chart_kap(3000, 2000));
     start("block.kap");
@@ -407,15 +408,25 @@ TEST_F(MapViewTest, RectangleOverAChartAtZoom4ZoomsIntoItAndEnlargingRendersMore
     };
     ASSERT_TRUE(shows(0, 0, 4)) << why;
 
-    // A rectangle a quarter of the view wide and high gives zoom 1 centred on it.
+    // A click pans by the clicked offset times the zoom; the pointer follows by the offset
+    // and so ends on the view centre.
     const Rect v = view();
+    x->click(v.x + v.width / 2 + 100, v.y + v.height / 2 + 40);
+    const int ox = 100 * 4, oy = 40 * 4;
+    ASSERT_TRUE(shows(ox, oy, 4)) << why;
+    EXPECT_TRUE(wait_until([&] {
+        PointerPos p = pointer_on_root(*x);
+        return p.x == v.x + v.width / 2 && p.y == v.y + v.height / 2;
+    })) << "pointer at " << pointer_on_root(*x).x << "," << pointer_on_root(*x).y;
+
+    // A rectangle a quarter of the view wide and high gives zoom 1 centred on it.
     const int x1 = 100, y1 = 60, dx = v.width / 4, dy = v.height / 4;
     x->move(v.x + x1, v.y + y1);
     x->press(1);
     x->move(v.x + x1 + dx / 2, v.y + y1 + dy / 2);
     x->move(v.x + x1 + dx, v.y + y1 + dy);
     x->release(1);
-    const int cx = (x1 + dx / 2) * 4, cy = (y1 + dy / 2) * 4;
+    const int cx = (x1 + dx / 2) * 4 + ox, cy = (y1 + dy / 2) * 4 + oy;
     EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
 
     // Enlarging renders the chart for the new size.
@@ -601,7 +612,7 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
     }
 }
 
-TEST_F(FileDialogTest, StartsInHomeAndThenStaysWhereTheUserWent)
+TEST_F(FileDialogTest, StaysInTheDirectoryTheUserWentTo)
 {
     write_file(maps.file("big.xpm"), block_xpm(400, 300));
     add_map("big.des", "big");
@@ -622,6 +633,41 @@ TEST_F(FileDialogTest, StartsInHomeAndThenStaysWhereTheUserWent)
     ASSERT_NE(dialog, 0u);
     choose_first_file(dialog);
     EXPECT_TRUE(output_has("track log recording not available yet: " + home + "/logs/d.zlog"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapViewTest, OpeningTheCurrentMapAgainLeavesTheHistoryAlone)
+{
+    write_file(maps.file("big.xpm"), block_xpm(400, 300));
+    add_map("big.des", "big");
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=big.des\r\nmap1=old.des\r\nmap2=older.des\r\n";
+    viewer = std::make_unique<Viewer>(*x, o);
+    ASSERT_NE(viewer->wait_main_window(), 0u);
+    ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
+    draw = viewer->widget_window("draw_w");
+    ASSERT_EQ(wait_view(0, 0, 400, 300), "");
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Test big]");
+    ASSERT_TRUE(viewer->close().has_value());
+    EXPECT_EQ(viewer->profile_value("Maps", "current"), "big.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map1"), "old.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map2"), "older.des");
+    EXPECT_EQ(viewer->profile_value("Maps", "map3"), std::nullopt);
+}
+
+TEST_F(MapViewTest, MissingDescriptionShowsTheErrorAndNoMap)
+{
+    start("missing.des");
+    const XWindow dialog = x->wait_window_if([&](XWindow w) {
+        return w != viewer->main_window() && x->title(w).find("rror") != std::string::npos;
+    });
+    EXPECT_NE(dialog, 0u) << "no error dialog";
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [none]");
+    EXPECT_EQ(viewer->profile_value("Maps", "map1"), std::nullopt);
 }
 
 }  // namespace

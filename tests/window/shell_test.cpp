@@ -82,9 +82,10 @@ protected:
         return w ? x->geometry(w) : Rect{};
     }
 
-    // Opens a menu of the menu bar by clicking its title and clicks the item with this
-    // label, as a user does.
-    ::testing::AssertionResult choose(const std::string &cascade, const std::string &item)
+    // Opens a menu of the menu bar by clicking its title, as a user does, and finds the
+    // item with this label in it: the menu window and the item's box inside it.
+    ::testing::AssertionResult post_menu(const std::string &cascade, const std::string &item,
+                                         XWindow &menu, Rect &at)
     {
         Rect c = widget(cascade);
         if (c.width == 0)
@@ -95,20 +96,57 @@ protected:
             if (x->viewable(w))
                 before.insert(w);
         x->click(c.x + c.width / 2, c.y + c.height / 2);
-        XWindow menu = x->wait_window_if(
+        menu = x->wait_window_if(
             [&](XWindow w) { return x->override_redirect(w) && !before.count(w); },
             milliseconds(10000));
         if (!menu)
             return ::testing::AssertionFailure() << "menu " << cascade << " not shown";
-        std::optional<Rect> at;
-        if (!wait_until([&] { return (at = x->find_text(x->capture(menu), item)).has_value(); },
+        std::optional<Rect> found;
+        if (!wait_until([&] { return (found = x->find_text(x->capture(menu), item)).has_value(); },
                         milliseconds(10000)))
             return ::testing::AssertionFailure() << "no item \"" << item << "\" in " << cascade;
+        at = *found;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks a menu item.
+    ::testing::AssertionResult choose(const std::string &cascade, const std::string &item)
+    {
+        XWindow menu = 0;
+        Rect at;
+        if (auto r = post_menu(cascade, item, menu, at); !r)
+            return r;
         Rect m = x->geometry(menu);
-        x->click(m.x + at->x + at->width / 2, m.y + at->y + at->height / 2);
+        x->click(m.x + at.x + at.width / 2, m.y + at.y + at.height / 2);
         if (!wait_until([&] { return !x->viewable(menu); }, milliseconds(10000)))
             return ::testing::AssertionFailure() << "menu " << cascade << " stays after the click";
         return ::testing::AssertionSuccess();
+    }
+
+    // The picture of a menu item's row (a toggle's indicator included), menu closed again.
+    std::optional<Image> menu_row(const std::string &cascade, const std::string &item)
+    {
+        XWindow menu = 0;
+        Rect at;
+        if (!post_menu(cascade, item, menu, at))
+            return std::nullopt;
+        // Drawn in parts (label, indicator, shortcut): wait for the row to stop changing.
+        Rect m = x->geometry(menu);
+        const Rect r{m.x, m.y + at.y - 4, m.width, at.height + 8};
+        Image row = x->capture(r);
+        int calm = 0;
+        wait_until(
+            [&] {
+                Image now = x->capture(r);
+                calm = now == row ? calm + 1 : 0;
+                row = std::move(now);
+                return calm >= 3;
+            },
+            milliseconds(10000), milliseconds(50));
+        x->key("Escape");
+        if (!wait_until([&] { return !x->viewable(menu); }, milliseconds(10000)))
+            return std::nullopt;
+        return row;
     }
 
     // Finds every line of text in a window, waiting for them to be drawn.
@@ -220,34 +258,75 @@ TEST_F(ShellTest, CloseRequestSavesTheLayoutAndTheNextStartUsesIt)
 // ---------------------------------------------------------------------------------------
 // Toolbar switch and colour scheme
 
-TEST_F(ShellTest, ToolbarOffGivesTheMapAreaTheTopAndTheOptionsToggleBringsItBack)
+struct BarCase {
+    const char *label;
+    const char *key;      // [General] switch
+    const char *widget;   // the bar's widget name
+    const char *item;     // its Options toggle
+    bool top;             // the bar sits above the map area (else below it)
+};
+void PrintTo(const BarCase &c, std::ostream *os) { *os << c.label; }
+
+class BarSwitch : public ShellTest, public ::testing::WithParamInterface<BarCase> {
+protected:
+    // The map area reaches the work area's edge on the bar's side.
+    bool map_reaches_edge()
+    {
+        Rect work = widget("work_area"), draw = widget("draw_w");
+        return draw.width > 0 &&
+               (GetParam().top ? draw.y == work.y : draw.bottom() == work.bottom());
+    }
+    bool bar_shown()
+    {
+        XWindow b = v->widget_window(GetParam().widget, true);
+        return b && x->viewable(b);
+    }
+};
+
+TEST_P(BarSwitch, OffGivesTheMapAreaTheEdgeAndTheOptionsToggleSwitchesAndWritesAtOnce)
 {
+    const BarCase &c = GetParam();
     Viewer::Options o;
-    o.general = {"toolbar=off"};
+    o.general = {std::string(c.key) + "=off"};
     start_ready(o);
     ASSERT_NE(main, 0u);
-    Rect work = widget("work_area"), draw = widget("draw_w");
-    ASSERT_GT(work.width, 0) << "no work_area";
-    ASSERT_GT(draw.width, 0) << "no draw_w";
-    EXPECT_EQ(draw.y, work.y) << "the map area must reach the top of the work area";
-    XWindow tb = v->widget_window("toolbar");
-    EXPECT_FALSE(tb && x->viewable(tb)) << "toolbar shown although switched off";
+    ASSERT_GT(widget("work_area").width, 0) << "no work_area";
+    ASSERT_GT(widget("draw_w").width, 0) << "no draw_w";
+    EXPECT_TRUE(map_reaches_edge()) << "map area " << widget("draw_w") << ", work area "
+                                    << widget("work_area");
+    EXPECT_FALSE(bar_shown()) << c.widget << " shown although switched off";
 
-    ASSERT_TRUE(choose("options", "Toolbar"));
-    ASSERT_TRUE(wait_until([&] {
-        XWindow t = v->widget_window("toolbar", true);
-        return t && x->viewable(t);
-    })) << "the toolbar did not come back";
-    Rect bar = widget("toolbar");
-    EXPECT_EQ(bar.y, work.y);
-    EXPECT_EQ(bar.height, 34);
-    EXPECT_TRUE(wait_until([&] { return widget("draw_w").y >= bar.bottom(); }))
-        << "map area not below the toolbar: " << widget("draw_w") << " toolbar " << bar;
+    ASSERT_TRUE(choose("options", c.item));
+    ASSERT_TRUE(wait_until([&] { return bar_shown(); })) << c.widget << " did not come back";
+    const Rect work = widget("work_area"), bar = widget(c.widget);
+    if (c.top) {
+        EXPECT_EQ(bar.y, work.y);
+        EXPECT_EQ(bar.height, 34);
+        EXPECT_TRUE(wait_until([&] { return widget("draw_w").y >= bar.bottom(); }))
+            << "map area " << widget("draw_w") << " not below the bar " << bar;
+    } else {
+        EXPECT_EQ(bar.bottom(), work.bottom());
+        EXPECT_TRUE(wait_until([&] { return widget("draw_w").bottom() <= bar.y; }))
+            << "map area " << widget("draw_w") << " not above the bar " << bar;
+    }
     // Written at once, not at quit.
-    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", "toolbar") == "on"; }))
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "on"; }))
         << v->profile();
     EXPECT_TRUE(v->running());
+
+    // And off again.
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return !bar_shown() && map_reaches_edge(); }))
+        << "map area " << widget("draw_w") << ", work area " << widget("work_area");
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "off"; }))
+        << v->profile();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, BarSwitch,
+    ::testing::Values(BarCase{"toolbar", "toolbar", "toolbar", "Toolbar", true},
+                      BarCase{"statusbar", "statusbar", "statusbar", "Status Bar", false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct SchemeCase {
     const char *label;
@@ -274,7 +353,11 @@ TEST_P(ColourScheme, BackgroundOfWidgetsWithoutTheirOwn)
         EXPECT_GT(n * 2, size_t(r.width) * r.height)
             << name << ": less than half its pixels are " << want;
     }
-    EXPECT_EQ(x->capture(main).count(other), 0u) << "the other scheme's " << other << " shows";
+    // Bars without pictures show nothing of the other scheme (toolbar images may hold any
+    // colour).
+    for (const char *name : {"menuBar", "statusbar"})
+        EXPECT_EQ(x->capture(widget(name)).count(other), 0u)
+            << name << ": the other scheme's " << other << " shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,7 +448,8 @@ private:
             if (ec || !it->is_regular_file(ec))
                 continue;
             std::string rel = fs::relative(it->path(), v_.home(), ec).string();
-            if (rel == "viewer.log" || rel == "zarn.ini")
+            // The profile (and the temporary file it is saved through) is not an effect.
+            if (rel == "viewer.log" || rel.rfind("zarn.ini", 0) == 0)
                 continue;
             struct stat st {};
             if (::stat(it->path().c_str(), &st) == 0)
@@ -387,6 +471,7 @@ struct ShortcutCase {
     const char *keys;
     const char *menu;
     const char *item;
+    bool toggle;   // a toggle item: its indicator in the menu shows the command ran
 };
 void PrintTo(const ShortcutCase &c, std::ostream *os) { *os << c.label; }
 
@@ -401,11 +486,23 @@ TEST_P(Shortcut, RunsTheSameCommandAsTheMenuItem)
 
     start_ready();
     ASSERT_NE(main, 0u);
+    std::optional<Image> row_before;
+    if (c.toggle) {
+        row_before = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_before) << "cannot read the item " << c.item;
+    }
     EffectProbe by_key(*x, *v);
     x->point_into(main);
     x->key(c.keys);
-    Effect key_effect = by_key.settle();
-    EXPECT_FALSE(key_effect.empty()) << c.keys << " did nothing: no bell, window or file";
+    Effect key_effect = by_key.settle(c.toggle ? milliseconds(3000) : kWaitTimeout);
+    std::optional<Image> row_by_key;
+    if (c.toggle) {
+        row_by_key = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_by_key);
+        EXPECT_FALSE(*row_by_key == *row_before) << c.keys << " did not switch " << c.item;
+    } else {
+        EXPECT_FALSE(key_effect.empty()) << c.keys << " did nothing: no bell, window or file";
+    }
     auto st = v->close();
     if (!st)
         v->process().terminate();
@@ -415,22 +512,59 @@ TEST_P(Shortcut, RunsTheSameCommandAsTheMenuItem)
     start_ready();
     ASSERT_NE(main, 0u);
     EffectProbe by_menu(*x, *v);
-    ASSERT_TRUE(choose(c.menu, c.item)) << "menu item not found: " << c.menu << " / " << c.item;
+    ASSERT_TRUE(choose(c.menu, c.item));
     Effect menu_effect;
     wait_until([&] { return (menu_effect = by_menu.now()) == key_effect; });
-    menu_effect = by_menu.settle();
+    menu_effect = by_menu.settle(c.toggle ? milliseconds(3000) : kWaitTimeout);
     EXPECT_EQ(key_effect, menu_effect) << c.keys << " versus " << c.menu << " / " << c.item;
+    if (c.toggle) {
+        std::optional<Image> row_by_menu = menu_row(c.menu, c.item);
+        ASSERT_TRUE(row_by_menu);
+        if (!(*row_by_menu == *row_by_key)) {
+            const std::string base = std::string(ZARN_BINARY_DIR) + "/tests/shots/" + c.label;
+            fs::create_directories(fs::path(base).parent_path());
+            row_by_key->save_png(base + "-row-by-key.png");
+            row_by_menu->save_png(base + "-row-by-menu.png");
+            ADD_FAILURE() << "the item looks different after " << c.keys << " than after the "
+                          << "menu item; rows saved as " << base << "-row-by-*.png";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Shortcut,
-    ::testing::Values(ShortcutCase{"ctrl_o", "ctrl+o", "file", "Open..."},
-                      ShortcutCase{"ctrl_s", "ctrl+s", "file", "Save"},
-                      ShortcutCase{"ctrl_p", "ctrl+p", "file", "Print Map"},
-                      ShortcutCase{"ctrl_i", "ctrl+i", "view", "Show Instruments"},
-                      ShortcutCase{"ctrl_r", "ctrl+r", "route", "Select Route..."},
-                      ShortcutCase{"ctrl_e", "ctrl+e", "route", "Execute Current Route"}),
+    ::testing::Values(ShortcutCase{"ctrl_o", "ctrl+o", "file", "Open...", false},
+                      ShortcutCase{"ctrl_s", "ctrl+s", "file", "Save", false},
+                      ShortcutCase{"ctrl_p", "ctrl+p", "file", "Print Map", false},
+                      ShortcutCase{"ctrl_i", "ctrl+i", "view", "Show Instruments", true},
+                      ShortcutCase{"ctrl_r", "ctrl+r", "route", "Select Route...", false},
+                      ShortcutCase{"ctrl_e", "ctrl+e", "route", "Execute Current Route", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ShellTest, ShowOverviewOnlyRingsTheBellAndOverviewMapDoesNothing)
+{
+    start_ready();
+    ASSERT_NE(main, 0u);
+    const WidgetTree &tree = v->widgets(true);
+    const WidgetInfo *toolbar = tree.find("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name == "tool")
+            tools.push_back(w);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect overview = x->geometry(tools[7]->window);   // the eighth shown button
+
+    EffectProbe button(*x, *v);
+    x->click(overview.x + overview.width / 2, overview.y + overview.height / 2);
+    Effect e = button.settle();
+    EXPECT_EQ(e, (Effect{1, {}, {}})) << "Show Overview";
+
+    EffectProbe item(*x, *v);
+    ASSERT_TRUE(choose("options", "Overview Map"));
+    std::this_thread::sleep_for(milliseconds(1500));   // nothing is to happen meanwhile
+    EXPECT_TRUE(item.now().empty()) << "Overview Map: " << item.now();
+}
 
 // ---------------------------------------------------------------------------------------
 // Tool help in the status bar, and the Help menu's place
@@ -470,6 +604,62 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
     x->move(idle_x, idle_y);
     EXPECT_TRUE(wait_until([&] { return x->capture(inside).dark_pixels() == 0; }))
         << "text_1 not cleared after leaving the button";
+}
+
+TEST_F(ShellTest, WithToolHelpOnTheTipPopsUpAndAClickDismissesItUntilTheNextEnter)
+{
+    Viewer::Options o;
+    o.general = {"toolhelp=on"};
+    start_ready(o);
+    ASSERT_NE(main, 0u);
+    const WidgetTree &tree = v->widgets(true);
+    const WidgetInfo *toolbar = tree.find("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name == "tool")
+            tools.push_back(w);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect bar = x->geometry(toolbar->window);
+    const Rect zoom_in = x->geometry(tools[8]->window);
+    const int idle_x = bar.right() - 20, idle_y = bar.y + bar.height / 2;
+    auto tip_window = [&]() -> XWindow {
+        const WidgetInfo *t = v->widgets(true).find("tipl");
+        return t && t->window > 2 && x->viewable(t->window) ? t->window : 0;
+    };
+
+    x->move(idle_x, idle_y);
+    x->move(zoom_in.x + zoom_in.width / 2, zoom_in.y + zoom_in.height / 2);
+    XWindow tip = 0;
+    ASSERT_TRUE(wait_until([&] { return (tip = tip_window()) != 0; })) << "no tip label";
+    EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(tip), "Zoom In").has_value(); }))
+        << "the tip does not say \"Zoom In\"";
+    const Image tip_shot = x->capture(tip);
+    EXPECT_GT(tip_shot.count(Rgb::hex(0xffffc0)) * 2, size_t(tip_shot.width()) * tip_shot.height())
+        << "the tip is not pale yellow";
+    // Placed 10 right of and 60 below the button's place in the toolbar, in its parent.
+    const WidgetInfo *tw = v->widgets().find("tipl");
+    ASSERT_NE(tw, nullptr);
+    ASSERT_GE(tw->parent, 0);
+    const Rect parent = x->geometry(v->widgets().nodes[size_t(tw->parent)].window);
+    const Rect t = outer(*x, tip);
+    EXPECT_EQ(t.x - parent.x, zoom_in.x - bar.x + 10);
+    EXPECT_EQ(t.y - parent.y, zoom_in.y - bar.y + 60);
+    // The status field stays free of the text.
+    EXPECT_FALSE(x->find_text(x->capture(widget("text_1")), "Zoom In"));
+
+    // A click hides the tip; resting on the button afterwards shows none.
+    x->press(1);
+    x->release(1);
+    EXPECT_TRUE(wait_until([&] { return tip_window() == 0; })) << "tip stays after the click";
+    x->move(zoom_in.x + zoom_in.width / 2 + 2, zoom_in.y + zoom_in.height / 2 + 1);
+    std::this_thread::sleep_for(milliseconds(1500));   // well past the 550 ms
+    EXPECT_EQ(tip_window(), 0u) << "a new tip without leaving the button";
+
+    // Leaving and coming back shows it again.
+    x->move(idle_x, idle_y);
+    x->move(zoom_in.x + zoom_in.width / 2, zoom_in.y + zoom_in.height / 2);
+    EXPECT_TRUE(wait_until([&] { return tip_window() != 0; })) << "no tip after re-entering";
 }
 
 TEST_F(ShellTest, HelpMenuSitsAtTheRightEndOfTheMenuBar)

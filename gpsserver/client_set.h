@@ -1,0 +1,39 @@
+// The listening socket and the connected clients of the GPS server. Every socket is
+// non-blocking and every client has a bounded output buffer, so one client that stops
+// reading (or vanishes) never holds up the others: it is dropped when its buffer overflows.
+#pragma once
+#include "gps/gps_protocol.h"
+#include "gpsserver/unique_fd.h"
+
+#include <poll.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ServerClient {
+    UniqueFd fd;
+    std::string out;        // reply bytes not yet accepted by the socket
+    std::string peer;       // for messages
+};
+
+struct ClientSet {
+    UniqueFd listener;
+    std::string address;    // "host:port" actually bound
+    std::vector<std::unique_ptr<ServerClient>> clients;
+    std::size_t max_clients = 256;
+    std::size_t max_output = 64 * 1024;  // bytes queued per client before it is dropped
+    unsigned long dropped = 0;           // clients dropped for not reading
+};
+
+// Binds and listens on addr:port (port 0 picks a free one). False with `error` on failure.
+bool ClientSetListen(ClientSet &set, const std::string &addr, const std::string &port,
+                     std::string &error);
+
+// Appends the poll entries: the listener first, then one per client (in client order).
+void ClientSetPollFds(const ClientSet &set, std::vector<pollfd> &fds);
+
+// Handles the poll results for the entries added by ClientSetPollFds starting at `first`,
+// answering every request from `fix`.
+void ClientSetService(ClientSet &set, const std::vector<pollfd> &fds, std::size_t first,
+                      const GpsServedFix &fix);

@@ -1,0 +1,203 @@
+// Child processes and a small line client for the GPS server cross-checks.
+#include "tests/xcheck/gpsserver_support.h"
+
+#include "tests/testutil/testutil.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
+namespace zarn::test {
+
+double Now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+void Child::start(const std::vector<std::string> &argv, const std::string &log_path)
+{
+    stop(SIGTERM, 5.0);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);  // its own group, so that helpers it starts go with it
+        int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = open("/dev/null", O_RDONLY);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        if (null >= 0)
+            dup2(null, 0);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+}
+
+bool Child::exited()
+{
+    if (pid_ <= 0)
+        return true;
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        pid_ = -1;
+        return true;
+    }
+    return false;
+}
+
+int Child::stop(int sig, double timeout)
+{
+    if (pid_ <= 0)
+        return status_;
+    pid_t group = pid_;
+    kill(pid_, sig);
+    double end = Now() + timeout;
+    while (Now() < end) {
+        if (exited())
+            break;
+        usleep(10000);
+    }
+    if (pid_ > 0) {
+        kill(-group, SIGKILL);
+        kill(pid_, SIGKILL);
+        int st = 0;
+        waitpid(pid_, &st, 0);
+        pid_ = -1;
+        status_ = -1;
+    }
+    kill(-group, SIGTERM);  // whatever the child left behind in its group
+    return status_;
+}
+
+Child::~Child() { stop(SIGTERM, 5.0); }
+
+int StartGpsServer(Child &child, const std::vector<std::string> &args,
+                   const std::string &log_path)
+{
+    std::vector<std::string> argv = {ZARN_GPSSERVER_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--port");
+    argv.push_back("0");
+    write_file(log_path, "");  // no line of an earlier run may be taken for this one
+    child.start(argv, log_path);
+    static const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    double end = Now() + 5.0;
+    while (Now() < end) {
+        std::smatch m;
+        std::string text = file_exists(log_path) ? read_file(log_path) : "";
+        if (std::regex_search(text, m, listening))
+            return std::atoi(m[1].str().c_str());
+        if (child.exited())
+            return 0;
+        usleep(10000);
+    }
+    return 0;
+}
+
+int FreePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+int ConnectLoopback(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WaitForPort(int port, double timeout)
+{
+    double end = Now() + timeout;
+    while (Now() < end) {
+        int fd = ConnectLoopback(port);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        usleep(5000);
+    }
+    return false;
+}
+
+std::string ReadLine(int fd, double timeout)
+{
+    std::string line;
+    double end = Now() + timeout;
+    while (Now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        int ms = static_cast<int>((end - Now()) * 1000) + 1;
+        if (poll(&p, 1, ms) != 1)
+            break;
+        char c;
+        ssize_t n = recv(fd, &c, 1, 0);
+        if (n != 1)
+            break;
+        line += c;
+        if (c == '\n')
+            return line;
+    }
+    return {};
+}
+
+std::string Ask(int fd, const std::string &request, double timeout)
+{
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size()))
+        return {};
+    return ReadLine(fd, timeout);
+}
+
+std::vector<std::string> ReplyPieces(const std::string &reply)
+{
+    std::vector<std::string> out;
+    std::string r = reply;
+    while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
+        r.pop_back();
+    if (r.rfind("GPSD", 0) != 0)
+        return out;
+    std::size_t pos = 4;
+    while (pos < r.size() && r[pos] == ',') {
+        std::size_t next = r.find(',', pos + 1);
+        out.push_back(r.substr(pos + 1, next == std::string::npos ? std::string::npos
+                                                                  : next - pos - 1));
+        pos = next == std::string::npos ? r.size() : next;
+    }
+    return out;
+}
+
+}  // namespace zarn::test

@@ -1,0 +1,57 @@
+// Helpers for the GPS server cross-checks: child processes, the server's port, a line client.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace zarn::test {
+
+// A program run in the background, stderr (and stdout) sent to a file; killed and reaped
+// when the object goes.
+class Child {
+public:
+    Child() = default;
+    // Starts argv[0] (found on PATH) with stdout and stderr to log_path.
+    void start(const std::vector<std::string> &argv, const std::string &log_path);
+    ~Child();
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    pid_t pid() const { return pid_; }
+    // Sends `sig` and waits up to `timeout` seconds; the exit status, or -1.
+    int stop(int sig, double timeout);
+    // True once the child has exited (reaps it).
+    bool exited();
+    int status() const { return status_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Starts zarn-gpsserver with `args` (plus --port 0) and waits for its "listening on" line.
+// Returns the port, or 0 when the server did not come up within five seconds.
+int StartGpsServer(Child &child, const std::vector<std::string> &args,
+                   const std::string &log_path);
+
+// A free TCP port on the loopback address (for programs that cannot pick their own).
+int FreePort();
+
+// Waits until something accepts connections on 127.0.0.1:port.
+bool WaitForPort(int port, double timeout);
+
+// Connects to 127.0.0.1:port; -1 on failure.
+int ConnectLoopback(int port);
+
+// Sends `request` and reads one reply line (CR LF included); empty on timeout or error.
+std::string Ask(int fd, const std::string &request, double timeout = 2.0);
+
+// Reads one line within `timeout` seconds; empty when none came.
+std::string ReadLine(int fd, double timeout);
+
+double Now();
+
+// Splits a reply line into its pieces after "GPSD" (CR LF removed).
+std::vector<std::string> ReplyPieces(const std::string &reply);
+
+}  // namespace zarn::test
