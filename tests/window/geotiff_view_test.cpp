@@ -20,7 +20,7 @@ struct TiffCase {
 };
 void PrintTo(const TiffCase &c, std::ostream *os) { *os << c.label; }
 
-class GeoTiffView : public ::testing::TestWithParam<TiffCase> {
+class GeoTiffFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -117,6 +117,8 @@ protected:
     XWindow draw = 0;
 };
 
+class GeoTiffView : public GeoTiffFixture, public ::testing::WithParamInterface<TiffCase> {};
+
 }  // namespace
 
 TEST_P(GeoTiffView, OpensAtZoom4AsGdalDecodesItAndZoomsInByTheRasterRules)
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         TiffCase{"drg_rgba", "o39075g2.tif", "Quadrangle o39075g2"}),
     [](const auto &info) { return std::string(info.param.label); });
 
-using VectorDescription = GeoTiffView;
+using VectorDescription = GeoTiffFixture;
 
 TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsDriverComes)
 {
@@ -188,3 +190,62 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsD
     EXPECT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
     EXPECT_TRUE(viewer->running());
 }
+
+// TIFFs the loader refuses, chosen in Select a Map: the error dialog names the reason, the
+// map is not shown as a GeoTIFF and is not recorded, and the viewer carries on.
+struct RefusedCase {
+    const char *label;
+    std::vector<std::string> make;   // gdal_translate options making the file (none: no file)
+    std::vector<std::string> lines;  // lines of the message
+};
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.label; }
+
+class RefusedGeoTiff : public GeoTiffFixture, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedGeoTiff, ShowsTheReasonAndOpensNothing)
+{
+    const RefusedCase &c = GetParam();
+    if (!add_geotiff("CoastwatchSST-geotiff.tif", "coast.des", "Coastwatch SST"))
+        GTEST_SKIP() << "real GeoTIFF not found";
+    const std::string source = maps.file("CoastwatchSST-geotiff.tif");
+    if (!c.make.empty()) {
+        std::vector<std::string> argv = {"gdal_translate", "-q"};
+        argv.insert(argv.end(), c.make.begin(), c.make.end());
+        argv.push_back(source);
+        argv.push_back(maps.file("bad.tif"));
+        const RunResult r = run(argv);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    write_file(maps.file("bad.des"), "Refused map\nbad.tif\nDRG\n383000N0763000W, 0, 0\n"
+                                     "370000N0750000W, 500, 400\n\n");
+    start("coast.des", "coast.des Coastwatch SST\nbad.des Refused map\n");
+    ASSERT_TRUE(titled("Coastwatch SST"));
+    ASSERT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
+    choose_map("Refused map");
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << "no error dialog";
+    for (const std::string &line : c.lines)
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), line).has_value(); }))
+            << "not shown: " << line;
+    EXPECT_TRUE(viewer->running());
+    EXPECT_EQ(viewer->profile_value("Maps", "current"), "coast.des");
+
+    // Once the message is dismissed, the GeoTIFF that loads opens as before.
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x->find_text(x->capture(err), "OK")).has_value(); }));
+    const Rect e = x->geometry(err);
+    x->click(e.x + ok->x + ok->width / 2, e.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    choose_map("Coastwatch SST");
+    EXPECT_TRUE(titled("Coastwatch SST"));
+    EXPECT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeoTiff, RefusedGeoTiff,
+    ::testing::Values(
+        RefusedCase{"missing", {}, {"Error opening input file."}},
+        RefusedCase{"tiled", {"-co", "TILED=YES"}, {"Unable to handle TIFF tiled images."}},
+        RefusedCase{"two_samples", {"-b", "1", "-b", "2"},
+                    {"Can only handle 1-channel gray scale", "or 1- or 3-channel color."}}),
+    [](const auto &info) { return std::string(info.param.label); });
