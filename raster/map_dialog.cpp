@@ -195,7 +195,6 @@ void show_map_dialog(Widget parent)
         errno = 0;
         fatal_error(problem.text.c_str(), 0);
     }
-    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 
     Position x = 0, y = 0;
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
@@ -238,4 +237,7 @@ void show_map_dialog(Widget parent)
     XtPopup(dialog.shell, XtGrabNone);
     // The pane's children asked for their own sizes on the way in; the dialog keeps its own.
     XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
+    // What reading the database reported goes above the dialog: the message box is modal,
+    // and under the dialog neither could be used.
+    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 }

@@ -235,6 +235,22 @@ TEST_F(MapDialogTest, ChartSetIsAClosedFolderOfItsElevenPanelsAndCommentLinesAre
     EXPECT_TRUE(x->viewable(outline_window)) << "a triple click left the folder closed";
     EXPECT_TRUE(text_in(dialog, "ROANOKE ISLAND"));
     EXPECT_TRUE(wait_until(icon_open));
+
+    // Cancel, and the dialog shows the database read afresh the same way: the set a closed
+    // folder of eleven, the plain map a plain leaf.
+    press_button("Cancel");
+    ASSERT_TRUE(wait_until([&] { return !x->exists(dialog) || !x->viewable(dialog); }));
+    const XWindow again = open_dialog();
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(text_in(again, "NOAA 12205"));
+    const WidgetInfo *root_again = in_dialog("root");
+    ASSERT_NE(root_again, nullptr);
+    const auto top_again = nodes_of(*root_again);
+    ASSERT_EQ(top_again.size(), 2u);
+    EXPECT_EQ(top_again[0]->name, "root");
+    EXPECT_EQ(top_again[1]->name, "f");
+    EXPECT_EQ(nodes_of(*top_again[0]).size(), 11u);
+    EXPECT_FALSE(x->find_text(x->capture(again), "ROANOKE"));
 }
 
 TEST_F(MapDialogTest, OkOnAPanelOpensItAsAChartAtZoom4AndReopeningKeepsTheHistory)
@@ -342,6 +358,44 @@ TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart
     EXPECT_EQ(shows_chart_at_zoom4("little.kap"), "");
     EXPECT_TRUE(wait_until([&] { return viewer->profile_value("Maps", "current") == "little.kap"; }))
         << viewer->profile();
+}
+
+TEST_F(MapDialogTest, PanelRecordWithoutFileNameIsReportedAndItsLeafOnlyRings)
+{
+    // K02 lacks its FN= field: reported when the dialog reads the database, in a message
+    // above the dialog (it is modal: under the dialog nothing could be used); the leaf stays.
+    write_file(maps.file("pair.bsb"),
+               "!\r\nCHT/NA=PAIR,NU=2\r\nCHK/2,1,2\r\n"
+               "K01/NA=First panel,NU=1,TY=BASE,FN=first.kap\r\n"
+               "K02/NA=Second panel,NU=2,TY=BASE\r\n");
+    write_file(maps.file("first.kap"), "");
+    start("pair.bsb The pair\nstart.des Start map\n");
+    x->point_into(draw);
+    x->key("ctrl+o");
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << "no report of the missing FN=";
+    for (const char *line : {"No BSB FN= record!", "Please report this error!"})
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), line).has_value(); }))
+            << "not shown: " << line;
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x->find_text(x->capture(err), "OK")).has_value(); }));
+    const Rect e = x->geometry(err);
+    x->click(e.x + ok->x + ok->width / 2, e.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+
+    const XWindow dialog = x->wait_window("Select a Map");
+    ASSERT_NE(dialog, 0u);
+    const auto folder = text_in(dialog, "The pair");
+    ASSERT_TRUE(folder);
+    double_click(*folder);
+    const auto second = text_in(dialog, "Second panel");
+    ASSERT_TRUE(second) << "the panel without a file name has no leaf";
+    EXPECT_TRUE(text_in(dialog, "First panel"));
+    const int bells = x->bells();
+    double_click(*second);
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << x->bells() - bells;
+    EXPECT_TRUE(x->viewable(dialog));
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
 }
 
 TEST_F(MapDialogTest, MissingFileRingsShowsTheCheckTextAndKeepsTheDialogUntilCancel)
