@@ -398,6 +398,72 @@ TEST_F(MapDialogTest, PanelRecordWithoutFileNameIsReportedAndItsLeafOnlyRings)
     EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
 }
 
+TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
+{
+    const std::string tif = data_path("geotiff/CoastwatchSST-geotiff.tif");
+    if (tif.empty()) GTEST_SKIP() << "real GeoTIFF not found";
+    // Start on a GeoTIFF, whose file is released when the next map is opened.
+    std::filesystem::create_symlink(tif, maps.file("coast.tif"));
+    write_file(maps.file("coast.des"), "Start map\ncoast.tif\nDRG\n383000N0763000W, 0, 0\n"
+                                       "370000N0750000W, 500, 400\n\n");
+    write_file(maps.file("broken.kap"), "not a chart at all\n");
+    write_file(maps.file("broken.bsb"),
+               "!\r\nCHK/1,1\r\nK01/NA=Broken panel,NU=1,FN=broken.kap\r\n");
+    start("broken.bsb Broken\ncoast.des Start map\n", "current=coast.des\r\n");
+    const Rect v = x->geometry(draw);
+    const Rgb background = Rgb::hex(0xD6E3FF);
+    // The GeoTIFF is drawn: 128 x 101 view pixels of it, background beside them.
+    ASSERT_TRUE(wait_until([&] {
+        const Image shot = x->capture(v);
+        return shot.at(v.width - 5, v.height - 5) == background && !(shot.at(60, 50) == background);
+    }));
+    const XWindow dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    const auto leaf = text_in(dialog, "Broken panel");
+    ASSERT_TRUE(leaf);
+    double_click(*leaf);
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        return x->find_text(x->capture(err), "Can't read the BSB map file!").has_value();
+    }));
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x->find_text(x->capture(err), "OK")).has_value(); }));
+    const Rect e = x->geometry(err);
+    x->click(e.x + ok->x + ok->width / 2, e.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    ASSERT_TRUE(wait_until([&] { return !x->exists(dialog) || !x->viewable(dialog); }));
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
+    x->move(1015, 760);
+    Image kept;
+    ASSERT_TRUE(wait_until([&] {
+        kept = x->capture(v);
+        return !(kept.at(60, 50) == background);
+    })) << "the picture was lost";
+
+    // No map is current now: zooming out and panning only ring, and the picture stays.
+    const WidgetTree &t = viewer->widgets(true);
+    const WidgetInfo *toolbar = t.find("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<XWindow> tools;
+    for (const WidgetInfo *w : t.children(*toolbar))
+        if (w->name == "tool") tools.push_back(w->window);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect zoom_out = x->geometry(tools[9]);
+    int bells = x->bells();
+    x->click(zoom_out.x + zoom_out.width / 2, zoom_out.y + zoom_out.height / 2);
+    x->move(1015, 760);
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << x->bells() - bells;
+    bells = x->bells();
+    x->click(v.x + 100, v.y + 80);
+    x->move(1015, 760);
+    EXPECT_TRUE(wait_until([&] { return x->bells() >= bells + 1; }));
+    viewer->widgets(true);   // the viewer has handled the clicks once it answers
+    EXPECT_TRUE(x->capture(v) == kept);
+    EXPECT_EQ(x->find_window("Error"), 0u) << "a message about a map that is not open";
+    EXPECT_EQ(viewer->profile_value("Maps", "current"), "coast.des");
+}
+
 TEST_F(MapDialogTest, MissingFileRingsShowsTheCheckTextAndKeepsTheDialogUntilCancel)
 {
     start("gone.des A map that is not there\nstart.des Start map\n");
