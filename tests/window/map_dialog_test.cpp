@@ -499,10 +499,16 @@ TEST_F(MapDialogTest, MissingFileRingsShowsTheCheckTextAndKeepsTheDialogUntilCan
     ASSERT_NE(again, 0u);
     x->point_into(draw);
     x->key("ctrl+o");
-    x->sync();
+    viewer->widgets(true);   // the viewer has handled the key once it answers
     int dialogs = 0;
     for (XWindow w : x->top_levels()) dialogs += x->viewable(w) && x->title(w) == "Select a Map";
     EXPECT_EQ(dialogs, 1);
+
+    // Closed by the window manager, it goes too, and the next one opens.
+    x->close_window(again);
+    ASSERT_TRUE(wait_until([&] { return !x->exists(again) || !x->viewable(again); }));
+    EXPECT_NE(open_dialog(), 0u) << "no dialog after one was closed by the window manager";
+    EXPECT_TRUE(viewer->running());
 }
 
 TEST_F(MapDialogTest, DialogIs330By305AtTheMainWindowsPosition)
