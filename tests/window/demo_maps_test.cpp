@@ -88,7 +88,7 @@ protected:
 TEST_P(DemoMaps, OpensAndShowsWhatGdalDecodes)
 {
     const DemoCase &c = GetParam();
-    start(c.current);
+    ASSERT_NO_FATAL_FAILURE(start(c.current));
     ASSERT_TRUE(wait_until([&] {
         return x->title(viewer->main_window()) == std::string("Kelvor Map Viewer - [") + c.title + "]";
     })) << x->title(viewer->main_window()) << "\n" << viewer->output();
@@ -126,7 +126,7 @@ using DemoChart = DemoMaps;
 
 TEST_F(DemoChart, PointerOverAKnownPositionShowsItInTheStatusBar)
 {
-    start("hampton.kap");
+    ASSERT_NO_FATAL_FAILURE(start("hampton.kap"));
     ASSERT_TRUE(wait_until([&] {
         return x->title(viewer->main_window()) == "Kelvor Map Viewer - [Hampton Roads]";
     }));

@@ -125,7 +125,7 @@ TEST_P(GeoTiffView, OpensAtZoom4AsGdalDecodesItAndZoomsInByTheRasterRules)
 {
     const TiffCase &c = GetParam();
     if (!add_geotiff(c.file, "map.des", c.title)) GTEST_SKIP() << "real GeoTIFF not found: " << c.file;
-    start("map.des");
+    ASSERT_NO_FATAL_FAILURE(start("map.des"));
     ASSERT_TRUE(titled(c.title)) << x->title(viewer->main_window());
     ASSERT_EQ(shows_at_zoom4(c.file), "");
     EXPECT_TRUE(wait_until([&] { return viewer->profile_value("Maps", "current") == "map.des"; }));
@@ -158,12 +158,12 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsD
         GTEST_SKIP() << "real GeoTIFF not found";
     write_file(maps.file("vector.des"), "Vector test\n\n\n383000N0763000W, 0, 0\n"
                                         "370000N0750000W, 500, 400\n\n");
-    start("coast.des", "coast.des Coastwatch SST\nvector.des Vector test\n");
+    ASSERT_NO_FATAL_FAILURE(start("coast.des", "coast.des Coastwatch SST\nvector.des Vector test\n"));
     ASSERT_TRUE(titled("Coastwatch SST"));
     ASSERT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
 
     const int bells = x->bells();
-    choose_map("Vector test");
+    ASSERT_NO_FATAL_FAILURE(choose_map("Vector test"));
     EXPECT_TRUE(titled("Vector test")) << x->title(viewer->main_window());
     EXPECT_TRUE(wait_until([&] { return x->bells() >= bells + 1; })) << "no bell";
     // The zoom commands go to the vector map type too: they only ring.
@@ -185,7 +185,7 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsD
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "coast.des");
 
     // The GeoTIFF opens again afterwards, its file reopened.
-    choose_map("Coastwatch SST");
+    ASSERT_NO_FATAL_FAILURE(choose_map("Coastwatch SST"));
     EXPECT_TRUE(titled("Coastwatch SST"));
     EXPECT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
     EXPECT_TRUE(viewer->running());
@@ -218,10 +218,10 @@ TEST_P(RefusedGeoTiff, ShowsTheReasonAndOpensNothing)
     }
     write_file(maps.file("bad.des"), "Refused map\nbad.tif\nDRG\n383000N0763000W, 0, 0\n"
                                      "370000N0750000W, 500, 400\n\n");
-    start("coast.des", "coast.des Coastwatch SST\nbad.des Refused map\n");
+    ASSERT_NO_FATAL_FAILURE(start("coast.des", "coast.des Coastwatch SST\nbad.des Refused map\n"));
     ASSERT_TRUE(titled("Coastwatch SST"));
     ASSERT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
-    choose_map("Refused map");
+    ASSERT_NO_FATAL_FAILURE(choose_map("Refused map"));
     const XWindow err = x->wait_window("Error");
     ASSERT_NE(err, 0u) << "no error dialog";
     for (const std::string &line : c.lines)
@@ -236,7 +236,7 @@ TEST_P(RefusedGeoTiff, ShowsTheReasonAndOpensNothing)
     const Rect e = x->geometry(err);
     x->click(e.x + ok->x + ok->width / 2, e.y + ok->y + ok->height / 2);
     ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
-    choose_map("Coastwatch SST");
+    ASSERT_NO_FATAL_FAILURE(choose_map("Coastwatch SST"));
     EXPECT_TRUE(titled("Coastwatch SST"));
     EXPECT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
 }

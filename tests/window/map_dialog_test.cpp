@@ -163,12 +163,12 @@ private:
 TEST_F(MapDialogTest, ChartSetIsAClosedFolderOfItsElevenPanelsAndCommentLinesAreLeftOut)
 {
     if (!link_chart_set()) GTEST_SKIP() << "real chart set not found: " << kSet;
-    start("# comment.des A commented-out map\n"
+    ASSERT_NO_FATAL_FAILURE(start("# comment.des A commented-out map\n"
           " blank.des A space-led line\n"
           "\tblank.des A tab-led line\n"
           "\n"
           "12205.BSB NOAA 12205\n"
-          "start.des Start map\n");
+          "start.des Start map\n"));
     const XWindow dialog = open_dialog();
     ASSERT_NE(dialog, 0u);
 
@@ -256,8 +256,8 @@ TEST_F(MapDialogTest, ChartSetIsAClosedFolderOfItsElevenPanelsAndCommentLinesAre
 TEST_F(MapDialogTest, OkOnAPanelOpensItAsAChartAtZoom4AndReopeningKeepsTheHistory)
 {
     if (!link_chart_set()) GTEST_SKIP() << "real chart set not found: " << kSet;
-    start("12205.BSB NOAA 12205\nstart.des Start map\n",
-          "current=start.des\r\nmap1=older.des\r\nmap2=oldest.des\r\n");
+    ASSERT_NO_FATAL_FAILURE(start("12205.BSB NOAA 12205\nstart.des Start map\n",
+          "current=start.des\r\nmap1=older.des\r\nmap2=oldest.des\r\n"));
     XWindow dialog = open_dialog();
     ASSERT_NE(dialog, 0u);
     const auto folder_text = text_in(dialog, "NOAA 12205");
@@ -337,7 +337,7 @@ TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart
     write_file(maps.file("little.bsb"),
                "!\r\nCRR/A test set\r\nCHT/NA=LITTLE SET,NU=1\r\nCHK/1,1\r\n"
                "K01/NA=Little panel,NU=1,TY=BASE,FN=LITTLE.KAP\r\n");
-    start("little.bsb The little set\nstart.des Start map\n");
+    ASSERT_NO_FATAL_FAILURE(start("little.bsb The little set\nstart.des Start map\n"));
     const XWindow dialog = open_dialog();
     ASSERT_NE(dialog, 0u);
 
@@ -369,7 +369,7 @@ TEST_F(MapDialogTest, PanelRecordWithoutFileNameIsReportedAndItsLeafOnlyRings)
                "K01/NA=First panel,NU=1,TY=BASE,FN=first.kap\r\n"
                "K02/NA=Second panel,NU=2,TY=BASE\r\n");
     write_file(maps.file("first.kap"), "");
-    start("pair.bsb The pair\nstart.des Start map\n");
+    ASSERT_NO_FATAL_FAILURE(start("pair.bsb The pair\nstart.des Start map\n"));
     x->point_into(draw);
     x->key("ctrl+o");
     const XWindow err = x->wait_window("Error");
@@ -409,7 +409,7 @@ TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
     write_file(maps.file("broken.kap"), "not a chart at all\n");
     write_file(maps.file("broken.bsb"),
                "!\r\nCHK/1,1\r\nK01/NA=Broken panel,NU=1,FN=broken.kap\r\n");
-    start("broken.bsb Broken\ncoast.des Start map\n", "current=coast.des\r\n");
+    ASSERT_NO_FATAL_FAILURE(start("broken.bsb Broken\ncoast.des Start map\n", "current=coast.des\r\n"));
     const Rect v = x->geometry(draw);
     const Rgb background = Rgb::hex(0xD6E3FF);
     // The GeoTIFF is drawn: 128 x 101 view pixels of it, background beside them.
@@ -466,7 +466,7 @@ TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
 
 TEST_F(MapDialogTest, MissingFileRingsShowsTheCheckTextAndKeepsTheDialogUntilCancel)
 {
-    start("gone.des A map that is not there\nstart.des Start map\n");
+    ASSERT_NO_FATAL_FAILURE(start("gone.des A map that is not there\nstart.des Start map\n"));
     const XWindow dialog = open_dialog();
     ASSERT_NE(dialog, 0u);
     const auto leaf = text_in(dialog, "A map that is not there");
@@ -513,7 +513,7 @@ TEST_F(MapDialogTest, MissingFileRingsShowsTheCheckTextAndKeepsTheDialogUntilCan
 
 TEST_F(MapDialogTest, DialogIs330By305AtTheMainWindowsPosition)
 {
-    start("start.des Start map\n", "current=start.des\r\n", "600x400+130+70");
+    ASSERT_NO_FATAL_FAILURE(start("start.des Start map\n", "current=start.des\r\n", "600x400+130+70"));
     const XWindow dialog = open_dialog();
     ASSERT_NE(dialog, 0u);
     const Rect main = x->geometry(viewer->main_window());
