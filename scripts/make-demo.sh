@@ -103,7 +103,7 @@ fi
 } > "$maps/map.db"
 
 # A boat trip from Hampton Roads up the bay to Annapolis, for the replaying GPS server.
-[ -f "$demo/track.zlog" ] || awk -v knots=12 -v start=28800 -f "$here/track.awk" \
+[ -f "$demo/track.zlog" ] || "$build/tool/zarn-tool" track --knots 12 \
     < "$here/waypoints.txt" > "$demo/track.zlog"
 
 # A fresh profile each time, so a demo made by an older version never points elsewhere.
