@@ -5,8 +5,8 @@
 # Usage: scripts/make-demo.sh DEMO_DIR BUILD_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-demo=$1
-build=${2:-$top/build}
+demo=$(realpath -m "$1")   # the profile needs absolute paths
+build=$(realpath -m "${2:-$top/build}")
 here=$top/scripts/demo
 maps=$demo/maps
 cache=$demo/cache
