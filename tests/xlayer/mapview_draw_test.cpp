@@ -340,7 +340,8 @@ TEST_F(MapInputTest, ReleaseRulesByMode)
         {"click pans to the release pixel", 0, 1, 250, 200, 250, 200, {87, 73}},
         {"release 3 pixels off in x is still a click", 0, 1, 247, 150, 250, 200, {87, 73}},
         {"drag over an image map does not zoom or pan", 0, 1, 100, 100, 150, 150, {37, 23}},
-        {"calibration point entry never pans", MODE_CALIBRATE, 1, 250, 200, 250, 200, {37, 23}},
+        // Calibration point entry opens the modal position dialog: its no-pan rule is tested
+        // with that dialog in tests/window/geo_view_test.cpp.
         {"drawing takes every release", MODE_DRAWING, 1, 250, 200, 250, 200, {37, 23}},
         {"button 2 drag moves no map", 0, 2, 100, 100, 160, 170, {37, 23}},
     };
