@@ -292,6 +292,15 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsMissing)
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "packed.des");
 }
 
+TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsBroken)
+{
+    write_file(maps.file("packed.xpm"), "/* XPM */\nnot a picture\n");
+    write_gzip(maps.file("packed.xpm.gz"), block_xpm(500, 300));
+    add_map("packed.des", "packed");
+    start("packed.des");
+    EXPECT_EQ(wait_view(0, 0, 500, 300), "");
+}
+
 TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");

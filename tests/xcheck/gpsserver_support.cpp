@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 namespace zarn::test {
 
@@ -98,13 +97,13 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
     argv.push_back("0");
     write_file(log_path, "");  // no line of an earlier run may be taken for this one
     child.start(argv, log_path);
-    static const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    static const std::string listening = "listening on 127.0.0.1:";
     double end = Now() + 5.0;
     while (Now() < end) {
-        std::smatch m;
         std::string text = file_exists(log_path) ? read_file(log_path) : "";
-        if (std::regex_search(text, m, listening))
-            return std::atoi(m[1].str().c_str());
+        std::size_t at = text.find(listening);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            return std::atoi(text.c_str() + at + listening.size());
         if (child.exited())
             return 0;
         usleep(10000);

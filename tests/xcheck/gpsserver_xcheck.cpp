@@ -1,6 +1,9 @@
 // zarn-gpsserver against real parts: gpsfake replays real receiver captures into a real gpsd,
 // the server serves them, and a client's replies are checked against gpsd's own reports.
 // Also the track-log replay, many clients with one that stalls, garbage requests, shutdown.
+#include "gps/gps_connect.h"
+#include "gps/gps_link.h"
+#include "gps/gps_protocol.h"
 #include "tests/testutil/testutil.h"
 #include "tests/xcheck/gpsserver_support.h"
 
@@ -15,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 using namespace zarn::test;
@@ -32,11 +34,16 @@ struct Tpv {
 
 std::optional<double> json_number(const std::string &line, const char *key)
 {
-    std::regex re(std::string("\"") + key + "\":(-?[0-9.eE+-]+)");
-    std::smatch m;
-    if (!std::regex_search(line, m, re))
+    const std::string quoted = std::string("\"") + key + "\":";
+    std::size_t at = line.find(quoted);
+    if (at == std::string::npos)
         return std::nullopt;
-    return std::stod(m[1].str());
+    const char *start = line.c_str() + at + quoted.size();
+    char *end = nullptr;
+    double v = std::strtod(start, &end);
+    if (end == start)
+        return std::nullopt;
+    return v;
 }
 
 std::vector<Tpv> read_tpvs(const std::string &path)
@@ -44,7 +51,6 @@ std::vector<Tpv> read_tpvs(const std::string &path)
     std::vector<Tpv> out;
     std::istringstream in(read_file(path));
     std::string line;
-    static const std::regex time_re("\"time\":\"([0-9]+)-([0-9]+)-([0-9]+)T([0-9]+):([0-9]+):([0-9]+)");
     while (std::getline(in, line)) {
         if (line.find("\"class\":\"TPV\"") == std::string::npos)
             continue;
@@ -56,15 +62,13 @@ std::vector<Tpv> read_tpvs(const std::string &path)
         // gpsd 3.22 reports altHAE, altMSL and "alt" (= altMSL); the server serves altMSL.
         t.alt = json_number(line, "altMSL");
         t.speed = json_number(line, "speed");
-        std::smatch m;
-        if (std::regex_search(line, m, time_re)) {
-            std::tm tm{};
-            tm.tm_year = std::stoi(m[1]) - 1900;
-            tm.tm_mon = std::stoi(m[2]) - 1;
-            tm.tm_mday = std::stoi(m[3]);
-            tm.tm_hour = std::stoi(m[4]);
-            tm.tm_min = std::stoi(m[5]);
-            tm.tm_sec = std::stoi(m[6]);
+        std::size_t at = line.find("\"time\":\"");
+        std::tm tm{};
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 8, "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon,
+                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
+            tm.tm_year -= 1900;
+            tm.tm_mon -= 1;
             t.time = timegm(&tm);
         }
         out.push_back(t);
@@ -224,6 +228,19 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
         return r.ok && matches(r, tpvs.back());
     });
     ASSERT_FALSE(replies.empty());
+
+    // When the log has run out gpsfake takes the receiver away: then there is no data.
+    {
+        int fd = ConnectLoopback(port);
+        std::string line;
+        for (double t0 = Now(); Now() - t0 < 15.0; usleep(20000)) {
+            line = Ask(fd, "SPDAVM");
+            if (line.rfind("GPSD,S=0", 0) == 0)
+                break;
+        }
+        EXPECT_EQ(line, "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n");
+        close(fd);
+    }
 
     // Every reply is either "no data" or one of gpsd's reports, in the order gpsd made them.
     std::size_t next = 0;
@@ -527,6 +544,47 @@ TEST(GpsServer, OnlyTheSixLettersCount)
     EXPECT_EQ(Ask(fd, "S"), "GPSD,S=1\r\n");
     close(fd);
     EXPECT_FALSE(server.exited());
+}
+
+// The viewer's own connection, request and reply assembly against the server.
+TEST(GpsServer, ViewerClientDecodesTheReplies)
+{
+    TempDir tmp;
+    write_file(tmp.file("small.zlog"), kSmallLog);
+    Child server;
+    int port = StartGpsServer(server, {"--replay", tmp.file("small.zlog")}, tmp.file("server.log"));
+    ASSERT_GT(port, 0);
+    GpsConnectResult c = GpsOpenTcp("localhost", std::to_string(port).c_str());
+    ASSERT_GE(c.fd, 0) << GpsConnectMessage(c);
+    ASSERT_EQ(send(c.fd, kGpsRequest.data(), kGpsRequest.size(), MSG_NOSIGNAL), 6);
+    GpsFix fix;
+    fix.status = 0;
+    GpsLineBuffer buffer;
+    int lines = 0;
+    for (double t0 = Now(); lines == 0 && Now() - t0 < 2.0;) {
+        pollfd p{c.fd, POLLIN, 0};
+        if (poll(&p, 1, 100) != 1)
+            continue;
+        char bytes[7];  // small reads: the line arrives in pieces
+        ssize_t n = recv(c.fd, bytes, sizeof bytes, 0);
+        ASSERT_GT(n, 0);
+        FeedGpsBytes(buffer, fix.lineLength, std::string_view(bytes, static_cast<std::size_t>(n)),
+                     [&](std::string_view line) {
+                         ++lines;
+                         EXPECT_TRUE(ParseGpsReply(fix, line));
+                     });
+    }
+    close(c.fd);
+    ASSERT_EQ(lines, 1);
+    EXPECT_EQ(fix.status, 1);
+    EXPECT_EQ(fix.mode, 0);
+    EXPECT_DOUBLE_EQ(fix.lat, 45.5);
+    EXPECT_DOUBLE_EQ(fix.lon, -122.65);
+    EXPECT_DOUBLE_EQ(fix.altitude, 61.0);
+    EXPECT_DOUBLE_EQ(fix.speed, 0.4);
+    EXPECT_STREQ(fix.dateText, "01/01/2000");
+    EXPECT_STREQ(fix.timeText, "12:00:01");
+    EXPECT_EQ(fix.time, 946728001);
 }
 
 TEST(GpsServer, StalledClientDoesNotBlockOthers)
