@@ -11,10 +11,7 @@
 
 #include <memory>
 
-#if __has_include("geo/readout.h")
 #include "geo/coord_format.h"
-#define ZARN_HAVE_POSITION_READOUT 1
-#endif
 
 using namespace zarn::test;
 
@@ -144,14 +141,9 @@ TEST_F(DemoChart, PointerOverAKnownPositionShowsItInTheStatusBar)
     ASSERT_TRUE(wait_until([&] { return !x->find_by_instance("splash"); }));
     x->move(v.x + 20, v.y + 20);
     x->move(v.x + px / 4, v.y + py / 4);
-#ifdef ZARN_HAVE_POSITION_READOUT
+    // The chart is calibrated by its REF points: the read-out names the position.
     const std::string want = std::string(FormatLatitude(kCoordDeg, lat).c_str()) + " " +
                              FormatLongitude(kCoordDeg, lon).c_str();
-#else
-    // Until the position read-out lands the status bar shows the chart pixel under the
-    // pointer, the point the chart's own geometry places at that position.
-    const std::string want = "x=" + std::to_string(px) + " y=" + std::to_string(py);
-#endif
     EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(status), want).has_value(); }))
         << "the status bar does not show \"" << want << "\"";
 }
