@@ -31,7 +31,9 @@ std::string make_demo(std::string &maps_dir)
     const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0) return "cannot open " + lock_path;
     ::flock(lock, LOCK_EX);
-    const RunResult r = run({"bash", std::string(ZARN_SOURCE_DIR) + "/scripts/make-demo.sh", demo,
+    // Offline, npm would retry for minutes: give up soon and skip.
+    const RunResult r = run({"env", "npm_config_fetch_retries=1", "npm_config_fetch_timeout=30000",
+                             "bash", std::string(ZARN_SOURCE_DIR) + "/scripts/make-demo.sh", demo,
                              ZARN_BINARY_DIR});
     ::flock(lock, LOCK_UN);
     ::close(lock);
