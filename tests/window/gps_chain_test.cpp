@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -280,13 +281,20 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     ASSERT_TRUE(choose_menu(*v, "gps", "Monitor GPS..."));
     const XWindow monitor = x->wait_window("Monitor GPS Connection");
     ASSERT_NE(monitor, 0u) << v->save_screenshot("chain-nomonitor");
-    auto field = [&](const char *f) { return v->widget_window(std::string("bul.") + f, true); };
-    auto shows = [&](const char *f, const std::string &text) {
-        const XWindow w = field(f);
-        return w && text_in(*x, w, text).has_value();
-    };
+    // The fields, found once: every reading of the widget tree costs the viewer a round.
+    std::map<std::string, XWindow> fields;
+    ASSERT_TRUE(wait_until([&] {
+        for (const char *f : {"status", "lat", "lon", "elev", "vel"})
+            if (!(fields[f] = v->widget_window(std::string("bul.") + f, true))) return false;
+        return true;
+    })) << "the monitor's fields are not found";
     const Fix *shown = nullptr;
     EXPECT_TRUE(wait_until([&] {
+        std::map<std::string, Image> img;
+        for (const auto &[f, w] : fields) img[f] = padded_capture(*x, w);
+        auto shows = [&](const char *f, const std::string &text) {
+            return x->find_text(img[f], text).has_value();
+        };
         if (!shows("status", "3D fix")) return false;
         for (const Fix &f : fixes)
             if (shows("lat", f.lat_text) && shows("lon", f.lon_text.substr(0, 10)) &&
@@ -295,9 +303,10 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
                 return true;
             }
         return false;
-    }, milliseconds(60000))) << "the monitor does not show a 3D fix of " << name << " (first: "
-                            << fixes[0].lat_text << " " << fixes[0].lon_text << " "
-                            << fixes[0].alt_text << " m) " << v->save_screenshot("chain-monitor");
+    }, milliseconds(60000), milliseconds(200)))
+        << "the monitor does not show a 3D fix of " << name << " (first: " << fixes[0].lat_text
+        << " " << fixes[0].lon_text << " " << fixes[0].alt_text << " m) "
+        << v->save_screenshot("chain-monitor");
     // The units of the profile, and the tracking button offers to stop (set by a heartbeat
     // after the monitor opened).
     EXPECT_TRUE(wait_until([&] {
