@@ -320,6 +320,21 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
     EXPECT_TRUE(wait_until([&] { return map_mismatches(view(*v), origin_x, 0, -100, -100) == 0; }))
         << v->save_screenshot("unmarked");
+
+    // The heartbeat shows the lost connection, and Start Tracking reconnects once the
+    // server is back on its port.
+    menu(*v, "gps", "Monitor GPS...");
+    ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("lost-monitor");
+    server.reset();
+    start_server(track_log({inside}), port);
+    if (!server) return;
+    menu(*v, "gps", "Start Tracking");
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
+        << v->save_screenshot("reconnected");
+    EXPECT_TRUE(v->running());
 }
 
 TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
