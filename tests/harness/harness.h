@@ -132,10 +132,12 @@ struct WidgetTree {
     std::vector<const WidgetInfo *> children(const WidgetInfo &w) const;
 };
 
-// A private X server (Xvfb, 1024x768x24, no TCP) and the test's own connection to it.
+// A private X server (Xvfb, 1024x768x24 unless told, no TCP) and the test's own connection.
 class XServer {
 public:
-    XServer();    // throws std::runtime_error with the reason when Xvfb does not come up
+    // `screen` is Xvfb's screen spec, "1024x768x8" for an 8-bit PseudoColor display.
+    // Throws std::runtime_error with the reason when Xvfb does not come up.
+    explicit XServer(const std::string &screen = "1024x768x24");
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
@@ -216,6 +218,7 @@ private:
     void fake_key(unsigned keycode, bool down);
 
     std::string name_;
+    std::string screen_;
     _XDisplay *dpy_ = nullptr;
     TempDir dir_;                // Xvfb's log
     std::unique_ptr<Process> xvfb_;

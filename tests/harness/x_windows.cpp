@@ -166,6 +166,26 @@ Image capture_root(_XDisplay *dpy_, const Rect &want)
         }
         return s;
     };
+    // Colormap visuals: each pixel is looked up in the default colormap, as the screen shows it.
+    Visual *visual = DefaultVisual(dpy_, scr);
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
+        std::vector<XColor> cells(size_t(visual->map_entries));
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i].pixel = i;
+        XQueryColors(dpy_, DefaultColormap(dpy_, scr), cells.data(), int(cells.size()));
+        for (int y = 0; y < out.height(); ++y) {
+            uint8_t *dst = out.row(y);
+            for (int x = 0; x < out.width(); ++x, dst += 3) {
+                const unsigned long p = XGetPixel(img, x, y);
+                const XColor c = p < cells.size() ? cells[p] : XColor{};
+                dst[0] = uint8_t(c.red >> 8);
+                dst[1] = uint8_t(c.green >> 8);
+                dst[2] = uint8_t(c.blue >> 8);
+            }
+        }
+        XDestroyImage(img);
+        return out;
+    }
     const int rs = shift_of(img->red_mask), gs = shift_of(img->green_mask),
               bs = shift_of(img->blue_mask);
     const bool fast = img->bits_per_pixel == 32 && img->byte_order == LSBFirst &&

@@ -64,7 +64,7 @@ int read_display_number(int fd, milliseconds timeout)
 
 }  // namespace
 
-XServer::XServer()
+XServer::XServer(const std::string &screen) : screen_(screen)
 {
     XSetErrorHandler(ignore_x_errors);
     start({});
@@ -101,7 +101,7 @@ void XServer::start(const std::vector<std::string> &extra_args)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                     "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+                                     "-screen", "0", screen_, "-nolisten", "tcp"};
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
     try {
         xvfb_ = std::make_unique<Process>(argv, std::vector<std::pair<std::string, std::string>>{},
