@@ -20,7 +20,6 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
-#include <cerrno>
 #include <string>
 
 namespace {
@@ -45,13 +44,19 @@ XtTranslations traversal()
     return parsed;
 }
 
+// The message and, on its second line, the system's reason when a system call failed.
+std::string with_reason(const MapMessage &m)
+{
+    return m.system_error.empty() ? m.text : m.text + "\n" + m.system_error;
+}
+
 void show_messages(const std::vector<MapMessage> &messages)
 {
     for (const MapMessage &m : messages) {
         if (m.kind == MapMessage::InternalError)
             internal_error(m.text.c_str());
         else
-            error(m.text.c_str(), 0);
+            error(with_reason(m).c_str(), 0);
     }
 }
 
@@ -189,10 +194,8 @@ void show_map_dialog(Widget parent)
     if (dialog.shell) return;   // only one at a time
     MapMessage problem;
     if (!open_db(app.mapdir, &problem)) {
-        errno = 0;
-        fatal_error(problem.text.c_str(), 0);
+        fatal_error(with_reason(problem).c_str(), 0);
     }
-    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 
     Position x = 0, y = 0;
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
@@ -235,4 +238,6 @@ void show_map_dialog(Widget parent)
     XtPopup(dialog.shell, XtGrabNone);
     // The pane's children asked for their own sizes on the way in; the dialog keeps its own.
     XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
+    // Problems met while reading the database come last, so they show above the dialog.
+    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 }
