@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -165,13 +166,13 @@ struct PixelWriter {
             row[x] = static_cast<char>(pixel);
             return;
         case 16: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 2 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 2 * static_cast<ptrdiff_t>(x));
             if (msb) { p[0] = static_cast<unsigned char>(pixel >> 8); p[1] = static_cast<unsigned char>(pixel); }
             else { p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8); }
             return;
         }
         case 32: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 4 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 4 * static_cast<ptrdiff_t>(x));
             if (msb) {
                 p[0] = static_cast<unsigned char>(pixel >> 24); p[1] = static_cast<unsigned char>(pixel >> 16);
                 p[2] = static_cast<unsigned char>(pixel >> 8); p[3] = static_cast<unsigned char>(pixel);
@@ -267,7 +268,7 @@ ColourContext *colour_context_new(Widget shell)
             int count = std::min(256, n - start);
             std::vector<XColor> block(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) {
-                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start + i);
+                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start) + static_cast<unsigned long>(i);
                 block[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
             }
             int known = std::clamp(default_entries - start, 0, count);

@@ -18,7 +18,8 @@
 
 #include "tests/testutil/testutil.h"
 
-struct _XDisplay;
+// Xlib's own name for Display: declared here so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): the name is Xlib's
 
 namespace zarn::test {
 

@@ -151,7 +151,8 @@ protected:
 TEST_F(ChartZoomTest, StepsShiftByHalfViewsClampAtTheTopLeftAndStopAtOneAndTwelve)
 {
     // A large chart in a small window, so no zoom reaches the chart's right or bottom edge.
-    start("12205_1.KAP", "420x300+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_1.KAP", "420x300+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect v = view();
     const int hw = v.width / 2, hh = v.height / 2;
@@ -201,7 +202,8 @@ TEST_F(ChartZoomTest, StepsShiftByHalfViewsClampAtTheTopLeftAndStopAtOneAndTwelv
 TEST_F(ChartZoomTest, ZoomingInOnAChartNarrowerThanTheViewKeepsOriginX)
 {
     // 3124 columns fit in an 800-pixel view at zoom 4, while 3466 rows do not fit in 482.
-    start("12205_11.KAP", "800x560+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_11.KAP", "800x560+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect v = view();
     ASSERT_EQ(v.width, 800);
@@ -223,7 +225,8 @@ TEST_F(ChartZoomTest, ZoomingInOnAChartNarrowerThanTheViewKeepsOriginX)
 
 TEST_F(ChartZoomTest, ResizeMakesAPixmapOfTheNewSizeAndRedrawsKeepIt)
 {
-    start("12205_1.KAP", "420x300+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_1.KAP", "420x300+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect small = view();
     ASSERT_EQ(wait_view(0, 0, 4), "");
