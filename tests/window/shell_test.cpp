@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
+
 using namespace zarn::test;
 namespace fs = std::filesystem;
 
@@ -826,6 +828,27 @@ TEST_F(ShellTest, StartupSplashClosesWhenClickedAndAboutStaysUntilClicked)
     XWindow about = x->wait_by_instance("splash");
     ASSERT_NE(about, 0u) << "About shows no window";
     EXPECT_EQ(outer(*x, about), (Rect{153, 80, 293, 239}));
+    // The company word, the version and the build line on the picture, at their baselines,
+    // in the server's default font.
+    {
+        XFontStruct *fs = XLoadQueryFont(x->dpy(), "fixed");
+        ASSERT_NE(fs, nullptr);
+        const int ascent = fs->ascent;
+        XFreeFont(x->dpy(), fs);
+        struct Line {
+            const char *text;
+            int x, baseline;
+        } lines[] = {{"kelvor", 140, 30}, {"Version 1.0", 110, 120}, {"Build", 80, 150}};
+        for (const Line &l : lines) {
+            std::optional<Rect> at;
+            EXPECT_TRUE(wait_until([&] { return (at = x->find_text(x->capture(about), l.text)).has_value(); }))
+                << "\"" << l.text << "\" not on the About window";
+            if (at) {
+                EXPECT_EQ(at->x, l.x) << l.text;
+                EXPECT_EQ(at->y + ascent, l.baseline) << l.text;
+            }
+        }
+    }
     // Well past the start-up splash's 3 seconds it is still there.
     std::this_thread::sleep_for(milliseconds(4000));
     ASSERT_TRUE(x->viewable(about)) << "About closed by itself";
