@@ -584,8 +584,13 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
             tools.push_back(w);
     ASSERT_EQ(tools.size(), 12u) << "toolbar buttons";
     const Rect bar = x->geometry(toolbar->window);
+    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top.
+    for (size_t i = 0; i < tools.size(); ++i) {
+        const Rect b = x->geometry(tools[i]->window);
+        EXPECT_EQ(b.x - bar.x, 6 + 28 * int(i)) << "button " << i;
+        EXPECT_EQ(b.y - bar.y, 3) << "button " << i;
+    }
     const Rect zoom_in = x->geometry(tools[8]->window);   // the ninth shown button
-    EXPECT_EQ(zoom_in.x - bar.x, 6 + 28 * 8);
     const Rect text_1 = widget("text_1");
     ASSERT_GT(text_1.width, 0) << "no text_1";
     // The field's inside, without its shadow.
