@@ -330,6 +330,36 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"statusbar", "statusbar", "statusbar", "Status Bar", false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// The Options toggles without a bar of their own: each writes its [General] key at once.
+struct SwitchCase {
+    const char *label;
+    const char *item;   // the Options toggle
+    const char *key;    // its [General] key
+};
+void PrintTo(const SwitchCase &c, std::ostream *os) { *os << c.label; }
+
+class OptionSwitch : public ShellTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(OptionSwitch, WritesItsKeyAtOnce)
+{
+    const SwitchCase &c = GetParam();
+    start_ready();
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(v->profile_value("General", c.key), std::nullopt);
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "on"; }))
+        << v->profile();
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "off"; }))
+        << v->profile();
+    EXPECT_TRUE(v->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, OptionSwitch,
+                         ::testing::Values(SwitchCase{"tool_help", "Tool Help", "toolhelp"},
+                                           SwitchCase{"show_grids", "Show Grids", "grid"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
 struct SchemeCase {
     const char *label;
     std::vector<std::string> general;
