@@ -257,6 +257,29 @@ TEST_F(ShellTest, CloseRequestSavesTheLayoutAndTheNextStartUsesIt)
     EXPECT_EQ(v->profile_value("Layout", "main"), "640x420+30+20");
 }
 
+TEST_F(ShellTest, FileExitSavesTheLayoutAndTheInstrumentSwitchesAndEndsWithStatusZero)
+{
+    start_ready();
+    ASSERT_NE(main, 0u);
+    const Rect placed{40, 30, 620, 410};
+    x->move_resize(main, placed);
+    ASSERT_TRUE(wait_until([&] { return outer(*x, main) == placed; })) << outer(*x, main);
+    ASSERT_TRUE(choose("file", "Exit"));
+    auto st = v->wait_exit();
+    ASSERT_TRUE(st.has_value()) << "still running after File, Exit";
+    EXPECT_TRUE(st->exited);
+    EXPECT_EQ(st->code, 0) << *st;
+    const std::string profile = v->profile();
+    EXPECT_EQ(profile_lookup(profile, "Layout", "main"), "620x410+40+30") << profile;
+    EXPECT_TRUE(crlf_only(profile)) << profile;
+    // The instrument switches as they stood, their defaults here.
+    const std::pair<const char *, const char *> switches[] = {
+        {"instruments", "off"}, {"speedometer", "on"}, {"analog_speedometer", "on"},
+        {"digiposition", "on"}, {"utmposition", "off"}};
+    for (const auto &[key, value] : switches)
+        EXPECT_EQ(profile_lookup(profile, "General", key), value) << key;
+}
+
 // ---------------------------------------------------------------------------------------
 // Toolbar switch and colour scheme
 
