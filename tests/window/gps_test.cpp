@@ -436,6 +436,7 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     EXPECT_GT(dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }), 50u);
 
     // Instruments off hides every window, its own switch still on.
+    const int bells = x->bells();
     menu(*v, "view", "Show Instruments");
     EXPECT_TRUE(wait_until([&] {
         for (const Instrument &i : instruments)
@@ -445,6 +446,11 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     menu(*v, "view", "Show Instruments");
     const XWindow speedo = x->wait_by_instance("speedo");
     ASSERT_NE(speedo, 0u);
+    // Both were carried out, so neither rang the bell (the widget tree is read after the
+    // viewer has handled the clicks).
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);
+    x->sync();
+    EXPECT_EQ(x->bells(), bells);
 
     // A moved window's place is kept at shutdown.
     x->move_resize(speedo, {650, 30, 120, 40});

@@ -443,6 +443,20 @@ TEST_F(MapViewTest, ChartAtZoom4PansWithWarpZoomsToARectangleAndRendersMoreWhenE
     x->sync();
     ASSERT_TRUE(wait_until([&] { return view().width > v.width; }));
     EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
+
+    // At zoom 1 a rectangle changes nothing, and it is gone after the release.
+    const Rect big = view();
+    const Image before = shot();
+    x->move(big.x + 300, big.y + 200);
+    x->press(1);
+    x->move(big.x + 340, big.y + 230);
+    x->move(big.x + 380, big.y + 260);
+    x->release(1);
+    x->move(big.x + 5, big.y + 5);
+    // The viewer answers the widget-tree request only after it has handled the release.
+    ASSERT_NE(viewer->widget_window("draw_w", true), 0u);
+    x->sync();
+    EXPECT_TRUE(shot() == before) << chart_mismatch(shot(), cx - v.width / 2, cy - v.height / 2, 1);
 }
 
 // Every chart drawing shows the busy pointer and then the normal one again, so the server's
