@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -40,6 +41,10 @@ struct ColourContext {
     unsigned short last_r = 0, last_g = 0, last_b = 0;
 };
 
+// From Xlib's extension interface (Xlibint.h, whose macros are best kept out of C++).
+extern "C" int (*XESetCloseDisplay(Display *, int, int (*)(Display *, XExtCodes *)))(Display *,
+                                                                                    XExtCodes *);
+
 namespace {
 
 // One context per display and visual for the whole run: a new one per drawing would create
@@ -48,6 +53,24 @@ std::vector<std::unique_ptr<ColourContext>> &contexts()
 {
     static std::vector<std::unique_ptr<ColourContext>> list;
     return list;
+}
+
+// A closed display's contexts go with it: a later display may reuse its address.
+int forget_display(Display *display, XExtCodes *)
+{
+    auto &list = contexts();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [display](const auto &c) { return c->display == display; }),
+               list.end());
+    return 0;
+}
+
+void watch_display_close(Display *display)
+{
+    for (const auto &c : contexts())
+        if (c->display == display) return;   // already watched
+    if (XExtCodes *codes = XAddExtension(display))
+        XESetCloseDisplay(display, codes->extension, forget_display);
 }
 
 uint32_t key_of(unsigned r8, unsigned g8, unsigned b8) { return (r8 << 16) | (g8 << 8) | b8; }
@@ -143,13 +166,13 @@ struct PixelWriter {
             row[x] = static_cast<char>(pixel);
             return;
         case 16: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 2 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 2 * static_cast<ptrdiff_t>(x));
             if (msb) { p[0] = static_cast<unsigned char>(pixel >> 8); p[1] = static_cast<unsigned char>(pixel); }
             else { p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8); }
             return;
         }
         case 32: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 4 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 4 * static_cast<ptrdiff_t>(x));
             if (msb) {
                 p[0] = static_cast<unsigned char>(pixel >> 24); p[1] = static_cast<unsigned char>(pixel >> 16);
                 p[2] = static_cast<unsigned char>(pixel >> 8); p[3] = static_cast<unsigned char>(pixel);
@@ -217,6 +240,7 @@ ColourContext *colour_context_new(Widget shell)
         if (c->display == dpy && c->visual == visual && c->depth == depth)
             return c.get();
 
+    watch_display_close(dpy);
     auto ctx = std::make_unique<ColourContext>();
     ctx->display = dpy;
     ctx->visual = visual;
@@ -244,7 +268,7 @@ ColourContext *colour_context_new(Widget shell)
             int count = std::min(256, n - start);
             std::vector<XColor> block(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) {
-                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start + i);
+                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start) + static_cast<unsigned long>(i);
                 block[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
             }
             int known = std::clamp(default_entries - start, 0, count);
@@ -352,6 +376,10 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
         if (image->colours > 0)
             raster_compact_palette(image);
     }
+    // The window shows the screen's default colormap, not the context's private one, so on a
+    // colormap visual RGB pixels go through a palette allocated there like any chart's.
+    if (image->colours == 0 && ctx->indirect)
+        image = raster_rgb_to_palette(image, std::min(ctx->entries, 256));
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {

@@ -3,9 +3,9 @@
 // fills the GPS monitor and the digital speedometer, and reports refused and lost
 // connections.
 #include "tests/harness/harness.h"
+#include "tests/window/gps_screen.h"
 
 #include "geo/coord_format.h"
-#include "resources/builtin_images_data.h"
 
 #include <gtest/gtest.h>
 
@@ -100,41 +100,6 @@ std::string track_log(const std::vector<Leg> &legs)
     return log + "end Thu Dec 17 10:30:00 2026\n";
 }
 
-// The mark of `kind` (1 red, 2 yellow, 3 green) as the built-in image draws it: colour of
-// every opaque pixel, by offset from the top-left.
-std::map<std::pair<int, int>, Rgb> mark_pixels(int kind)
-{
-    XpmData xpm = mark_xpm[kind - 1];
-    int w = 0, h = 0, ncolours = 0, cpp = 0;
-    std::sscanf(xpm[0], "%d %d %d %d", &w, &h, &ncolours, &cpp);
-    std::map<char, std::optional<Rgb>> colours;
-    for (int i = 1; i <= ncolours; ++i) {
-        const char *spec = std::strstr(xpm[i] + 1, " c ") + 3;
-        unsigned v = 0;
-        colours[xpm[i][0]] =
-            std::sscanf(spec, "#%6x", &v) == 1 ? std::optional<Rgb>(Rgb::hex(v)) : std::nullopt;
-    }
-    std::map<std::pair<int, int>, Rgb> out;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (auto c = colours[xpm[1 + ncolours + y][x]]) out[{x, y}] = *c;
-    return out;
-}
-
-// How many opaque pixels of the mark drawn at view pixel (x, y) (top-left x - 7, y - 7)
-// differ from the capture of the view.
-int mark_mismatches(const Image &view, int kind, int x, int y)
-{
-    int bad = 0;
-    for (const auto &[offset, colour] : mark_pixels(kind)) {
-        const int px = x - 7 + offset.first, py = y - 7 + offset.second;
-        if (px < 0 || py < 0 || px >= view.width() || py >= view.height() ||
-            !(view.at(px, py) == colour))
-            ++bad;
-    }
-    return bad;
-}
-
 // Pixels of the view away from (x, y) that do not show the map at this origin.
 int map_mismatches(const Image &view, int origin_x, int origin_y, int x, int y)
 {
@@ -149,8 +114,6 @@ int map_mismatches(const Image &view, int origin_x, int origin_y, int x, int y)
 
 class GpsWindowTest : public ::testing::Test {
 protected:
-    static constexpr int kTextMargin = 12;
-
     void SetUp() override
     {
         if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
@@ -241,15 +204,7 @@ protected:
     std::optional<Rect> text_in(XWindow w, const std::string &text,
                                 const std::string &font = "fixed")
     {
-        const Image img = x->capture(w);
-        constexpr int kMargin = kTextMargin;
-        Image padded(img.width() + 2 * kMargin, img.height() + 2 * kMargin);
-        for (int py = 0; py < padded.height(); ++py)
-            for (int px = 0; px < padded.width(); ++px) padded.set(px, py, Rgb::hex(0xffffff));
-        for (int py = 0; py < img.height(); ++py)
-            for (int px = 0; px < img.width(); ++px)
-                padded.set(px + kMargin, py + kMargin, img.at(px, py));
-        return x->find_text(padded, text, font);
+        return zarn::test::text_in(*x, w, text, font);
     }
 
     std::unique_ptr<XServer> x;

@@ -5,7 +5,7 @@
 #include "gps/gps_link.h"
 #include "gps/gps_protocol.h"
 #include "tests/testutil/testutil.h"
-#include "tests/xcheck/gpsserver_support.h"
+#include "tests/testutil/gpsserver_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,58 +23,6 @@
 using namespace zarn::test;
 
 namespace {
-
-// One TPV report of a .log.chk file, reduced to what the server serves.
-struct Tpv {
-    int mode = 0;
-    int status = 1;
-    std::optional<double> lat, lon, alt, speed;
-    std::optional<std::time_t> time;
-};
-
-std::optional<double> json_number(const std::string &line, const char *key)
-{
-    const std::string quoted = std::string("\"") + key + "\":";
-    std::size_t at = line.find(quoted);
-    if (at == std::string::npos)
-        return std::nullopt;
-    const char *start = line.c_str() + at + quoted.size();
-    char *end = nullptr;
-    double v = std::strtod(start, &end);
-    if (end == start)
-        return std::nullopt;
-    return v;
-}
-
-std::vector<Tpv> read_tpvs(const std::string &path)
-{
-    std::vector<Tpv> out;
-    std::istringstream in(read_file(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("\"class\":\"TPV\"") == std::string::npos)
-            continue;
-        Tpv t;
-        t.mode = static_cast<int>(json_number(line, "mode").value_or(0));
-        t.status = static_cast<int>(json_number(line, "status").value_or(1));
-        t.lat = json_number(line, "lat");
-        t.lon = json_number(line, "lon");
-        // gpsd 3.22 reports altHAE, altMSL and "alt" (= altMSL); the server serves altMSL.
-        t.alt = json_number(line, "altMSL");
-        t.speed = json_number(line, "speed");
-        std::size_t at = line.find("\"time\":\"");
-        std::tm tm{};
-        if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at + 8, "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon,
-                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
-            tm.tm_year -= 1900;
-            tm.tm_mon -= 1;
-            t.time = timegm(&tm);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
 
 struct Reply {
     int status = -1, mode = -1;
@@ -205,13 +153,10 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
 
     TempDir tmp;
     const int gpsd_port = FreePort();
-    // gpsfake starts its own gpsd; -n makes gpsd read the log from its first line, as when
-    // gpsd's expected reports were made, whenever the server joins. The server is started
-    // once that gpsd listens, so it misses only the first moments.
+    // gpsfake starts its own gpsd. The server is started once that gpsd listens, so it misses
+    // only the first moments.
     Child gpsfake;
-    gpsfake.start({"gpsfake", "-1", "-q", "-n", "-P", std::to_string(gpsd_port), "-c", "0.05",
-                   data_path(name)},
-                  tmp.file("gpsfake.log"));
+    StartGpsfake(gpsfake, data_path(name), gpsd_port, true, tmp.file("gpsfake.log"));
     ASSERT_TRUE(WaitForPort(gpsd_port, 10.0)) << read_file(tmp.file("gpsfake.log"));
     Child server;
     const int port = StartGpsServer(
@@ -309,9 +254,7 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
     usleep(1500000);  // let the server fail a few times first
 
     Child gpsfake;  // cycling the log until stopped
-    gpsfake.start({"gpsfake", "-q", "-n", "-P", std::to_string(gpsd_port), "-c", "0.05",
-                   data_path(name)},
-                  tmp.file("gpsfake.log"));
+    StartGpsfake(gpsfake, data_path(name), gpsd_port, false, tmp.file("gpsfake.log"));
     double t0 = Now();
     std::string line;
     while (Now() - t0 < 15.0) {
