@@ -136,6 +136,46 @@ TEST_F(GpsXTest, ScaleBarStaysEmptyUncalibratedAndBelowATenth)
     EXPECT_EQ(bar().dark_pixels(), 0u);
 }
 
+// The heartbeat refreshes the displays every second and keeps re-arming its watchdog, so no
+// message comes while it runs; the watchdog, when it fires, says so and the beats go on.
+// (Its timers live as long as the process; ctest runs each test in a process of its own.)
+TEST_F(GpsXTest, HeartbeatKeepsTheWatchdogQuietAndAFiredWatchdogSaysSo)
+{
+    // Without a main window the messages go to standard error, where the test reads them.
+    testing::internal::CaptureStderr();
+    app.units = 1;
+    gps_fix = GpsFix{};
+    gps_display = GpsDisplay{};
+    gps_display_memory = GpsDisplayMemory{};
+    // A beat has run when the display holds the fix's latitude.
+    auto beats_with = [&](double lat, milliseconds within) {
+        gps_fix.lat = lat;
+        return wait_until([&] {
+            XtAppProcessEvent(context, XtIMAll);   // waits for the next timer or event
+            return gps_display.lat == lat;
+        }, within);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    StartHeartbeat();
+    ASSERT_TRUE(beats_with(1.0, milliseconds(3000)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(900));   // not at once
+    EXPECT_STREQ(gps_display.statusText, "Not connected to GPS server");
+
+    // Past the watchdog's 5 seconds the heartbeat still runs and nothing was said.
+    const auto quiet_until = std::chrono::steady_clock::now() + milliseconds(6500);
+    int beats = 0;
+    while (std::chrono::steady_clock::now() < quiet_until)
+        if (beats_with(2.0 + beats, milliseconds(2500))) ++beats;
+    EXPECT_GE(beats, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    Watchdog(nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Heartbeat stopped! Restarted by watchdog.\n");
+    EXPECT_TRUE(beats_with(100.0, milliseconds(2500)));
+    gps_fix = GpsFix{};
+}
+
 std::string field_text(Widget shell, const char *name)
 {
     Widget w = XtNameToWidget(shell, name);
@@ -297,48 +337,6 @@ TEST_F(GpsXTest, PositionWindowsFollowThePositionBitsWhileInstrumentsAreOn)
     EXPECT_NEAR(lat->x + lat->width, 236, 1);
     EXPECT_NEAR(lon->x + lon->width, 236, 1);
     EXPECT_LT(lat->y, lon->y);
-}
-
-// The heartbeat refreshes the displays every second and keeps re-arming its watchdog, so no
-// message comes while it runs; the watchdog, when it fires, says so and the beats go on.
-// (Its timers live as long as the process: one test of them per process.)
-TEST_F(GpsXTest, HeartbeatKeepsTheWatchdogQuietAndAFiredWatchdogSaysSo)
-{
-    app.draw_w = app.text_3;   // where the message dialogs are made
-    app.units = 1;
-    gps_fix = GpsFix{};
-    gps_display = GpsDisplay{};
-    gps_display_memory = GpsDisplayMemory{};
-    // A beat has run when the display holds the fix's latitude.
-    auto beats_with = [&](double lat, milliseconds within) {
-        gps_fix.lat = lat;
-        return wait_until([&] {
-            XtAppProcessEvent(context, XtIMAll);   // waits for the next timer or event
-            return gps_display.lat == lat;
-        }, within);
-    };
-    const auto started = std::chrono::steady_clock::now();
-    StartHeartbeat();
-    ASSERT_TRUE(beats_with(1.0, milliseconds(3000)));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(900));   // not at once
-    EXPECT_STREQ(gps_display.statusText, "Not connected to GPS server");
-
-    // Past the watchdog's 5 seconds the heartbeat still runs and nothing was said.
-    const auto quiet_until = std::chrono::steady_clock::now() + milliseconds(6500);
-    int beats = 0;
-    while (std::chrono::steady_clock::now() < quiet_until)
-        if (beats_with(2.0 + beats, milliseconds(2500))) ++beats;
-    EXPECT_GE(beats, 5);
-    EXPECT_EQ(x->find_window("Error"), 0u);
-
-    Watchdog(nullptr, nullptr);
-    EXPECT_TRUE(wait_until([&] {
-        pump();
-        return x->find_window("Error") != 0;
-    }, milliseconds(3000)));
-    EXPECT_TRUE(beats_with(100.0, milliseconds(2500)));
-    gps_fix = GpsFix{};
-    app.draw_w = nullptr;
 }
 
 }  // namespace
