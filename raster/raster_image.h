@@ -46,6 +46,7 @@ void raster_compact_palette(RasterImage *image);
 
 // An RGB image as a palette image of at most `max_colours` (2..256) entries, for displays
 // whose pixels index a shared colormap. Up to max_colours distinct colours are kept exactly;
-// beyond that the components are cut to fewer bits (7, 6, ...) until few enough remain, each
-// entry the centre of its cut. The source is released; a palette image is returned unchanged.
+// beyond that the most frequent colours (at 5 bits a component, each the mean of its pixels)
+// form the palette, most frequent first, and the others map to their nearest entry. The
+// source is released; a palette image is returned unchanged.
 RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours);
