@@ -8,8 +8,10 @@
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
+#include "geo/locate_dialog.h"
 #include "gps/monitor.h"
 #include "gps/tracking.h"
+#include "raster/calibrate_dialog.h"
 #include "mapview/zoom_commands.h"
 
 #include <Xm/ToggleB.h>
@@ -31,9 +33,7 @@ ZARN_COMMAND(cmd_print_map) { Bell(); }
 ZARN_COMMAND(cmd_printer_setup) { Bell(); }
 ZARN_COMMAND(cmd_clear_draw_objects) { Bell(); }
 ZARN_COMMAND(cmd_clear_imported_objects) { Bell(); }
-ZARN_COMMAND(cmd_calibrate_map) { Bell(); }
 ZARN_COMMAND(cmd_preferences) { Bell(); }
-ZARN_COMMAND(cmd_locate_position) { Bell(); }
 ZARN_COMMAND(cmd_new_route) { Bell(); }
 ZARN_COMMAND(cmd_edit_route) { Bell(); }
 ZARN_COMMAND(cmd_execute_route) { Bell(); }
@@ -44,6 +44,9 @@ ZARN_COMMAND(cmd_map_features) { Bell(); }
 ZARN_COMMAND(cmd_stop_log) { Bell(); }
 ZARN_COMMAND(cmd_draw) { Bell(); }
 ZARN_COMMAND(cmd_stamp) { Bell(); }
+
+ZARN_COMMAND(cmd_calibrate_map) { calibrate_map_dialog(); }
+ZARN_COMMAND(cmd_locate_position) { LocatePosition(); }
 
 // Toolbar entries whose command cannot be carried out at all ("Show Overview").
 ZARN_COMMAND(cmd_bell) { Bell(); }

@@ -23,4 +23,3 @@ void nav_update() {}
 int objects_read(const char *, int) { return 0; }
 void objects_draw() {}
 int objects_save() { return 0; }
-void RedrawLocateMark() {}

@@ -33,4 +33,4 @@ void nav_update();
 int objects_read(const char *path, int flags);
 void objects_draw();
 int objects_save();
-void RedrawLocateMark();
+#include "geo/locate_dialog.h"  // RedrawLocateMark

@@ -9,12 +9,15 @@
 #include "app/map_check.h"
 #include "app/map_open.h"
 #include "app/menu.h"
+#include "app/messages.h"
 #include "app/mode.h"
 #include "app/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
 #include "app/toolbar.h"
+#include "geo/coord_format.h"
+#include "geo/datum.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"
 #include "resources/builtin_images.h"
@@ -76,6 +79,9 @@ XtActionsRec actions[] = {
 };
 
 const char *profile() { return app.profile_path.c_str(); }
+
+// A coordinate parsed in a form that has no parser is reported in the error dialog.
+void coord_message(const char *text) { error(text, 0); }
 
 std::string read_string(const char *section, const char *key, const char *def, std::size_t size)
 {
@@ -225,6 +231,8 @@ void StartupSequence(int argc, char **argv)
 
     // Coordinate form and the main window's geometry.
     app.coord_format = PROFILE_ReadInt("General", "ddd", 0, profile());
+    SelectDatum(PROFILE_ReadInt("Maps", "datum", kDatumWgs84, profile()));
+    SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = read_string("Layout", "main", "600x400", 256);
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);

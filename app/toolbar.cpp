@@ -149,8 +149,11 @@ void SetTrackingButtonFrame(int advance)
 {
     motion_frame = advance ? (motion_frame + 1) % MOTION_FRAMES : 0;
     Widget b = tools[TRACKING_BUTTON].widget;
-    if (b && images.motion[motion_frame] != None)
+    if (b && images.motion[motion_frame] != None) {
         XtVaSetValues(b, XmNlabelPixmap, images.motion[motion_frame], nullptr);
+        // A drawn button does not repaint for a new label pixmap by itself.
+        if (XtIsRealized(b)) XClearArea(XtDisplay(b), XtWindow(b), 0, 0, 0, 0, True);
+    }
 }
 
 void MyEnterAction(Widget w, XEvent *, String *, Cardinal *)

@@ -7,6 +7,7 @@
 #include "app/later_hooks.h"
 #include "app/messages.h"
 #include "app/toolbar.h"
+#include "gps/gps_connect.h"
 #include "gps/gps_link.h"
 #include "gps/tracking.h"
 #include "profile/profile.h"
@@ -34,66 +35,6 @@ struct ClientState {
 };
 ClientState client;
 
-// Closes the descriptor unless released.
-struct SocketGuard {
-    int fd;
-    ~SocketGuard()
-    {
-        if (fd >= 0) close(fd);
-    }
-    int release()
-    {
-        const int r = fd;
-        fd = -1;
-        return r;
-    }
-};
-
-bool lookup_port(const char *text, uint16_t *port)
-{
-    if (const servent *s = getservbyname(text, "tcp")) {
-        *port = ntohs(static_cast<uint16_t>(s->s_port));
-        return true;
-    }
-    char *end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end != '\0' || v <= 0 || v > 65535) return false;
-    *port = static_cast<uint16_t>(v);
-    return true;
-}
-
-bool lookup_host(const char *host, in_addr *addr)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *res = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &res) == 0 && res) {
-        *addr = reinterpret_cast<sockaddr_in *>(res->ai_addr)->sin_addr;
-        freeaddrinfo(res);
-        return true;
-    }
-    if (res) freeaddrinfo(res);
-    return inet_pton(AF_INET, host, addr) == 1;
-}
-
-// Waits for a non-blocking connect to finish; 0 on success, else the error number.
-int finish_connect(int fd)
-{
-    pollfd p{fd, POLLOUT, 0};
-    int n;
-    do {
-        n = poll(&p, 1, kGpsConnectTimeoutMs);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
-    if (n == 0) return ETIMEDOUT;
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0) return errno;
-    return err;
-}
-
 // The connection went away under us: tracking stops as if the user had stopped it, then
 // the user is told.
 void connection_lost(const char *what, int err)
@@ -107,40 +48,12 @@ void connection_lost(const char *what, int err)
 
 int OpenTcpConnection(const char *host, const char *port)
 {
-    char text[512];
-    uint16_t port_number = 0;
-    if (!lookup_port(port, &port_number)) {
-        std::snprintf(text, sizeof text, "Can't get \"%s\" service entry.", port);
-        error_abort(text, 0);
+    const GpsConnectResult r = GpsOpenTcp(host, port);
+    if (r.fd < 0) {
+        error_abort(r.text.c_str(), r.err);
         return -1;
     }
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port_number);
-    if (!lookup_host(host, &sa.sin_addr)) {
-        std::snprintf(text, sizeof text, "Unknown GPS host: \"%s\".\n", host);
-        error_abort(text, 0);
-        return -1;
-    }
-    const protoent *proto = getprotobyname("tcp");
-    if (!proto) {
-        error_abort("Can't get tcp protocol entry.\nThis is very bad!", 0);
-        return -1;
-    }
-    SocketGuard s{socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, proto->p_proto)};
-    if (s.fd < 0) {
-        error_abort("Can't create socket", errno);
-        return -1;
-    }
-    int err = 0;
-    if (connect(s.fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) < 0)
-        err = errno == EINPROGRESS ? finish_connect(s.fd) : errno;
-    if (err != 0) {
-        std::snprintf(text, sizeof text, "Can't connect to %s:%s", host, port);
-        error_abort(text, err);
-        return -1;
-    }
-    return s.release();
+    return r.fd;
 }
 
 int GpsConnect()

@@ -3,6 +3,8 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
+#include "gps/gps_connect.h"  // kGpsConnectTimeoutMs
+
 // Connects to [Servers] "server1", installs the reply reader and the poll timer. Returns
 // the socket, or -2 when no server is set or the attempt failed (the user has been told).
 int GpsConnect();
@@ -11,7 +13,6 @@ int GpsDisconnect();
 // A connected stream socket, or -1 after the failure was shown to the user. The connect is
 // given at most kGpsConnectTimeoutMs.
 int OpenTcpConnection(const char *host, const char *port);
-inline constexpr int kGpsConnectTimeoutMs = 10000;
 
 void GpsPoll(XtPointer client, XtIntervalId *id);
 void GpsRead(XtPointer client, int *source, XtInputId *id);

@@ -162,6 +162,10 @@ void GpsdSourceRead(GpsdSource &s, double now, GpsServedFix &fix)
         }
         if (n > 0 && std::strstr(message, "\"class\":\"TPV\""))
             fix = ServedFixFromGpsd(s.data.fix);
+        // The receiver went away (unplugged, or the feed ended): its last fix is stale.
+        if (n > 0 && std::strstr(message, "\"class\":\"DEVICE\"") &&
+            std::strstr(message, "\"activated\":0"))
+            fix = GpsServedFix{};
         if (!gps_waiting(&s.data, 0))
             return;
     }

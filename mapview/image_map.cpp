@@ -22,8 +22,10 @@ struct GzCloser {
     void operator()(gzFile f) const { gzclose(f); }
 };
 
-// Reads a gzip-compressed file whole; false when it cannot be read or is too large.
-bool read_gzip(const std::string &path, std::string &out)
+// Reads a picture file whole, gzip-compressed or plain (zlib passes plain files through);
+// false when it cannot be read or is too large. Reading it here, rather than by name in the
+// XPM library, keeps that library from starting an outside decompressor.
+bool read_picture_file(const std::string &path, std::string &out)
 {
     std::unique_ptr<gzFile_s, GzCloser> f(gzopen(path.c_str(), "rb"));
     if (!f) return false;
@@ -61,23 +63,20 @@ bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsign
     const Window root = RootWindowOfScreen(screen);
     const std::string base = app.mapdir + "/" + map.line2 + ".xpm";
 
-    XpmAttributes a = xpm_attributes(screen);
-    int rc = XpmReadFileToPixmap(dpy, root, base.c_str(), &pixmap, nullptr, &a);
-    if (rc < 0) {
-        XpmFreeAttributes(&a);
+    auto load = [&](const std::string &path) {
         std::string text;
-        if (!read_gzip(base + ".gz", text)) return false;
-        a = xpm_attributes(screen);
-        rc = XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a);
-        if (rc < 0) {
-            XpmFreeAttributes(&a);
-            return false;
+        if (!read_picture_file(path, text)) return false;
+        XpmAttributes a = xpm_attributes(screen);
+        const bool ok =
+            XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a) >= 0;
+        if (ok) {
+            width = a.width;
+            height = a.height;
         }
-    }
-    width = a.width;
-    height = a.height;
-    XpmFreeAttributes(&a);
-    return true;
+        XpmFreeAttributes(&a);
+        return ok;
+    };
+    return load(base) || load(base + ".gz");
 }
 
 bool image_open(CurrentMap &map)

@@ -10,18 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 
-// Until the position read-out lands, the pointer is shown as the map pixel under it (the
-// form an uncalibrated map shows).
-void UpdatePositionReadout()
-{
-    if (!app.text_1) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "x=%d y=%d", app.origin_x + pointer.pointer_x * app.zoom,
-                  app.origin_y + pointer.pointer_y * app.zoom);
-    XmTextFieldSetString(app.text_1, text);
-}
-
-void calibration_pick_point(int, int) {}
 void line_add_point(int, int) {}
 bool rubber_anchor(int *, int *) { return false; }
 bool stamp_place(int, int) { return false; }

@@ -17,10 +17,10 @@ struct CurrentMap;
 #include "gps/tracking.h"
 
 // Status bar read-out of the pointer position.
-void UpdatePositionReadout();
+#include "geo/locate_dialog.h"
 
 // Pointer input owners.
-void calibration_pick_point(int x, int y);  // calibration point entry
+#include "raster/calibrate_dialog.h"          // calibration point entry
 void line_add_point(int x, int y);          // drawing mode
 bool rubber_anchor(int *x, int *y);         // anchor of the drawing / route rubber-band line
 bool stamp_place(int x, int y);             // false when no stamp is selected

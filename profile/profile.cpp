@@ -1,6 +1,7 @@
 // Profile store: see profile.h. The whole file is held in memory as sections of entries in
 // file order, so a load and save keeps every line, recognised or not.
 #include "profile/profile.h"
+#include "profile/replace_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -331,6 +332,11 @@ int PROFILE_Save()
     }
     store.dirty = false;
     return 1;
+}
+
+bool ReplaceFile(const std::string &path, const std::string &bytes)
+{
+    return replace_file(path, bytes);
 }
 
 int PROFILE_Open(const char *path)

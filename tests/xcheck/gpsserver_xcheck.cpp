@@ -1,8 +1,11 @@
 // zarn-gpsserver against real parts: gpsfake replays real receiver captures into a real gpsd,
 // the server serves them, and a client's replies are checked against gpsd's own reports.
 // Also the track-log replay, many clients with one that stalls, garbage requests, shutdown.
+#include "gps/gps_connect.h"
+#include "gps/gps_link.h"
+#include "gps/gps_protocol.h"
 #include "tests/testutil/testutil.h"
-#include "tests/xcheck/gpsserver_support.h"
+#include "tests/testutil/gpsserver_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,62 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 using namespace zarn::test;
 
 namespace {
-
-// One TPV report of a .log.chk file, reduced to what the server serves.
-struct Tpv {
-    int mode = 0;
-    int status = 1;
-    std::optional<double> lat, lon, alt, speed;
-    std::optional<std::time_t> time;
-};
-
-std::optional<double> json_number(const std::string &line, const char *key)
-{
-    std::regex re(std::string("\"") + key + "\":(-?[0-9.eE+-]+)");
-    std::smatch m;
-    if (!std::regex_search(line, m, re))
-        return std::nullopt;
-    return std::stod(m[1].str());
-}
-
-std::vector<Tpv> read_tpvs(const std::string &path)
-{
-    std::vector<Tpv> out;
-    std::istringstream in(read_file(path));
-    std::string line;
-    static const std::regex time_re("\"time\":\"([0-9]+)-([0-9]+)-([0-9]+)T([0-9]+):([0-9]+):([0-9]+)");
-    while (std::getline(in, line)) {
-        if (line.find("\"class\":\"TPV\"") == std::string::npos)
-            continue;
-        Tpv t;
-        t.mode = static_cast<int>(json_number(line, "mode").value_or(0));
-        t.status = static_cast<int>(json_number(line, "status").value_or(1));
-        t.lat = json_number(line, "lat");
-        t.lon = json_number(line, "lon");
-        // gpsd 3.22 reports altHAE, altMSL and "alt" (= altMSL); the server serves altMSL.
-        t.alt = json_number(line, "altMSL");
-        t.speed = json_number(line, "speed");
-        std::smatch m;
-        if (std::regex_search(line, m, time_re)) {
-            std::tm tm{};
-            tm.tm_year = std::stoi(m[1]) - 1900;
-            tm.tm_mon = std::stoi(m[2]) - 1;
-            tm.tm_mday = std::stoi(m[3]);
-            tm.tm_hour = std::stoi(m[4]);
-            tm.tm_min = std::stoi(m[5]);
-            tm.tm_sec = std::stoi(m[6]);
-            t.time = timegm(&tm);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
 
 struct Reply {
     int status = -1, mode = -1;
@@ -201,13 +153,10 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
 
     TempDir tmp;
     const int gpsd_port = FreePort();
-    // gpsfake starts its own gpsd; -n makes gpsd read the log from its first line, as when
-    // gpsd's expected reports were made, whenever the server joins. The server is started
-    // once that gpsd listens, so it misses only the first moments.
+    // gpsfake starts its own gpsd. The server is started once that gpsd listens, so it misses
+    // only the first moments.
     Child gpsfake;
-    gpsfake.start({"gpsfake", "-1", "-q", "-n", "-P", std::to_string(gpsd_port), "-c", "0.05",
-                   data_path(name)},
-                  tmp.file("gpsfake.log"));
+    StartGpsfake(gpsfake, data_path(name), gpsd_port, true, tmp.file("gpsfake.log"));
     ASSERT_TRUE(WaitForPort(gpsd_port, 10.0)) << read_file(tmp.file("gpsfake.log"));
     Child server;
     const int port = StartGpsServer(
@@ -224,6 +173,19 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
         return r.ok && matches(r, tpvs.back());
     });
     ASSERT_FALSE(replies.empty());
+
+    // When the log has run out gpsfake takes the receiver away: then there is no data.
+    {
+        int fd = ConnectLoopback(port);
+        std::string line;
+        for (double t0 = Now(); Now() - t0 < 15.0; usleep(20000)) {
+            line = Ask(fd, "SPDAVM");
+            if (line.rfind("GPSD,S=0", 0) == 0)
+                break;
+        }
+        EXPECT_EQ(line, "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n");
+        close(fd);
+    }
 
     // Every reply is either "no data" or one of gpsd's reports, in the order gpsd made them.
     std::size_t next = 0;
@@ -292,9 +254,7 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
     usleep(1500000);  // let the server fail a few times first
 
     Child gpsfake;  // cycling the log until stopped
-    gpsfake.start({"gpsfake", "-q", "-n", "-P", std::to_string(gpsd_port), "-c", "0.05",
-                   data_path(name)},
-                  tmp.file("gpsfake.log"));
+    StartGpsfake(gpsfake, data_path(name), gpsd_port, false, tmp.file("gpsfake.log"));
     double t0 = Now();
     std::string line;
     while (Now() - t0 < 15.0) {
@@ -527,6 +487,47 @@ TEST(GpsServer, OnlyTheSixLettersCount)
     EXPECT_EQ(Ask(fd, "S"), "GPSD,S=1\r\n");
     close(fd);
     EXPECT_FALSE(server.exited());
+}
+
+// The viewer's own connection, request and reply assembly against the server.
+TEST(GpsServer, ViewerClientDecodesTheReplies)
+{
+    TempDir tmp;
+    write_file(tmp.file("small.zlog"), kSmallLog);
+    Child server;
+    int port = StartGpsServer(server, {"--replay", tmp.file("small.zlog")}, tmp.file("server.log"));
+    ASSERT_GT(port, 0);
+    GpsConnectResult c = GpsOpenTcp("localhost", std::to_string(port).c_str());
+    ASSERT_GE(c.fd, 0) << GpsConnectMessage(c);
+    ASSERT_EQ(send(c.fd, kGpsRequest.data(), kGpsRequest.size(), MSG_NOSIGNAL), 6);
+    GpsFix fix;
+    fix.status = 0;
+    GpsLineBuffer buffer;
+    int lines = 0;
+    for (double t0 = Now(); lines == 0 && Now() - t0 < 2.0;) {
+        pollfd p{c.fd, POLLIN, 0};
+        if (poll(&p, 1, 100) != 1)
+            continue;
+        char bytes[7];  // small reads: the line arrives in pieces
+        ssize_t n = recv(c.fd, bytes, sizeof bytes, 0);
+        ASSERT_GT(n, 0);
+        FeedGpsBytes(buffer, fix.lineLength, std::string_view(bytes, static_cast<std::size_t>(n)),
+                     [&](std::string_view line) {
+                         ++lines;
+                         EXPECT_TRUE(ParseGpsReply(fix, line));
+                     });
+    }
+    close(c.fd);
+    ASSERT_EQ(lines, 1);
+    EXPECT_EQ(fix.status, 1);
+    EXPECT_EQ(fix.mode, 0);
+    EXPECT_DOUBLE_EQ(fix.lat, 45.5);
+    EXPECT_DOUBLE_EQ(fix.lon, -122.65);
+    EXPECT_DOUBLE_EQ(fix.altitude, 61.0);
+    EXPECT_DOUBLE_EQ(fix.speed, 0.4);
+    EXPECT_STREQ(fix.dateText, "01/01/2000");
+    EXPECT_STREQ(fix.timeText, "12:00:01");
+    EXPECT_EQ(fix.time, 946728001);
 }
 
 TEST(GpsServer, StalledClientDoesNotBlockOthers)

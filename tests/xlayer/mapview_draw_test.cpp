@@ -15,6 +15,8 @@
 #include "mapview/mapview.h"
 #include "resources/builtin_images.h"
 
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
 
@@ -89,6 +91,8 @@ protected:
         if (dpy) {
             if (curmap.pixmap) XFreePixmap(dpy, curmap.pixmap);
             curmap.pixmap = 0;
+            // Destroying the widgets lets the view forget what it made for them.
+            XtDestroyWidget(app.toplevel);
             XtDestroyApplicationContext(context);
         }
         app = AppState{};
@@ -336,7 +340,8 @@ TEST_F(MapInputTest, ReleaseRulesByMode)
         {"click pans to the release pixel", 0, 1, 250, 200, 250, 200, {87, 73}},
         {"release 3 pixels off in x is still a click", 0, 1, 247, 150, 250, 200, {87, 73}},
         {"drag over an image map does not zoom or pan", 0, 1, 100, 100, 150, 150, {37, 23}},
-        {"calibration point entry never pans", MODE_CALIBRATE, 1, 250, 200, 250, 200, {37, 23}},
+        // Calibration point entry opens the modal position dialog: its no-pan rule is tested
+        // with that dialog in tests/window/geo_view_test.cpp.
         {"drawing takes every release", MODE_DRAWING, 1, 250, 200, 250, 200, {37, 23}},
         {"button 2 drag moves no map", 0, 2, 100, 100, 160, 170, {37, 23}},
     };
@@ -405,6 +410,105 @@ TEST_F(MapInputTest, SecondButtonReleasedWhereItWasPressedRingsTheBell)
     pump();
     x->sync();
     EXPECT_EQ(x->bells(), bells + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Size, hot spot and pixels of the cursor the server shows now.
+struct Shape {
+    int w = 0, h = 0, xhot = 0, yhot = 0;
+    std::vector<unsigned long> argb;
+    bool operator==(const Shape &) const = default;
+};
+Shape current_cursor(Display *dpy)
+{
+    Shape s;
+    XFixesCursorImage *c = XFixesGetCursorImage(dpy);
+    if (!c) return s;
+    s.w = c->width;
+    s.h = c->height;
+    s.xhot = c->xhot;
+    s.yhot = c->yhot;
+    s.argb.assign(c->pixels, c->pixels + size_t(c->width) * c->height);
+    XFree(c);
+    return s;
+}
+
+TEST_F(MapInputTest, PointerShapeFollowsTheModes)
+{
+    int ev, err;
+    if (!XFixesQueryExtension(dpy, &ev, &err)) GTEST_SKIP() << "no XFIXES";
+    // The view fills the top-left of the screen; a window of our own beside it shows each
+    // cursor-font glyph for comparison.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    Window ref = XCreateWindow(dpy, DefaultRootWindow(dpy), 600, 400, 50, 50, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised(dpy, ref);
+    auto shown_at = [&](int px, int py, const std::function<bool(const Shape &)> &ok) {
+        x->move(px, py);
+        Shape s;
+        wait_until([&] {
+            pump();
+            s = current_cursor(dpy);
+            return ok(s);
+        });
+        return s;
+    };
+    auto glyph = [&](unsigned g) {
+        Cursor c = XCreateFontCursor(dpy, g);
+        XDefineCursor(dpy, ref, c);
+        XSync(dpy, False);
+        const Shape before = current_cursor(dpy);
+        Shape s = shown_at(625, 425, [&](const Shape &now) { return now.w > 1 && !(now == before); });
+        XUndefineCursor(dpy, ref);
+        XFreeCursor(dpy, c);
+        shown_at(700, 500, [&](const Shape &now) { return !(now == s); });
+        return s;
+    };
+    const Shape watch = glyph(XC_watch), pencil = glyph(XC_pencil), target = glyph(XC_target);
+    ASSERT_FALSE(watch == pencil);
+    ASSERT_FALSE(pencil == target);
+
+    struct Case {
+        const char *what;
+        unsigned mode;
+        int busy;
+        const Shape *expect;  // null: the bull's-eye
+    } cases[] = {
+        {"normal", 0, 0, nullptr},
+        {"busy", 0, 1, &watch},
+        {"drawing", MODE_DRAWING, 0, &pencil},
+        {"route creation", MODE_ROUTE, 0, &target},
+        {"drawing wins over route creation", MODE_DRAWING | MODE_ROUTE, 0, &pencil},
+        {"busy wins over drawing", MODE_DRAWING, 1, &watch},
+    };
+    for (const Case &c : cases) {
+        SetMode(MODE_DRAWING, 1);
+        SetMode(MODE_ROUTE, 1);
+        if (c.mode & MODE_DRAWING) SetMode(MODE_DRAWING, 0);
+        if (c.mode & MODE_ROUTE) SetMode(MODE_ROUTE, 0);
+        SetViewCursor(c.busy);
+        const Shape s = shown_at(200, 150, [&](const Shape &now) {
+            return c.expect ? now == *c.expect : now.w == 32;
+        });
+        if (c.expect) {
+            EXPECT_TRUE(s == *c.expect) << c.what;
+        } else {
+            EXPECT_EQ(s.w, 32) << c.what;
+            EXPECT_EQ(s.h, 32) << c.what;
+            EXPECT_EQ(s.xhot, 15) << c.what;
+            EXPECT_EQ(s.yhot, 15) << c.what;
+            size_t black = 0, other = 0;
+            for (unsigned long p : s.argb)
+                if (p >> 24) ((p & 0xffffff) == 0 ? black : other)++;
+            EXPECT_GT(black, 20u) << c.what;
+            EXPECT_EQ(other, 0u) << c.what << ": the bull's-eye is drawn in black only";
+        }
+    }
+    XDestroyWindow(dpy, ref);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Child processes and a small line client for the GPS server cross-checks.
-#include "tests/xcheck/gpsserver_support.h"
+// Child processes and a small line client for the tests of the GPS chain.
+#include "tests/testutil/gpsserver_support.h"
 
 #include "tests/testutil/testutil.h"
 
@@ -13,9 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
+#include <sstream>
 
 namespace zarn::test {
 
@@ -90,7 +91,7 @@ int Child::stop(int sig, double timeout)
 Child::~Child() { stop(SIGTERM, 5.0); }
 
 int StartGpsServer(Child &child, const std::vector<std::string> &args,
-                   const std::string &log_path)
+                   const std::string &log_path, double timeout)
 {
     std::vector<std::string> argv = {ZARN_GPSSERVER_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -98,18 +99,33 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
     argv.push_back("0");
     write_file(log_path, "");  // no line of an earlier run may be taken for this one
     child.start(argv, log_path);
-    static const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    double end = Now() + 5.0;
+    static const std::string listening = "listening on 127.0.0.1:";
+    double end = Now() + timeout;
     while (Now() < end) {
-        std::smatch m;
         std::string text = file_exists(log_path) ? read_file(log_path) : "";
-        if (std::regex_search(text, m, listening))
-            return std::atoi(m[1].str().c_str());
+        std::size_t at = text.find(listening);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            return std::atoi(text.c_str() + at + listening.size());
         if (child.exited())
             return 0;
         usleep(10000);
     }
     return 0;
+}
+
+void StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
+                  const std::string &log_path)
+{
+    std::vector<std::string> argv = {"gpsfake"};
+    if (once)
+        argv.push_back("-1");
+    for (const char *a : {"-q", "-n", "-P"})
+        argv.push_back(a);
+    argv.push_back(std::to_string(gpsd_port));
+    argv.push_back("-c");
+    argv.push_back("0.05");
+    argv.push_back(log);
+    child.start(argv, log_path);
 }
 
 int FreePort()
@@ -180,6 +196,54 @@ std::string Ask(int fd, const std::string &request, double timeout)
         static_cast<ssize_t>(request.size()))
         return {};
     return ReadLine(fd, timeout);
+}
+
+namespace {
+
+std::optional<double> json_number(const std::string &line, const char *key)
+{
+    const std::string quoted = std::string("\"") + key + "\":";
+    std::size_t at = line.find(quoted);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const char *start = line.c_str() + at + quoted.size();
+    char *end = nullptr;
+    double v = std::strtod(start, &end);
+    if (end == start)
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::vector<Tpv> read_tpvs(const std::string &path)
+{
+    std::vector<Tpv> out;
+    std::istringstream in(read_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("\"class\":\"TPV\"") == std::string::npos)
+            continue;
+        Tpv t;
+        t.mode = static_cast<int>(json_number(line, "mode").value_or(0));
+        t.status = static_cast<int>(json_number(line, "status").value_or(1));
+        t.lat = json_number(line, "lat");
+        t.lon = json_number(line, "lon");
+        // gpsd 3.22 reports altHAE, altMSL and "alt" (= altMSL); the server serves altMSL.
+        t.alt = json_number(line, "altMSL");
+        t.speed = json_number(line, "speed");
+        std::size_t at = line.find("\"time\":\"");
+        std::tm tm{};
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 8, "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon,
+                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec) == 6) {
+            tm.tm_year -= 1900;
+            tm.tm_mon -= 1;
+            t.time = timegm(&tm);
+        }
+        out.push_back(t);
+    }
+    return out;
 }
 
 std::vector<std::string> ReplyPieces(const std::string &reply)

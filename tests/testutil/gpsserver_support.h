@@ -1,7 +1,10 @@
-// Helpers for the GPS server cross-checks: child processes, the server's port, a line client.
+// Helpers for tests of the GPS chain (gpsfake, gpsd, zarn-gpsserver): child processes, the
+// server's port, a line client.
 #pragma once
 #include <sys/types.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,16 @@ private:
 };
 
 // Starts zarn-gpsserver with `args` (plus --port 0) and waits for its "listening on" line.
-// Returns the port, or 0 when the server did not come up within five seconds.
+// Returns the port, or 0 when the server did not come up within `timeout` seconds.
 int StartGpsServer(Child &child, const std::vector<std::string> &args,
-                   const std::string &log_path);
+                   const std::string &log_path, double timeout = 5.0);
+
+// Starts gpsfake feeding the receiver log `log` into a gpsd of its own on 127.0.0.1:gpsd_port,
+// one sentence every 0.05 s; `once`: the log is played once, else cycled until stopped. -n
+// makes gpsd read the log from its first line whenever a client joins, as when gpsd's
+// expected reports were made. Wait for the port before connecting.
+void StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
+                  const std::string &log_path);
 
 // A free TCP port on the loopback address (for programs that cannot pick their own).
 int FreePort();
@@ -50,6 +60,17 @@ std::string Ask(int fd, const std::string &request, double timeout = 2.0);
 std::string ReadLine(int fd, double timeout);
 
 double Now();
+
+// One TPV report of a gpsd .log.chk file, reduced to what the server serves.
+struct Tpv {
+    int mode = 0;
+    int status = 1;
+    std::optional<double> lat, lon, alt, speed;   // alt: altMSL in metres; speed: m/s
+    std::optional<std::time_t> time;
+};
+
+// The TPV reports of a .log.chk file, in order.
+std::vector<Tpv> read_tpvs(const std::string &path);
 
 // Splits a reply line into its pieces after "GPSD" (CR LF removed).
 std::vector<std::string> ReplyPieces(const std::string &reply);

@@ -1,0 +1,67 @@
+#include "geo/locate.h"
+
+#include "geo/utm.h"
+#include "raster/map_library.h"
+
+#include <cstdio>
+
+const char *LocateTitle(CoordFormat form)
+{
+    return form == kCoordUtm ? "Locate by UTM" : "Locate by Latitude/Longitude";
+}
+
+std::string LocatePrompt(CoordFormat form)
+{
+    const char *label = form >= 0 && form <= kCoordUtm ? kCoordFormatLabels[form]
+                                                       : kCoordFormatLabels[kCoordDm];
+    char text[64];
+    std::snprintf(text, sizeof text, "Enter as %s (%d)", label, form);
+    return text;
+}
+
+const char *LocateFirstLabel(CoordFormat form)
+{
+    return form == kCoordUtm ? "Easting:" : "Latitude:";
+}
+
+const char *LocateSecondLabel(CoordFormat form)
+{
+    return form == kCoordUtm ? "Northing:" : "Longitude:";
+}
+
+LocateFields LocateFieldTexts(CoordFormat form, double lat, double lon)
+{
+    LocateFields f;
+    if (form == kCoordUtm) {
+        char zone[kUtmZoneTextSize + 8] = "";
+        double e = 0, n = 0;
+        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        char num[352];
+        std::snprintf(num, sizeof num, "%.0f", e);
+        f.first = num;
+        std::snprintf(num, sizeof num, "%.0f", n);
+        f.second = num;
+        f.zone = zone;
+    } else {
+        f.first = FormatLatitude(form, lat).c_str();
+        f.second = FormatLongitude(form, lon).c_str();
+    }
+    return f;
+}
+
+void LocateParse(CoordFormat form, const char *first, const char *second, const char *zone,
+                 double *lat, double *lon)
+{
+    if (form == kCoordUtm) {
+        UtmTextToLatLon(zone, first, second, lat, lon);
+        return;
+    }
+    *lat = ParseCoordinate(form, first ? first : "");
+    *lon = ParseCoordinate(form, second ? second : "");
+}
+
+bool LocateOffView(int map_type, int x, int y, int w, int h)
+{
+    if (map_type == MAP_VECTOR) return false;
+    return x < 0 || y < 0 || x >= w || y >= h;
+}

@@ -1,0 +1,135 @@
+// Opening the GPS server connection: look-ups, the refusal and time-out messages, success.
+#include "gps/gps_connect.h"
+#include "gps/gps_link.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A loopback socket bound to a free port; listening when asked.
+struct LocalPort {
+    int fd = -1;
+    int port = 0;
+    explicit LocalPort(int backlog = -1)
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+        if (backlog >= 0)
+            listen(fd, backlog);
+    }
+    ~LocalPort() { close(fd); }
+    std::string text() const { return std::to_string(port); }
+};
+
+TEST(GpsConnect, PortLookups)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        uint16_t port;
+    } cases[] = {{"5678", true, 5678}, {"2000", true, 2000}, {"65535", true, 65535},
+                 {"0", false, 0},      {"65536", false, 0}, {"70000", false, 0},
+                 {"-1", false, 0},     {"12x", false, 0},   {"", false, 0},
+                 {"no-such-service-zarn", false, 0}};
+    for (const Case &c : cases) {
+        uint16_t port = 0;
+        EXPECT_EQ(GpsLookupPort(c.text, &port), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
+    // A service name gives the service's port.
+    if (const servent *s = getservbyname("http", "tcp")) {
+        uint16_t port = 0;
+        ASSERT_TRUE(GpsLookupPort("http", &port));
+        EXPECT_EQ(port, ntohs(static_cast<uint16_t>(s->s_port)));
+    }
+}
+
+TEST(GpsConnect, LookupFailuresSayWhat)
+{
+    GpsConnectResult r = GpsOpenTcp("127.0.0.1", "nonsense");
+    EXPECT_EQ(r.fd, -1);
+    EXPECT_EQ(GpsConnectMessage(r), "Can't get \"nonsense\" service entry.");
+    r = GpsOpenTcp("", "5678");
+    EXPECT_EQ(r.fd, -1);
+    EXPECT_EQ(GpsConnectMessage(r), "Unknown GPS host: \"\".\n");
+}
+
+TEST(GpsConnect, RefusedPortNamesServerAndSystemText)
+{
+    LocalPort closed;  // bound, not listening: connections are refused
+    GpsConnectResult r = GpsOpenTcp("127.0.0.1", closed.text().c_str());
+    EXPECT_EQ(r.fd, -1);
+    EXPECT_EQ(r.err, ECONNREFUSED);
+    EXPECT_EQ(GpsConnectMessage(r),
+              "Can't connect to 127.0.0.1:" + closed.text() + "\n" + std::strerror(ECONNREFUSED));
+    // The setting's host and port reach the message as given.
+    const GpsServerAddress a = SplitGpsServer("localhost:" + closed.text());
+    r = GpsOpenTcp(a.host.c_str(), a.port.c_str());
+    EXPECT_EQ(r.text, "Can't connect to localhost:" + closed.text());
+}
+
+TEST(GpsConnect, ConnectsNonBlocking)
+{
+    LocalPort server(4);
+    GpsConnectResult r = GpsOpenTcp("127.0.0.1", server.text().c_str());
+    ASSERT_GE(r.fd, 0) << GpsConnectMessage(r);
+    int peer = accept(server.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    // Nothing to read yet: a non-blocking socket says so instead of waiting.
+    char c;
+    EXPECT_EQ(recv(r.fd, &c, 1, 0), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+    close(peer);
+    close(r.fd);
+}
+
+// A server whose accept queue is full never answers the handshake: the attempt gives up
+// after its time limit instead of holding the viewer for the system's minutes.
+TEST(GpsConnect, UnansweredConnectGivesUpInTime)
+{
+    LocalPort server(0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 8; ++i) {  // fill the accept queue, never accepting
+        GpsConnectResult f = GpsOpenTcp("127.0.0.1", server.text().c_str(), 200);
+        if (f.fd < 0)
+            break;
+        fillers.push_back(f.fd);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    GpsConnectResult r = GpsOpenTcp("127.0.0.1", server.text().c_str(), 300);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (int fd : fillers)
+        close(fd);
+    if (r.fd >= 0) {
+        close(r.fd);
+        GTEST_SKIP() << "this system's loopback accepted past a full queue";
+    }
+    EXPECT_EQ(r.err, ETIMEDOUT);
+    EXPECT_EQ(GpsConnectMessage(r), "Can't connect to 127.0.0.1:" + server.text() + "\n" +
+                                        std::strerror(ETIMEDOUT));
+    EXPECT_LT(seconds, 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The status bar's position read-out and the Locate dialog's texts, as tables: each row a
+// position, a display form and the exact text expected ("\xB0" is the degree-sign byte).
+#include "geo/datum.h"
+#include "geo/distance.h"
+#include "geo/locate.h"
+#include "geo/readout.h"
+#include "raster/map_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct ReadoutCase {
+    CoordFormat form;
+    double lat, lon;
+    const char *measure;   // null: no measurement running
+    const char *expected;
+};
+
+// New York City (40.7128, -74.0060): cs2cs gives 583959.372 4507350.998 in zone 18 (WGS 84).
+const ReadoutCase kReadoutCases[] = {
+    {0, 45.504305, -122.4194, nullptr, "45\xB0" "30'15.4\"N 122\xB0" "25'09.8\"W"},
+    {1, 45.504305, -122.4194, nullptr, "45\xB0" "30.258'N 122\xB0" "25.163'W"},
+    {2, -45.504305, 122.4194, nullptr, "45.50431S 122.41940E"},
+    // One blank before the measure text, which brings its own two leading blanks.
+    {2, 1.5, 2.5, "  3.4 mi  045\xB0", "1.50000N 2.50000E   3.4 mi  045\xB0"},
+    {kCoordUtm, 40.7128, -74.0060, nullptr, "583959E 4507351N Zone: 18 T"},
+    // The UTM read-out puts two blanks before the measure text.
+    {kCoordUtm, 40.7128, -74.0060, "  1.0 Km  090\xB0", "583959E 4507351N Zone: 18 T    1.0 Km  090\xB0"},
+    // South of the equator the grid counts from the false northing.
+    {kCoordUtm, -33.8688, 151.2093, nullptr, "334369E 6250948N Zone: 56 H"},
+    // Beyond 84 N the polar grid.
+    {kCoordUtm, 85.0, 10.0, nullptr, nullptr},
+};
+
+class Readout : public ::testing::TestWithParam<ReadoutCase> {};
+
+}  // namespace
+
+TEST(PixelReadout, ShowsTheMapPixel)
+{
+    EXPECT_STREQ(PixelReadout(120, 45).c_str(), "x=120 y=45");
+    EXPECT_STREQ(PixelReadout(0, 70000).c_str(), "x=0 y=70000");
+}
+
+TEST_P(Readout, TextOfPositionInForm)
+{
+    SelectDatum(kDatumWgs84);
+    const ReadoutCase &c = GetParam();
+    const std::string got = PositionReadout(c.form, c.lat, c.lon, c.measure).c_str();
+    if (c.expected) {
+        EXPECT_EQ(got, c.expected);
+    } else {
+        // Polar positions: the zone text of the polar grid, "00 Z" north and east.
+        EXPECT_NE(got.find(" Zone: 00 Z"), std::string::npos) << got;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Readout, ::testing::ValuesIn(kReadoutCases));
+
+TEST(Readout, UtmFollowsTheSelectedDatum)
+{
+    // The grid values depend on the ellipsoid: NAD27 (Clarke 1866) shifts the northing.
+    SelectDatum(kDatumWgs84);
+    const std::string wgs = PositionReadout(kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
+    int nad27 = -1;
+    for (int i = 0; i < kDatumCount; ++i)
+        if (DatumEllipsoid(i) != kEllipsoidWgs84 && DatumEllipsoid(i) != DatumEllipsoid(kDatumWgs84)) {
+            nad27 = i;
+            break;
+        }
+    ASSERT_GE(nad27, 0);
+    SelectDatum(nad27);
+    const std::string other = PositionReadout(kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
+    SelectDatum(kDatumWgs84);
+    EXPECT_NE(wgs, other);
+}
+
+TEST(Readout, MeasureTextFromTheConversionIsAppended)
+{
+    // The read-out takes MeasureText's text as it is: a 1-degree step east on the equator.
+    const MeasureTextBuf m = MeasureTextLatLon(0, 0, 0, 1, kUnitsMetric);
+    const std::string got = PositionReadout(1, 0, 1, m.c_str()).c_str();
+    EXPECT_EQ(got, std::string("0\xB0" "00.000'N 1\xB0" "00.000'E ") + m.c_str());
+    EXPECT_NE(got.find("111.2 Km  090\xB0"), std::string::npos) << got;
+}
+
+TEST(Locate, TitlesPromptAndLabelsFollowTheForm)
+{
+    EXPECT_STREQ(LocateTitle(0), "Locate by Latitude/Longitude");
+    EXPECT_STREQ(LocateTitle(2), "Locate by Latitude/Longitude");
+    EXPECT_STREQ(LocateTitle(kCoordUtm), "Locate by UTM");
+    EXPECT_EQ(LocatePrompt(0), "Enter as ddd\xB0mm'ss.s\" (0)");
+    EXPECT_EQ(LocatePrompt(1), "Enter as ddd\xB0mm.mmm' (1)");
+    EXPECT_EQ(LocatePrompt(2), "Enter as ddd.ddddd (2)");
+    EXPECT_EQ(LocatePrompt(3), "Enter as UTM (3)");
+    // A damaged profile's form is shown in the form its texts use, with its own number.
+    EXPECT_EQ(LocatePrompt(7), "Enter as ddd\xB0mm.mmm' (7)");
+    EXPECT_EQ(LocatePrompt(-1), "Enter as ddd\xB0mm.mmm' (-1)");
+    EXPECT_STREQ(LocateFirstLabel(1), "Latitude:");
+    EXPECT_STREQ(LocateSecondLabel(1), "Longitude:");
+    EXPECT_STREQ(LocateFirstLabel(kCoordUtm), "Easting:");
+    EXPECT_STREQ(LocateSecondLabel(kCoordUtm), "Northing:");
+}
+
+TEST(Locate, FieldTextsOfUtmAreWholeMetresAndZone)
+{
+    SelectDatum(kDatumWgs84);
+    const LocateFields f = LocateFieldTexts(kCoordUtm, 40.7128, -74.0060);
+    EXPECT_EQ(f.first, "583959");
+    EXPECT_EQ(f.second, "4507351");
+    EXPECT_EQ(f.zone, "18 T");
+    const LocateFields g = LocateFieldTexts(0, -45.504305, -122.4194);
+    EXPECT_EQ(g.first, "45\xB0" "30'15.4\"S");
+    EXPECT_EQ(g.second, "122\xB0" "25'09.8\"W");
+    EXPECT_EQ(g.zone, "");
+}
+
+// What the dialog fills in reads back to the position, to the precision of the form.
+struct RoundTripCase {
+    CoordFormat form;
+    double lat, lon;
+    double tolerance;   // degrees
+};
+const RoundTripCase kRoundTrips[] = {
+    {0, 45.504305, -122.4194, 0.1 / 3600},
+    {1, -33.8688, 151.2093, 0.001 / 60},
+    {2, 0.000004, -0.25, 0.000005},
+    {kCoordUtm, 40.7128, -74.0060, 1e-5},       // whole metres
+    {kCoordUtm, -33.8688, 151.2093, 1e-5},      // southern band letter
+    {kCoordUtm, 86.5, -40.0, 2e-4},             // polar grid: a metre is more longitude
+};
+
+class LocateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(LocateRoundTrip, FieldsReadBackToThePosition)
+{
+    SelectDatum(kDatumWgs84);
+    const RoundTripCase &c = GetParam();
+    const LocateFields f = LocateFieldTexts(c.form, c.lat, c.lon);
+    double lat = 99, lon = 99;
+    LocateParse(c.form, f.first.c_str(), f.second.c_str(), f.zone.c_str(), &lat, &lon);
+    EXPECT_NEAR(lat, c.lat, c.tolerance) << f.first << " | " << f.second << " | " << f.zone;
+    EXPECT_NEAR(lon, c.lon, c.tolerance) << f.first << " | " << f.second << " | " << f.zone;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LocateRoundTrip, ::testing::ValuesIn(kRoundTrips));
+
+TEST(Locate, UnparsableFieldsGiveZeroWithoutComplaint)
+{
+    double lat = 9, lon = 9;
+    LocateParse(1, "abc", "", nullptr, &lat, &lon);
+    EXPECT_EQ(lat, 0);
+    EXPECT_EQ(lon, 0);
+    // Blanks as separators and a hemisphere letter after the seconds.
+    LocateParse(0, "45 30 15.4 S", "122 25 9.8 W", nullptr, &lat, &lon);
+    EXPECT_NEAR(lat, -(45 + 30 / 60.0 + 15.4 / 3600), 1e-9);
+    EXPECT_NEAR(lon, -(122 + 25 / 60.0 + 9.8 / 3600), 1e-9);
+}
+
+TEST(Locate, OffViewAtEveryEdgeExceptOnVectorMaps)
+{
+    struct Case {
+        int x, y;
+        bool off;
+    };
+    const Case cases[] = {{0, 0, false},  {599, 299, false}, {-1, 10, true},  {10, -1, true},
+                          {600, 10, true}, {10, 300, true},  {-32768, 32767, true}};
+    for (const Case &c : cases) {
+        for (int type : {MAP_IMAGE, MAP_GEOTIFF, MAP_BSB})
+            EXPECT_EQ(LocateOffView(type, c.x, c.y, 600, 300), c.off) << c.x << "," << c.y;
+        EXPECT_FALSE(LocateOffView(MAP_VECTOR, c.x, c.y, 600, 300)) << c.x << "," << c.y;
+    }
+}

@@ -1,0 +1,459 @@
+// Tracking with a real GPS server: the viewer connects to zarn-gpsserver replaying a small
+// track log, draws the position marker on a calibrated picture map, re-centres near an edge,
+// fills the GPS monitor and the digital speedometer, and reports refused and lost
+// connections.
+#include "tests/harness/harness.h"
+#include "tests/window/gps_screen.h"
+
+#include "geo/coord_format.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+using namespace zarn::test;
+
+namespace {
+
+// The picture map: 1000 x 800 pixels from 45N 123W (pixel 0, 0) to 44N 122W (1000, 800), a
+// checkerboard of 25-pixel squares so that a pan shows in the pixels.
+constexpr int kMapWidth = 1000, kMapHeight = 800;
+const Rgb kSquareA = Rgb::hex(0x80c080), kSquareB = Rgb::hex(0x4080ff);
+
+double lon_of(double mx) { return -123.0 + mx / 1000.0; }
+double lat_of(double my) { return 45.0 - my / 800.0; }
+Rgb map_colour(int mx, int my) { return (mx / 25 + my / 25) % 2 == 0 ? kSquareA : kSquareB; }
+
+void write_map(const TempDir &dir, bool calibrated)
+{
+    std::string xpm = "/* XPM */\nstatic char *test[] = {\n\"1000 800 2 1\",\n"
+                      "\"a c #80c080\",\n\"b c #4080ff\",\n";
+    std::string row(kMapWidth, 'a');
+    for (int y = 0; y < kMapHeight; ++y) {
+        for (int x = 0; x < kMapWidth; ++x) row[x] = map_colour(x, y) == kSquareA ? 'a' : 'b';
+        xpm += "\"" + row + (y + 1 < kMapHeight ? "\",\n" : "\"\n");
+    }
+    xpm += "};\n";
+    write_file(dir.file("test.xpm"), xpm);
+    write_file(dir.file("test.des"),
+               calibrated ? "Test map\ntest\n\n450000N1230000W, 0, 0\n440000N1220000W, 1000, 800\n\n"
+                          : "Test map\ntest\n\n0N0E, 0, 0\n0N0E, 0, 0\n\n");
+    write_file(dir.file("map.db"), "");
+}
+
+// A port nothing listens on at the moment.
+int free_port()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        if (s >= 0) close(s);
+        return 0;
+    }
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+bool accepts(int port)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+struct Leg {
+    double mx, my;   // map pixel of the position
+    int seconds;     // how many one-second records
+};
+
+// A track log with one record per second: 12.4 knots, 61 m.
+std::string track_log(const std::vector<Leg> &legs)
+{
+    std::string log = "zarnlog 1.0 Thu Dec 17 10:00:00 2026\n";
+    int t = 0;
+    char line[160];
+    for (const Leg &leg : legs)
+        for (int i = 0; i < leg.seconds; ++i, ++t) {
+            std::snprintf(line, sizeof line, "1 %f %f 12.4 61 12/17/2026 10:%02d:%02d\n",
+                          lat_of(leg.my), lon_of(leg.mx), t / 60, t % 60);
+            log += line;
+        }
+    return log + "end Thu Dec 17 10:30:00 2026\n";
+}
+
+// Pixels of the view away from (x, y) that do not show the map at this origin.
+int map_mismatches(const Image &view, int origin_x, int origin_y, int x, int y)
+{
+    int bad = 0;
+    for (int vy = 3; vy < view.height(); vy += 17)
+        for (int vx = 3; vx < view.width(); vx += 13) {
+            if (std::abs(vx - x) < 12 && std::abs(vy - y) < 12) continue;
+            if (!(view.at(vx, vy) == map_colour(vx + origin_x, vy + origin_y))) ++bad;
+        }
+    return bad;
+}
+
+class GpsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        x = std::make_unique<XServer>();
+    }
+
+    std::unique_ptr<Viewer> start_viewer(int port, bool calibrated,
+                                         std::vector<std::string> general = {},
+                                         const std::string &sections = "")
+    {
+        return start_viewer_with("127.0.0.1:" + std::to_string(port), calibrated,
+                                 std::move(general), sections);
+    }
+
+    std::unique_ptr<Viewer> start_viewer_with(const std::string &server, bool calibrated,
+                                         std::vector<std::string> general = {},
+                                         const std::string &sections = "")
+    {
+        write_map(maps, calibrated);
+        Viewer::Options o;
+        o.mapdir = maps.path();
+        o.general = std::move(general);
+        o.sections = "[Maps]\r\ncurrent=test.des\r\n[Servers]\r\nserver1=" + server + "\r\n" +
+                     sections;
+        auto v = std::make_unique<Viewer>(*x, o);
+        if (!v->wait_main_window()) ADD_FAILURE() << "no main window\n" << v->output();
+        return v;
+    }
+
+    // zarn-gpsserver replaying `log` on `port` into `server`; left null (and the test
+    // skipped) when this build's server cannot replay yet.
+    void start_server(const std::string &log, int port)
+    {
+        write_file(dir.file("track.zlog"), log);
+        auto p = std::make_unique<Process>(
+            std::vector<std::string>{ZARN_GPSSERVER_BIN, "--listen", "127.0.0.1", "--port",
+                                     std::to_string(port), "--replay", dir.file("track.zlog")},
+            std::vector<std::pair<std::string, std::string>>{}, dir.path(),
+            dir.file("server.log"));
+        const bool up = wait_until([&] { return !p->running() || accepts(port); });
+        if (!p->running()) {
+            const std::string said = p->output();
+            if (said.find("usage:") != std::string::npos) {
+                GTEST_SKIP() << "zarn-gpsserver cannot replay a track log in this build";
+            }
+            FAIL() << "zarn-gpsserver ended: " << said;
+        }
+        ASSERT_TRUE(up) << "zarn-gpsserver does not accept connections on " << port;
+        server = std::move(p);
+    }
+
+    Rect widget_rect(Viewer &v, const std::string &name)
+    {
+        const XWindow w = v.widget_window(name);
+        return w ? x->geometry(w) : Rect{};
+    }
+
+    void click_centre(const Rect &r) { x->click(r.x + r.width / 2, r.y + r.height / 2); }
+
+    // Pulls down a menu of the menu bar and chooses an item.
+    void menu(Viewer &v, const std::string &cascade, const std::string &item)
+    {
+        const Rect c = widget_rect(v, cascade);
+        ASSERT_GT(c.width, 0) << cascade;
+        click_centre(c);
+        XWindow w = 0;
+        ASSERT_TRUE(wait_until([&] {
+            w = v.widget_window(item, true);
+            return w && x->viewable(w);
+        })) << item;
+        click_centre(x->geometry(w));
+    }
+
+    // The error dialog's button is a gadget without a window of its own: click on its label.
+    void click_ok(XWindow dialog)
+    {
+        const auto ok = text_in(dialog, "OK");
+        ASSERT_TRUE(ok.has_value());
+        const Rect e = x->geometry(dialog);
+        x->click(e.x + ok->x - kTextMargin + ok->width / 2,
+                 e.y + ok->y - kTextMargin + ok->height / 2);
+    }
+
+    Image view(Viewer &v) { return x->capture(widget_rect(v, "draw_w")); }
+
+    // A text in a window; the capture gets a light margin, so that a large font's descent
+    // may reach past the window's bottom edge.
+    std::optional<Rect> text_in(XWindow w, const std::string &text,
+                                const std::string &font = "fixed")
+    {
+        return zarn::test::text_in(*x, w, text, font);
+    }
+
+    std::unique_ptr<XServer> x;
+    TempDir maps, dir;
+    std::unique_ptr<Process> server;
+};
+
+TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdge)
+{
+    const int port = free_port();
+    ASSERT_NE(port, 0);
+    auto v = start_viewer(port, true,
+                          {"instruments=on", "speedometer=on", "analog_speedometer=off",
+                           "digiposition=off", "utmposition=off", "units=english", "ddd=0"},
+                          "[Layout]\r\ndigispeed=+700+500\r\n");   // off the map
+    const Rect area = widget_rect(*v, "draw_w");
+    ASSERT_GT(area.width, 200);
+    ASSERT_GT(area.height, 100);
+    ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }))
+        << "the map is not shown";
+
+    // First well inside the view, then 10 pixels from its right edge.
+    const Leg inside{200.5, 60.5, 15};
+    const Leg near_edge{area.width - 10 + 0.5, 60.5, 120};
+    start_server(track_log({inside, near_edge}), port);
+    if (!server) return;
+
+    // The main toolbar's Toggle Tracking button, its last but one.
+    std::vector<const WidgetInfo *> tools;
+    for (const WidgetInfo *t : v->widgets().find_all("tool"))
+        if (t->path.find(".work_area.toolbar.") != std::string::npos) tools.push_back(t);
+    ASSERT_GE(tools.size(), 2u);
+    const Rect toggle = x->geometry(tools[tools.size() - 2]->window);
+    const Image resting = x->capture(toggle);
+
+    menu(*v, "gps", "Monitor GPS...");
+    const XWindow monitor = x->wait_window("Monitor GPS Connection");
+    ASSERT_NE(monitor, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("monitor-idle");
+    menu(*v, "gps", "Start Tracking");
+
+    // The monitor shows the fix. A replayed log knows no fix mode: the server reports 0,
+    // "Locked on", and the marker is the green one.
+    const std::string lat = FormatLatitude(kCoordDms, lat_of(inside.my)).c_str();
+    const std::string lon = FormatLongitude(kCoordDms, lon_of(inside.mx)).c_str();
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Locked on") && text_in(monitor, lat) && text_in(monitor, "Stop");
+    })) << v->save_screenshot("monitor");
+    EXPECT_TRUE(text_in(monitor, lon.substr(0, 10)));   // the field shows its first characters
+    EXPECT_TRUE(text_in(monitor, "14.3"));               // 12.4 knots in mph
+    EXPECT_TRUE(text_in(monitor, "feet"));
+    EXPECT_TRUE(text_in(monitor, "200"));                // 61 m
+    // Every reply moves the tracking button's animation.
+    EXPECT_TRUE(wait_until([&] { return !(x->capture(toggle) == resting); }));
+
+    // The digital speedometer follows the heartbeat.
+    const XWindow speedo = x->wait_by_instance("speedo");
+    ASSERT_NE(speedo, 0u);
+    EXPECT_EQ(x->geometry(speedo).x, 700);
+    EXPECT_EQ(x->geometry(speedo).y, 500);
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(speedo, "14.3", "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*") &&
+               text_in(speedo, "mph");
+    })) << v->save_screenshot("speedo");
+
+    // Closing the monitor uncovers the map; the marker is drawn again at the fix's pixel.
+    const Rect cont = x->geometry(v->widget_window("Continue", true));
+    click_centre(cont);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(monitor); }));
+    EXPECT_TRUE(wait_until([&] { return mark_mismatches(view(*v), 3, 200, 60) == 0; }))
+        << v->save_screenshot("marker");
+    EXPECT_EQ(map_mismatches(view(*v), 0, 0, 200, 60), 0);
+
+    // Near the edge the view re-centres on the fix before the marker is drawn.
+    const int origin_x = area.width - 10 - area.width / 2;
+    EXPECT_TRUE(wait_until([&] {
+        const Image img = view(*v);
+        return map_mismatches(img, origin_x, 0, area.width / 2, 60) == 0 &&
+               mark_mismatches(img, 3, area.width / 2, 60) == 0;
+    }, milliseconds(60000))) << v->save_screenshot("recentred");
+
+    // Starting again while connected only beeps.
+    const int bells = x->bells();
+    menu(*v, "gps", "Start Tracking");
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+
+    // The monitor's button stops tracking and then reads "Start"; the toolbar starts again.
+    menu(*v, "gps", "Monitor GPS...");
+    ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    click_centre(x->geometry(v->widget_window("tracking", true)));
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("stopped");
+    click_centre(toggle);
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
+        << v->save_screenshot("restarted");
+    click_centre(x->geometry(v->widget_window("Continue", true)));
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(monitor); }));
+
+    // The server going away stops tracking with a message; the viewer lives on.
+    server->terminate();
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << v->save_screenshot("lost");
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(err, "The connection was closed by the GPS server 127.0.0.1:" +
+                                std::to_string(port)).has_value();
+    })) << v->save_screenshot("lost");
+    EXPECT_TRUE(v->running());
+    // Once the message is gone, the map shows without the marker.
+    click_ok(err);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    EXPECT_TRUE(wait_until([&] { return map_mismatches(view(*v), origin_x, 0, -100, -100) == 0; }))
+        << v->save_screenshot("unmarked");
+
+    // The heartbeat shows the lost connection, and Start Tracking reconnects once the
+    // server is back on its port.
+    menu(*v, "gps", "Monitor GPS...");
+    ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("lost-monitor");
+    server.reset();
+    start_server(track_log({inside}), port);
+    if (!server) return;
+    menu(*v, "gps", "Start Tracking");
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
+        << v->save_screenshot("reconnected");
+    EXPECT_TRUE(v->running());
+}
+
+TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
+{
+    const int port = free_port();
+    ASSERT_NE(port, 0);
+    auto v = start_viewer(port, true);
+    menu(*v, "gps", "Start Tracking");
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << v->save_screenshot("refused");
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(err, "Can't connect to 127.0.0.1:" + std::to_string(port)) &&
+               text_in(err, std::strerror(ECONNREFUSED));
+    })) << v->save_screenshot("refused");
+    // Still not connected: Stop Tracking only rings the bell.
+    click_ok(err);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    const int bells = x->bells();
+    menu(*v, "gps", "Stop Tracking");
+    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    EXPECT_TRUE(v->running());
+}
+
+TEST_F(GpsWindowTest, ServerSettingsThatCannotWorkAreReported)
+{
+    struct Case {
+        const char *setting;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {"You have not choosen a Server!", "Go to Edit/Preferences/GPS and", "select a Server."}},
+        {"127.0.0.1:nosuchservice", {"Can't get \"nosuchservice\" service entry."}},
+        {"127.0.0.1:0", {"Can't get \"0\" service entry."}},
+    };
+    for (const Case &c : cases) {
+        auto v = start_viewer_with(c.setting, false);
+        menu(*v, "gps", "Start Tracking");
+        const XWindow err = x->wait_window("Error");
+        ASSERT_NE(err, 0u) << c.setting;
+        EXPECT_TRUE(wait_until([&] {
+            for (const std::string &line : c.lines)
+                if (!text_in(err, line)) return false;
+            return true;
+        })) << c.setting << " " << v->save_screenshot("setting");
+        // Nothing was connected: Stop Tracking only rings the bell.
+        click_ok(err);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+        const int bells = x->bells();
+        menu(*v, "gps", "Stop Tracking");
+        EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << c.setting;
+    }
+}
+
+TEST_F(GpsWindowTest, ScaleBarShowsOnACalibratedMapOnly)
+{
+    {
+        auto v = start_viewer(free_port(), false);
+        ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }));
+        const Image bar = x->capture(widget_rect(*v, "text_3.text_3"));
+        EXPECT_EQ(bar.dark_pixels(), 0u) << v->save_screenshot("uncalibrated");
+    }
+    auto v = start_viewer(free_port(), true);
+    ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }));
+    const Rect bar_rect = widget_rect(*v, "text_3.text_3");
+    EXPECT_TRUE(wait_until([&] {
+        return x->find_text(x->capture(bar_rect), "mi").has_value();
+    })) << v->save_screenshot("scalebar");
+    // The bar: a horizontal line of ink from x = 5 in the middle row.
+    const Image bar = x->capture(bar_rect);
+    int ink = 0;
+    for (int px = 5; px < bar.width() / 2; ++px)
+        if (bar.at(px, bar.height() / 2 - 1).r < 100 || bar.at(px, bar.height() / 2).r < 100) ++ink;
+    EXPECT_GT(ink, bar.width() / 4);
+}
+
+TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
+{
+    struct Instrument {
+        const char *instance, *key, *place;
+        int x, y, width, height;
+    } instruments[] = {
+        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40},
+        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162},
+        {"position", "digiposition", "+620+280", 620, 280, 240, 80},
+        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80},
+    };
+    std::string layout = "[Layout]\r\n";
+    for (const Instrument &i : instruments) layout += std::string(i.key) + "=" + i.place + "\r\n";
+    auto v = start_viewer(free_port(), true,
+                          {"instruments=on", "speedometer=on", "analog_speedometer=on",
+                           "digiposition=on", "utmposition=on"},
+                          layout);
+    for (const Instrument &i : instruments) {
+        const XWindow w = x->wait_by_instance(i.instance);
+        ASSERT_NE(w, 0u) << i.instance;
+        EXPECT_EQ(x->geometry(w), (Rect{i.x, i.y, i.width, i.height})) << i.instance;
+    }
+    // The analog dial shows its image: the needle starts at zero, in red.
+    const Image dial = x->capture(x->find_by_instance("speeda"));
+    EXPECT_GT(dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }), 50u);
+
+    // Instruments off hides every window, its own switch still on.
+    menu(*v, "view", "Show Instruments");
+    EXPECT_TRUE(wait_until([&] {
+        for (const Instrument &i : instruments)
+            if (x->find_by_instance(i.instance)) return false;
+        return true;
+    })) << v->save_screenshot("instruments-off");
+    menu(*v, "view", "Show Instruments");
+    const XWindow speedo = x->wait_by_instance("speedo");
+    ASSERT_NE(speedo, 0u);
+
+    // A moved window's place is kept at shutdown.
+    x->move_resize(speedo, {650, 30, 120, 40});
+    ASSERT_TRUE(wait_until([&] { return x->geometry(speedo).x == 650; }));
+    const auto st = v->close();
+    ASSERT_TRUE(st.has_value());
+    EXPECT_EQ(v->profile_value("Layout", "digispeed"), "+650+30");
+    EXPECT_EQ(v->profile_value("Layout", "utmdigipos"), "+620+400");
+    EXPECT_EQ(v->profile_value("General", "instruments"), "on");
+}
+
+}  // namespace
