@@ -20,7 +20,6 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
-#include <cerrno>
 #include <string>
 
 namespace {
@@ -45,13 +44,19 @@ XtTranslations traversal()
     return parsed;
 }
 
+// The message and, on its second line, the system's reason when a system call failed.
+std::string with_reason(const MapMessage &m)
+{
+    return m.system_error.empty() ? m.text : m.text + "\n" + m.system_error;
+}
+
 void show_messages(const std::vector<MapMessage> &messages)
 {
     for (const MapMessage &m : messages) {
         if (m.kind == MapMessage::InternalError)
             internal_error(m.text.c_str());
         else
-            error(m.text.c_str(), 0);
+            error(with_reason(m).c_str(), 0);
     }
 }
 
@@ -192,8 +197,7 @@ void show_map_dialog(Widget parent)
     if (dialog.shell) return;   // only one at a time
     MapMessage problem;
     if (!open_db(app.mapdir, &problem)) {
-        errno = 0;
-        fatal_error(problem.text.c_str(), 0);
+        fatal_error(with_reason(problem).c_str(), 0);
     }
 
     Position x = 0, y = 0;

@@ -141,3 +141,67 @@ void raster_compact_palette(RasterImage *image)
     image->colours = distinct;
     image->compacted = 1;
 }
+
+RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours)
+{
+    if (!image || image->colours > 0)
+        return image;
+    max_colours = std::clamp(max_colours, 2, 256);
+    const size_t n = static_cast<size_t>(image->width) * image->height;
+    const uint8_t *px = image->pixels.data();
+    auto rgb_at = [px](size_t p) {
+        return (uint32_t{px[p * 3]} << 16) | (uint32_t{px[p * 3 + 1]} << 8) | px[p * 3 + 2];
+    };
+    // Distinct colours at `bits` bits a component, sorted; stops counting past the limit.
+    std::vector<uint32_t> keys;
+    int bits = 8;
+    for (; bits >= 1; --bits) {
+        const uint32_t keep = (0xFFu << (8 - bits)) & 0xFFu;
+        const uint32_t mask = (keep << 16) | (keep << 8) | keep;
+        keys.clear();
+        uint32_t last = 0xFFFFFFFFu;
+        std::vector<uint32_t> seen;
+        seen.reserve(static_cast<size_t>(max_colours) + 1);
+        bool over = false;
+        for (size_t p = 0; p < n && !over; ++p) {
+            const uint32_t k = rgb_at(p) & mask;
+            if (k == last) continue;   // runs of one colour are the common case
+            last = k;
+            auto it = std::lower_bound(seen.begin(), seen.end(), k);
+            if (it != seen.end() && *it == k) continue;
+            seen.insert(it, k);
+            over = seen.size() > static_cast<size_t>(max_colours);
+        }
+        if (!over) {
+            keys = std::move(seen);
+            break;
+        }
+    }
+    if (bits < 1)
+        return image;   // cannot happen: one bit a component gives 8 colours
+    RasterImage *out = raster_image_new(image->width, image->height, std::max<int>(1, int(keys.size())));
+    if (!out)
+        return image;
+    out->first_row = image->first_row;
+    out->end_row = image->end_row;
+    const uint32_t keep = (0xFFu << (8 - bits)) & 0xFFu;
+    const uint32_t mask = (keep << 16) | (keep << 8) | keep;
+    const uint32_t half = bits == 8 ? 0 : (1u << (7 - bits));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        out->palette[i * 3] = static_cast<uint8_t>(((keys[i] >> 16) & 0xFF) | half);
+        out->palette[i * 3 + 1] = static_cast<uint8_t>(((keys[i] >> 8) & 0xFF) | half);
+        out->palette[i * 3 + 2] = static_cast<uint8_t>((keys[i] & 0xFF) | half);
+    }
+    uint32_t last = 0xFFFFFFFFu;
+    uint8_t last_index = 0;
+    for (size_t p = 0; p < n; ++p) {
+        const uint32_t k = rgb_at(p) & mask;
+        if (k != last) {
+            last = k;
+            last_index = static_cast<uint8_t>(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
+        }
+        out->pixels[p] = last_index;
+    }
+    raster_image_release(image);
+    return out;
+}

@@ -39,6 +39,10 @@ struct ColourContext {
     unsigned short last_r = 0, last_g = 0, last_b = 0;
 };
 
+// From Xlib's extension interface (Xlibint.h, whose macros are best kept out of C++).
+extern "C" int (*XESetCloseDisplay(Display *, int, int (*)(Display *, XExtCodes *)))(Display *,
+                                                                                    XExtCodes *);
+
 namespace {
 
 // One context per display and visual for the whole run: a new one per drawing would create
@@ -47,6 +51,24 @@ std::vector<std::unique_ptr<ColourContext>> &contexts()
 {
     static std::vector<std::unique_ptr<ColourContext>> list;
     return list;
+}
+
+// A closed display's contexts go with it: a later display may reuse its address.
+int forget_display(Display *display, XExtCodes *)
+{
+    auto &list = contexts();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [display](const auto &c) { return c->display == display; }),
+               list.end());
+    return 0;
+}
+
+void watch_display_close(Display *display)
+{
+    for (const auto &c : contexts())
+        if (c->display == display) return;   // already watched
+    if (XExtCodes *codes = XAddExtension(display))
+        XESetCloseDisplay(display, codes->extension, forget_display);
 }
 
 uint32_t key_of(unsigned r8, unsigned g8, unsigned b8) { return (r8 << 16) | (g8 << 8) | b8; }
@@ -207,6 +229,7 @@ ColourContext *colour_context_new(Widget shell)
         if (c->display == dpy && c->visual == visual && c->depth == depth)
             return c.get();
 
+    watch_display_close(dpy);
     auto ctx = std::make_unique<ColourContext>();
     ctx->display = dpy;
     ctx->visual = visual;
@@ -302,6 +325,10 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
         if (image->colours > 0)
             raster_compact_palette(image);
     }
+    // The window shows the screen's default colormap, not the context's private one, so on a
+    // colormap visual RGB pixels go through a palette allocated there like any chart's.
+    if (image->colours == 0 && ctx->indirect)
+        image = raster_rgb_to_palette(image, std::min(ctx->entries, 256));
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {
