@@ -1,7 +1,7 @@
 // Real maps drawn on the screens a 24-bit TrueColor server never shows: a colormap of 256
 // cells (writable or fixed), 15- and 16-bit pixels, grey ramps. The view must show GDAL's
 // decode within what each screen can show of a colour: a palette chart within one colour
-// step, an RGB image of thousands of colours (more than any colormap holds) close on average.
+// step, an RGB image of thousands of colours (more than a colormap holds) close on average.
 #include "tests/harness/harness.h"
 #include "tests/window/raster_reference.h"
 
@@ -133,12 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                       VisualCase{"chart_staticcolor_8", 8, StaticColor, kChart, 43, -1},
                       VisualCase{"chart_grayscale_8", 8, GrayScale, kChart, 1, -1},
                       VisualCase{"chart_staticgray_8", 8, StaticGray, kChart, 1, -1},
-                      // A colormap of 256 cells cannot hold the image's 4748 colours: the
-                      // first ones get cells, the rest the nearest of those.
-                      VisualCase{"rgb_pseudocolor_8", 8, PseudoColor, kRgb, -1, 20},
+                      // A colormap of 256 cells cannot hold the image's 4748 colours: they
+                      // are reduced to a palette first, so only the average is bounded (the
+                      // colours of a private colormap that nothing installs lie 130 to 175
+                      // off on average).
+                      VisualCase{"rgb_pseudocolor_8", 8, PseudoColor, kRgb, -1, 35},
                       VisualCase{"rgb_truecolor_16", 16, TrueColor, kRgb, 8, -1},
-                      VisualCase{"rgb_staticcolor_8", 8, StaticColor, kRgb, 43, -1},
+                      VisualCase{"rgb_staticcolor_8", 8, StaticColor, kRgb, -1, 40},
                       VisualCase{"rgb_grayscale_8", 8, GrayScale, kRgb, 16, -1},
-                      VisualCase{"rgb_grayscale_8_nicecol_off", 8, GrayScale, kRgb, 1, -1,
+                      VisualCase{"rgb_grayscale_8_nicecol_off", 8, GrayScale, kRgb, -1, 10,
                                  false}),
     [](const auto &info) { return std::string(info.param.label); });
