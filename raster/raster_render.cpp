@@ -18,7 +18,6 @@
 struct ColourCell {
     unsigned long pixel = 0;
     uint8_t red = 0, green = 0, blue = 0;   // top 8 bits of each component
-    bool used = false;
 };
 
 struct ColourContext {
@@ -31,10 +30,9 @@ struct ColourContext {
     int entries = 0;
     Colormap colormap = None;
     std::map<uint32_t, ColourCell *> by_colour;   // key: 0xRRGGBB of the 8-bit components
-    std::map<unsigned long, ColourCell *> by_pixel;
-    std::vector<std::unique_ptr<ColourCell>> cells;
-    int free_cells = 0;
-    int reserved_index = -1;
+    std::vector<std::unique_ptr<ColourCell>> cells;      // colours allocated, as obtained
+    std::vector<std::unique_ptr<ColourCell>> stand_ins;  // colours given a nearest cell's pixel
+    bool full = false;                                   // the colormap refused a colour
     int red_shift = 0, green_shift = 0, blue_shift = 0;
     unsigned long red_size = 0, green_size = 0, blue_size = 0;
     ColourCell *last_hit = nullptr;
@@ -85,65 +83,56 @@ void mask_shift_size(unsigned long mask, int *shift, unsigned long *size)
     *size = 1UL << bits;
 }
 
-void enter_cell(ColourContext *ctx, ColourCell *cell)
+ColourCell *new_cell(std::vector<std::unique_ptr<ColourCell>> &list, unsigned long pixel,
+                     unsigned r8, unsigned g8, unsigned b8)
 {
-    ctx->by_colour[key_of(cell->red, cell->green, cell->blue)] = cell;
-    ctx->by_pixel[cell->pixel] = cell;
+    auto owned = std::make_unique<ColourCell>();
+    owned->pixel = pixel;
+    owned->red = static_cast<uint8_t>(r8);
+    owned->green = static_cast<uint8_t>(g8);
+    owned->blue = static_cast<uint8_t>(b8);
+    list.push_back(std::move(owned));
+    return list.back().get();
 }
 
-void remove_cell(ColourContext *ctx, ColourCell *cell)
+// The cell of `cells` nearest to (r8, g8, b8) by squared distance (the first minimum wins).
+const ColourCell *nearest_cell(const ColourContext *ctx, unsigned r8, unsigned g8, unsigned b8)
 {
-    auto c = ctx->by_colour.find(key_of(cell->red, cell->green, cell->blue));
-    if (c != ctx->by_colour.end() && c->second == cell) ctx->by_colour.erase(c);
-    auto p = ctx->by_pixel.find(cell->pixel);
-    if (p != ctx->by_pixel.end() && p->second == cell) ctx->by_pixel.erase(p);
+    long best = -1;
+    const ColourCell *nearest = nullptr;
+    for (const auto &c : ctx->cells) {
+        long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
+        long d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < best) { best = d; nearest = c.get(); }
+    }
+    return nearest;
 }
 
 unsigned long colour_context_allocate(ColourContext *ctx, XColor *colour)
 {
-    unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
+    const unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
+    const uint32_t key = key_of(r8, g8, b8);
     ColourCell *cell = nullptr;
+    XColor c = *colour;
+    c.flags = DoRed | DoGreen | DoBlue;
     if (ctx->read_only) {
-        XColor c = *colour;
         alloc_nearest_colour(ctx->display, ctx->colormap, &c);
-        auto owned = std::make_unique<ColourCell>();
-        owned->pixel = c.pixel;
-        owned->red = static_cast<uint8_t>(r8);
-        owned->green = static_cast<uint8_t>(g8);
-        owned->blue = static_cast<uint8_t>(b8);
-        owned->used = true;
-        cell = owned.get();
-        ctx->cells.push_back(std::move(owned));
-    } else if (ctx->free_cells <= 0) {
-        // Full: the nearest cell by squared distance; nothing is entered.
-        long best = -1;
-        ColourCell *nearest = nullptr;
-        for (const auto &c : ctx->cells) {
-            long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
-            long d = dr * dr + dg * dg + db * db;
-            if (best < 0 || d < best) { best = d; nearest = c.get(); }
-        }
-        ctx->last_hit = nearest;
-        return nearest ? nearest->pixel : 0;
+        cell = new_cell(ctx->cells, c.pixel, r8, g8, b8);
+    } else if (!ctx->full && XAllocColor(ctx->display, ctx->colormap, &c)) {
+        // Kept with the colour obtained, which the nearest-cell search compares against.
+        cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
     } else {
-        for (const auto &c : ctx->cells)
-            if (!c->used) { cell = c.get(); break; }
-        if (!cell) return 0;
-        cell->used = true;
-        --ctx->free_cells;
-        remove_cell(ctx, cell);
-        cell->red = static_cast<uint8_t>(r8);
-        cell->green = static_cast<uint8_t>(g8);
-        cell->blue = static_cast<uint8_t>(b8);
-        XColor store{};
-        store.pixel = cell->pixel;
-        store.red = static_cast<unsigned short>(r8 << 8);
-        store.green = static_cast<unsigned short>(g8 << 8);
-        store.blue = static_cast<unsigned short>(b8 << 8);
-        store.flags = DoRed | DoGreen | DoBlue;
-        XStoreColor(ctx->display, ctx->colormap, &store);
+        // Full: from now on new colours take the nearest colour already held, without a
+        // round trip to the server per colour; the choice is remembered for the colour.
+        ctx->full = true;
+        if (const ColourCell *near = nearest_cell(ctx, r8, g8, b8)) {
+            cell = new_cell(ctx->stand_ins, near->pixel, r8, g8, b8);
+        } else {
+            alloc_nearest_colour(ctx->display, ctx->colormap, &c);
+            cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
+        }
     }
-    enter_cell(ctx, cell);
+    ctx->by_colour[key] = cell;
     ctx->last_hit = cell;
     return cell->pixel;
 }
@@ -260,46 +249,11 @@ ColourContext *colour_context_new(Widget shell)
             mask_shift_size(visual->blue_mask, &ctx->blue_shift, &ctx->blue_size);
         }
     } else {
-        ctx->colormap = XCreateColormap(dpy, root, visual, AllocAll);
-        int n = ctx->entries;
-        int default_entries = DefaultVisualOfScreen(scr)->map_entries;
-        Colormap def = DefaultColormapOfScreen(scr);
-        for (int start = 0; start < n; start += 256) {
-            int count = std::min(256, n - start);
-            std::vector<XColor> block(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start) + static_cast<unsigned long>(i);
-                block[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
-            }
-            int known = std::clamp(default_entries - start, 0, count);
-            if (known > 0) XQueryColors(dpy, def, block.data(), known);
-            for (int i = known; i < count; ++i)
-                block[static_cast<size_t>(i)].red = block[static_cast<size_t>(i)].green =
-                    block[static_cast<size_t>(i)].blue = 0xFFFF;
-            XStoreColors(dpy, ctx->colormap, block.data(), count);
-            for (const XColor &c : block) {
-                auto cell = std::make_unique<ColourCell>();
-                cell->pixel = c.pixel;
-                cell->red = static_cast<uint8_t>(c.red >> 8);
-                cell->green = static_cast<uint8_t>(c.green >> 8);
-                cell->blue = static_cast<uint8_t>(c.blue >> 8);
-                enter_cell(ctx.get(), cell.get());
-                ctx->cells.push_back(std::move(cell));
-            }
-        }
-        unsigned long black = BlackPixelOfScreen(scr), white = WhitePixelOfScreen(scr);
-        ctx->free_cells = 0;
-        for (size_t i = 0; i < ctx->cells.size(); ++i) {
-            ColourCell *cell = ctx->cells[i].get();
-            if (cell->pixel == black || cell->pixel == white) {
-                cell->used = true;
-            } else if (ctx->reserved_index < 0) {
-                cell->used = true;
-                ctx->reserved_index = static_cast<int>(i);
-            } else {
-                ++ctx->free_cells;
-            }
-        }
+        // Writable visual: colours are allocated in the colormap the map window shows. A
+        // private colormap would show only once installed, which nothing does for a
+        // window inside the shell, and every other colour of the window would change then.
+        XtVaGetValues(shell, XtNcolormap, &ctx->colormap, nullptr);
+        if (ctx->colormap == None) ctx->colormap = DefaultColormapOfScreen(scr);
     }
     contexts().push_back(std::move(ctx));
     return contexts().back().get();
@@ -320,13 +274,8 @@ unsigned long colour_context_pixel(ColourContext *ctx, XColor *colour)
     ctx->last_b = colour->blue;
     auto found = ctx->by_colour.find(key_of(colour->red >> 8, colour->green >> 8, colour->blue >> 8));
     if (found != ctx->by_colour.end()) {
-        ColourCell *cell = found->second;
-        if (!cell->used) {
-            cell->used = true;
-            --ctx->free_cells;
-        }
-        ctx->last_hit = cell;
-        return cell->pixel;
+        ctx->last_hit = found->second;
+        return found->second->pixel;
     }
     return colour_context_allocate(ctx, colour);
 }

@@ -22,7 +22,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # Only the repository's own files; the runner's file argument is a regular expression.
 "$runner" -clang-tidy-binary "$tidy" -p "$build" -j"${TIDY_JOBS:-$(nproc)}" -quiet \
-          -header-filter="^$top/" "^$top/${files:+.*$files}" >"$out" 2>/dev/null || true
+          -header-filter="^$top/" "^$top/${files:+.*($files)}" >"$out" 2>/dev/null || true
 
 # One line per finding, each once (a header's finding shows up in every file including it).
 # `clang-tidy -p BUILD FILE` shows the source lines and notes of one.
