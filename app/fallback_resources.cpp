@@ -67,6 +67,7 @@ const char *const fixed_resources[] = {
     "*XmToggleButton.selectColor: green",
     "*XmToggleButtonGadget.selectColor: green",
 
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long values are split over lines on purpose
     "*mw.columnLabels: Nr., Name, Latitude, Longitude, Dist., Bear., Easting, Northing, Zone, "
     "Alarm Rad, Description, Action",
     "*mw.columnLabelAlignments: ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "

@@ -79,6 +79,9 @@ void create_dialog()
     }
     fd.dialog = XmCreateFileSelectionDialog(app.toplevel, const_cast<char *>("file_sb"), args, n);
     if (home) XmStringFree(home);
+    XtAddCallback(fd.dialog, XtNdestroyCallback, [](Widget, XtPointer, XtPointer) {
+        fd.dialog = nullptr;
+    }, nullptr);
     XtAddCallback(fd.dialog, XmNokCallback, FileDialogOk, nullptr);
     XtAddCallback(fd.dialog, XmNcancelCallback, FileDialogCancel, nullptr);
     Widget shell = XtParent(fd.dialog);

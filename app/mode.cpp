@@ -12,16 +12,19 @@ namespace {
 
 unsigned mode_word = 0;
 
-// Cursors are made on first use and kept for the run.
+// Cursors are made on first use and kept as long as the map view lives.
 struct ViewCursors {
     Cursor watch = None, pencil = None, target = None, bulls = None;
     bool made = false;
 };
 ViewCursors cursors;
 
+void forget_cursors(Widget, XtPointer, XtPointer) { cursors = ViewCursors{}; }
+
 void make_cursors(Display *dpy)
 {
     cursors.made = true;
+    XtAddCallback(app.draw_w, XtNdestroyCallback, forget_cursors, nullptr);
     cursors.watch = XCreateFontCursor(dpy, XC_watch);
     cursors.pencil = XCreateFontCursor(dpy, XC_pencil);
     cursors.target = XCreateFontCursor(dpy, XC_target);

@@ -8,6 +8,8 @@
 #include <string>
 
 namespace {
+// Pixels of the names allocated so far, for the display they were allocated on.
+Display *known_display = nullptr;
 std::map<std::string, Pixel> known;
 }
 
@@ -17,6 +19,10 @@ Pixel LookupColorPixel(Widget w, const char *name)
     if (!w) return 0;
     Display *dpy = XtDisplay(w);
     const int screen = DefaultScreen(dpy);
+    if (dpy != known_display) {
+        known.clear();
+        known_display = dpy;
+    }
     if (auto it = known.find(name); it != known.end()) return it->second;
     XColor exact{}, want{};
     const Colormap cmap = DefaultColormap(dpy, screen);

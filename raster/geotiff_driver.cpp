@@ -23,7 +23,9 @@ RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, in
                           int32_t cols)
 {
     std::string message;
-    RasterImage *full = geotiff_build_image(first_row, first_row + rows * step, step, &message);
+    // The builder makes one output row per row of [first, end), each from source row
+    // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
+    RasterImage *full = geotiff_build_image(first_row, first_row + rows, step, &message);
     if (!full) {
         if (!message.empty()) error(message.c_str(), 0);
         return nullptr;

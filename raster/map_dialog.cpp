@@ -20,7 +20,6 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
-#include <cerrno>
 #include <string>
 
 namespace {
@@ -45,13 +44,19 @@ XtTranslations traversal()
     return parsed;
 }
 
+// The message and, on its second line, the system's reason when a system call failed.
+std::string with_reason(const MapMessage &m)
+{
+    return m.system_error.empty() ? m.text : m.text + "\n" + m.system_error;
+}
+
 void show_messages(const std::vector<MapMessage> &messages)
 {
     for (const MapMessage &m : messages) {
         if (m.kind == MapMessage::InternalError)
             internal_error(m.text.c_str());
         else
-            error(m.text.c_str(), 0);
+            error(with_reason(m).c_str(), 0);
     }
 }
 
@@ -119,9 +124,12 @@ void leaf_cb(Widget w, XtPointer client, XtPointer call)
 }
 
 // A folder node's buttons know the node's handle: a double click shows or hides its outline.
+// The toolkit keeps counting clicks that follow quickly, so every second click of a run
+// toggles: a triple click opens or closes once, not twice.
 void folder_cb(Widget w, XtPointer client, XtPointer call)
 {
-    if (!double_click(call)) return;
+    auto *cb = static_cast<XmPushButtonCallbackStruct *>(call);
+    if (!cb || cb->click_count < 2 || cb->click_count % 2) return;
     Widget handle = static_cast<Widget>(client);
     Widget sub = nullptr;
     XtVaGetValues(handle, XmNsubWidget, &sub, nullptr);
@@ -189,10 +197,8 @@ void show_map_dialog(Widget parent)
     if (dialog.shell) return;   // only one at a time
     MapMessage problem;
     if (!open_db(app.mapdir, &problem)) {
-        errno = 0;
-        fatal_error(problem.text.c_str(), 0);
+        fatal_error(with_reason(problem).c_str(), 0);
     }
-    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 
     Position x = 0, y = 0;
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
@@ -235,4 +241,7 @@ void show_map_dialog(Widget parent)
     XtPopup(dialog.shell, XtGrabNone);
     // The pane's children asked for their own sizes on the way in; the dialog keeps its own.
     XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
+    // What reading the database reported goes above the dialog: the message box is modal,
+    // and under the dialog neither could be used.
+    if (const MapDatabase *db = current_db()) show_messages(db->messages);
 }

@@ -123,7 +123,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
         db.entries.push_back(std::move(group));
         long count = std::min(*n, kMaxPanels);
         for (long k = 1; k <= count; ++k) {
-            char key[16];
+            char key[24];   // room for any long the compiler cannot rule out
             std::snprintf(key, sizeof key, "K%02ld/", k);
             MapDbEntry e;
             e.flags = MAPDB_PANEL | MAPDB_MEMBER;

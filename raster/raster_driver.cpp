@@ -16,6 +16,11 @@ RasterMapState raster_map;
 
 namespace {
 
+// A failed open clears the map's name before it fails: no map is current then. The view
+// keeps its picture, and the commands that would draw the map that is not there only ring
+// (its band builder may belong to a map already released).
+bool map_is_open() { return !curmap.file.empty(); }
+
 // The origin is kept non-negative.
 int32_t clamp_origin(long v) { return static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX)); }
 
@@ -84,16 +89,28 @@ void ensure_pixmap(bool follow_size)
 
 void raster_map_draw(int warp)
 {
+    if (!map_is_open()) return;
     ensure_pixmap(true);
     render_view(warp);
 }
 
-void raster_map_redraw() { raster_map_draw(1); }
+void raster_map_redraw()
+{
+    if (!map_is_open()) {
+        Bell();
+        return;
+    }
+    raster_map_draw(1);
+}
 
 namespace {
 
 void zoom(ZoomStep step)
 {
+    if (!map_is_open()) {
+        Bell();
+        return;
+    }
     ZoomView v{app.origin_x, app.origin_y, app.zoom};
     if (!raster_zoom_step(step, v, raster_map.view_width, raster_map.view_height, raster_map.width,
                           raster_map.height)) {

@@ -141,3 +141,114 @@ void raster_compact_palette(RasterImage *image)
     image->colours = distinct;
     image->compacted = 1;
 }
+
+namespace {
+
+// Many colours: the most frequent colours at 5 bits a component become the palette (each the
+// mean of the pixels it stands for, most frequent first so they get colormap cells first),
+// and every other colour maps to its nearest entry.
+RasterImage *popular_palette(RasterImage *image, int max_colours)
+{
+    const size_t n = static_cast<size_t>(image->width) * image->height;
+    const uint8_t *px = image->pixels.data();
+    auto key_at = [px](size_t p) {
+        return ((uint32_t{px[p * 3]} >> 3) << 10) | ((uint32_t{px[p * 3 + 1]} >> 3) << 5) |
+               (uint32_t{px[p * 3 + 2]} >> 3);
+    };
+    constexpr size_t kKeys = 32768;
+    std::vector<uint32_t> count(kKeys, 0);
+    std::vector<uint64_t> sum(kKeys * 3, 0);
+    for (size_t p = 0; p < n; ++p) {
+        const uint32_t k = key_at(p);
+        ++count[k];
+        sum[k * 3] += px[p * 3];
+        sum[k * 3 + 1] += px[p * 3 + 1];
+        sum[k * 3 + 2] += px[p * 3 + 2];
+    }
+    std::vector<uint32_t> used;
+    for (uint32_t k = 0; k < kKeys; ++k)
+        if (count[k]) used.push_back(k);
+    auto more_frequent = [&count](uint32_t a, uint32_t b) {
+        return count[a] != count[b] ? count[a] > count[b] : a < b;
+    };
+    const size_t entries = std::min(used.size(), static_cast<size_t>(max_colours));
+    std::partial_sort(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(entries), used.end(),
+                      more_frequent);
+    RasterImage *out = raster_image_new(image->width, image->height, std::max<int>(1, int(entries)));
+    if (!out) return image;
+    out->first_row = image->first_row;
+    out->end_row = image->end_row;
+    auto mean = [&](uint32_t k, int c) {
+        return static_cast<uint8_t>((sum[k * 3 + c] + count[k] / 2) / count[k]);
+    };
+    for (size_t i = 0; i < entries; ++i)
+        for (int c = 0; c < 3; ++c) out->palette[i * 3 + c] = mean(used[i], c);
+    std::vector<uint8_t> lut(kKeys, 0);
+    for (uint32_t k : used) {
+        long best = -1;
+        for (size_t i = 0; i < entries; ++i) {
+            long d = 0;
+            for (int c = 0; c < 3; ++c) {
+                long e = long(mean(k, c)) - long(out->palette[i * 3 + c]);
+                d += e * e;
+            }
+            if (best < 0 || d < best) {
+                best = d;
+                lut[k] = static_cast<uint8_t>(i);
+            }
+        }
+    }
+    for (size_t p = 0; p < n; ++p) out->pixels[p] = lut[key_at(p)];
+    raster_image_release(image);
+    return out;
+}
+
+}  // namespace
+
+RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours)
+{
+    if (!image || image->colours > 0)
+        return image;
+    max_colours = std::clamp(max_colours, 2, 256);
+    const size_t n = static_cast<size_t>(image->width) * image->height;
+    const uint8_t *px = image->pixels.data();
+    auto rgb_at = [px](size_t p) {
+        return (uint32_t{px[p * 3]} << 16) | (uint32_t{px[p * 3 + 1]} << 8) | px[p * 3 + 2];
+    };
+    // Few enough distinct colours are kept exactly.
+    std::vector<uint32_t> keys;
+    keys.reserve(static_cast<size_t>(max_colours) + 1);
+    uint32_t last = 0xFFFFFFFFu;
+    for (size_t p = 0; p < n; ++p) {
+        const uint32_t k = rgb_at(p);
+        if (k == last) continue;   // runs of one colour are the common case
+        last = k;
+        auto it = std::lower_bound(keys.begin(), keys.end(), k);
+        if (it != keys.end() && *it == k) continue;
+        keys.insert(it, k);
+        if (keys.size() > static_cast<size_t>(max_colours))
+            return popular_palette(image, max_colours);
+    }
+    RasterImage *out = raster_image_new(image->width, image->height, std::max<int>(1, int(keys.size())));
+    if (!out)
+        return image;
+    out->first_row = image->first_row;
+    out->end_row = image->end_row;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        out->palette[i * 3] = static_cast<uint8_t>(keys[i] >> 16);
+        out->palette[i * 3 + 1] = static_cast<uint8_t>(keys[i] >> 8);
+        out->palette[i * 3 + 2] = static_cast<uint8_t>(keys[i]);
+    }
+    last = 0xFFFFFFFFu;
+    uint8_t last_index = 0;
+    for (size_t p = 0; p < n; ++p) {
+        const uint32_t k = rgb_at(p);
+        if (k != last) {
+            last = k;
+            last_index = static_cast<uint8_t>(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
+        }
+        out->pixels[p] = last_index;
+    }
+    raster_image_release(image);
+    return out;
+}

@@ -43,3 +43,10 @@ RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries);
 // Drops the palette entries no pixel uses (images with at least 3 entries), keeping the used
 // ones in index order; a 2-byte image left with 256 or fewer entries becomes 1-byte.
 void raster_compact_palette(RasterImage *image);
+
+// An RGB image as a palette image of at most `max_colours` (2..256) entries, for displays
+// whose pixels index a shared colormap. Up to max_colours distinct colours are kept exactly;
+// beyond that the most frequent colours (at 5 bits a component, each the mean of its pixels)
+// form the palette, most frequent first, and the others map to their nearest entry. The
+// source is released; a palette image is returned unchanged.
+RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours);

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -17,7 +18,6 @@
 struct ColourCell {
     unsigned long pixel = 0;
     uint8_t red = 0, green = 0, blue = 0;   // top 8 bits of each component
-    bool used = false;
 };
 
 struct ColourContext {
@@ -30,15 +30,18 @@ struct ColourContext {
     int entries = 0;
     Colormap colormap = None;
     std::map<uint32_t, ColourCell *> by_colour;   // key: 0xRRGGBB of the 8-bit components
-    std::map<unsigned long, ColourCell *> by_pixel;
-    std::vector<std::unique_ptr<ColourCell>> cells;
-    int free_cells = 0;
-    int reserved_index = -1;
+    std::vector<std::unique_ptr<ColourCell>> cells;      // colours allocated, as obtained
+    std::vector<std::unique_ptr<ColourCell>> stand_ins;  // colours given a nearest cell's pixel
+    bool full = false;                                   // the colormap refused a colour
     int red_shift = 0, green_shift = 0, blue_shift = 0;
     unsigned long red_size = 0, green_size = 0, blue_size = 0;
     ColourCell *last_hit = nullptr;
     unsigned short last_r = 0, last_g = 0, last_b = 0;
 };
+
+// From Xlib's extension interface (Xlibint.h, whose macros are best kept out of C++).
+extern "C" int (*XESetCloseDisplay(Display *, int, int (*)(Display *, XExtCodes *)))(Display *,
+                                                                                    XExtCodes *);
 
 namespace {
 
@@ -48,6 +51,24 @@ std::vector<std::unique_ptr<ColourContext>> &contexts()
 {
     static std::vector<std::unique_ptr<ColourContext>> list;
     return list;
+}
+
+// A closed display's contexts go with it: a later display may reuse its address.
+int forget_display(Display *display, XExtCodes *)
+{
+    auto &list = contexts();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [display](const auto &c) { return c->display == display; }),
+               list.end());
+    return 0;
+}
+
+void watch_display_close(Display *display)
+{
+    for (const auto &c : contexts())
+        if (c->display == display) return;   // already watched
+    if (XExtCodes *codes = XAddExtension(display))
+        XESetCloseDisplay(display, codes->extension, forget_display);
 }
 
 uint32_t key_of(unsigned r8, unsigned g8, unsigned b8) { return (r8 << 16) | (g8 << 8) | b8; }
@@ -62,65 +83,56 @@ void mask_shift_size(unsigned long mask, int *shift, unsigned long *size)
     *size = 1UL << bits;
 }
 
-void enter_cell(ColourContext *ctx, ColourCell *cell)
+ColourCell *new_cell(std::vector<std::unique_ptr<ColourCell>> &list, unsigned long pixel,
+                     unsigned r8, unsigned g8, unsigned b8)
 {
-    ctx->by_colour[key_of(cell->red, cell->green, cell->blue)] = cell;
-    ctx->by_pixel[cell->pixel] = cell;
+    auto owned = std::make_unique<ColourCell>();
+    owned->pixel = pixel;
+    owned->red = static_cast<uint8_t>(r8);
+    owned->green = static_cast<uint8_t>(g8);
+    owned->blue = static_cast<uint8_t>(b8);
+    list.push_back(std::move(owned));
+    return list.back().get();
 }
 
-void remove_cell(ColourContext *ctx, ColourCell *cell)
+// The cell of `cells` nearest to (r8, g8, b8) by squared distance (the first minimum wins).
+const ColourCell *nearest_cell(const ColourContext *ctx, unsigned r8, unsigned g8, unsigned b8)
 {
-    auto c = ctx->by_colour.find(key_of(cell->red, cell->green, cell->blue));
-    if (c != ctx->by_colour.end() && c->second == cell) ctx->by_colour.erase(c);
-    auto p = ctx->by_pixel.find(cell->pixel);
-    if (p != ctx->by_pixel.end() && p->second == cell) ctx->by_pixel.erase(p);
+    long best = -1;
+    const ColourCell *nearest = nullptr;
+    for (const auto &c : ctx->cells) {
+        long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
+        long d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < best) { best = d; nearest = c.get(); }
+    }
+    return nearest;
 }
 
 unsigned long colour_context_allocate(ColourContext *ctx, XColor *colour)
 {
-    unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
+    const unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
+    const uint32_t key = key_of(r8, g8, b8);
     ColourCell *cell = nullptr;
+    XColor c = *colour;
+    c.flags = DoRed | DoGreen | DoBlue;
     if (ctx->read_only) {
-        XColor c = *colour;
         alloc_nearest_colour(ctx->display, ctx->colormap, &c);
-        auto owned = std::make_unique<ColourCell>();
-        owned->pixel = c.pixel;
-        owned->red = static_cast<uint8_t>(r8);
-        owned->green = static_cast<uint8_t>(g8);
-        owned->blue = static_cast<uint8_t>(b8);
-        owned->used = true;
-        cell = owned.get();
-        ctx->cells.push_back(std::move(owned));
-    } else if (ctx->free_cells <= 0) {
-        // Full: the nearest cell by squared distance; nothing is entered.
-        long best = -1;
-        ColourCell *nearest = nullptr;
-        for (const auto &c : ctx->cells) {
-            long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
-            long d = dr * dr + dg * dg + db * db;
-            if (best < 0 || d < best) { best = d; nearest = c.get(); }
-        }
-        ctx->last_hit = nearest;
-        return nearest ? nearest->pixel : 0;
+        cell = new_cell(ctx->cells, c.pixel, r8, g8, b8);
+    } else if (!ctx->full && XAllocColor(ctx->display, ctx->colormap, &c)) {
+        // Kept with the colour obtained, which the nearest-cell search compares against.
+        cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
     } else {
-        for (const auto &c : ctx->cells)
-            if (!c->used) { cell = c.get(); break; }
-        if (!cell) return 0;
-        cell->used = true;
-        --ctx->free_cells;
-        remove_cell(ctx, cell);
-        cell->red = static_cast<uint8_t>(r8);
-        cell->green = static_cast<uint8_t>(g8);
-        cell->blue = static_cast<uint8_t>(b8);
-        XColor store{};
-        store.pixel = cell->pixel;
-        store.red = static_cast<unsigned short>(r8 << 8);
-        store.green = static_cast<unsigned short>(g8 << 8);
-        store.blue = static_cast<unsigned short>(b8 << 8);
-        store.flags = DoRed | DoGreen | DoBlue;
-        XStoreColor(ctx->display, ctx->colormap, &store);
+        // Full: from now on new colours take the nearest colour already held, without a
+        // round trip to the server per colour; the choice is remembered for the colour.
+        ctx->full = true;
+        if (const ColourCell *near = nearest_cell(ctx, r8, g8, b8)) {
+            cell = new_cell(ctx->stand_ins, near->pixel, r8, g8, b8);
+        } else {
+            alloc_nearest_colour(ctx->display, ctx->colormap, &c);
+            cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
+        }
     }
-    enter_cell(ctx, cell);
+    ctx->by_colour[key] = cell;
     ctx->last_hit = cell;
     return cell->pixel;
 }
@@ -143,13 +155,13 @@ struct PixelWriter {
             row[x] = static_cast<char>(pixel);
             return;
         case 16: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 2 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 2 * static_cast<ptrdiff_t>(x));
             if (msb) { p[0] = static_cast<unsigned char>(pixel >> 8); p[1] = static_cast<unsigned char>(pixel); }
             else { p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8); }
             return;
         }
         case 32: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 4 * x);
+            auto *p = reinterpret_cast<unsigned char *>(row + 4 * static_cast<ptrdiff_t>(x));
             if (msb) {
                 p[0] = static_cast<unsigned char>(pixel >> 24); p[1] = static_cast<unsigned char>(pixel >> 16);
                 p[2] = static_cast<unsigned char>(pixel >> 8); p[3] = static_cast<unsigned char>(pixel);
@@ -217,6 +229,7 @@ ColourContext *colour_context_new(Widget shell)
         if (c->display == dpy && c->visual == visual && c->depth == depth)
             return c.get();
 
+    watch_display_close(dpy);
     auto ctx = std::make_unique<ColourContext>();
     ctx->display = dpy;
     ctx->visual = visual;
@@ -236,46 +249,11 @@ ColourContext *colour_context_new(Widget shell)
             mask_shift_size(visual->blue_mask, &ctx->blue_shift, &ctx->blue_size);
         }
     } else {
-        ctx->colormap = XCreateColormap(dpy, root, visual, AllocAll);
-        int n = ctx->entries;
-        int default_entries = DefaultVisualOfScreen(scr)->map_entries;
-        Colormap def = DefaultColormapOfScreen(scr);
-        for (int start = 0; start < n; start += 256) {
-            int count = std::min(256, n - start);
-            std::vector<XColor> block(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                block[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(start + i);
-                block[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
-            }
-            int known = std::clamp(default_entries - start, 0, count);
-            if (known > 0) XQueryColors(dpy, def, block.data(), known);
-            for (int i = known; i < count; ++i)
-                block[static_cast<size_t>(i)].red = block[static_cast<size_t>(i)].green =
-                    block[static_cast<size_t>(i)].blue = 0xFFFF;
-            XStoreColors(dpy, ctx->colormap, block.data(), count);
-            for (const XColor &c : block) {
-                auto cell = std::make_unique<ColourCell>();
-                cell->pixel = c.pixel;
-                cell->red = static_cast<uint8_t>(c.red >> 8);
-                cell->green = static_cast<uint8_t>(c.green >> 8);
-                cell->blue = static_cast<uint8_t>(c.blue >> 8);
-                enter_cell(ctx.get(), cell.get());
-                ctx->cells.push_back(std::move(cell));
-            }
-        }
-        unsigned long black = BlackPixelOfScreen(scr), white = WhitePixelOfScreen(scr);
-        ctx->free_cells = 0;
-        for (size_t i = 0; i < ctx->cells.size(); ++i) {
-            ColourCell *cell = ctx->cells[i].get();
-            if (cell->pixel == black || cell->pixel == white) {
-                cell->used = true;
-            } else if (ctx->reserved_index < 0) {
-                cell->used = true;
-                ctx->reserved_index = static_cast<int>(i);
-            } else {
-                ++ctx->free_cells;
-            }
-        }
+        // Writable visual: colours are allocated in the colormap the map window shows. A
+        // private colormap would show only once installed, which nothing does for a
+        // window inside the shell, and every other colour of the window would change then.
+        XtVaGetValues(shell, XtNcolormap, &ctx->colormap, nullptr);
+        if (ctx->colormap == None) ctx->colormap = DefaultColormapOfScreen(scr);
     }
     contexts().push_back(std::move(ctx));
     return contexts().back().get();
@@ -296,13 +274,8 @@ unsigned long colour_context_pixel(ColourContext *ctx, XColor *colour)
     ctx->last_b = colour->blue;
     auto found = ctx->by_colour.find(key_of(colour->red >> 8, colour->green >> 8, colour->blue >> 8));
     if (found != ctx->by_colour.end()) {
-        ColourCell *cell = found->second;
-        if (!cell->used) {
-            cell->used = true;
-            --ctx->free_cells;
-        }
-        ctx->last_hit = cell;
-        return cell->pixel;
+        ctx->last_hit = found->second;
+        return found->second->pixel;
     }
     return colour_context_allocate(ctx, colour);
 }
@@ -352,6 +325,10 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
         if (image->colours > 0)
             raster_compact_palette(image);
     }
+    // The window shows the screen's default colormap, not the context's private one, so on a
+    // colormap visual RGB pixels go through a palette allocated there like any chart's.
+    if (image->colours == 0 && ctx->indirect)
+        image = raster_rgb_to_palette(image, std::min(ctx->entries, 256));
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {

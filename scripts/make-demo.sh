@@ -5,8 +5,8 @@
 # Usage: scripts/make-demo.sh DEMO_DIR BUILD_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-demo=$1
-build=${2:-$top/build}
+demo=$(realpath -m "$1")   # the profile needs absolute paths
+build=$(realpath -m "${2:-$top/build}")
 here=$top/scripts/demo
 maps=$demo/maps
 cache=$demo/cache
@@ -103,7 +103,7 @@ fi
 } > "$maps/map.db"
 
 # A boat trip from Hampton Roads up the bay to Annapolis, for the replaying GPS server.
-[ -f "$demo/track.zlog" ] || awk -v knots=12 -v start=28800 -f "$here/track.awk" \
+[ -f "$demo/track.zlog" ] || "$build/tool/zarn-tool" track --knots 12 \
     < "$here/waypoints.txt" > "$demo/track.zlog"
 
 # A fresh profile each time, so a demo made by an older version never points elsewhere.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -129,5 +131,43 @@ TEST(RasterImage, GreyConversionOfRgbUsesLuminance)
     EXPECT_EQ(img->pixels[0], (11 * 255) >> 5);
     EXPECT_EQ(img->pixels[1], (16 * 255) >> 5);
     EXPECT_EQ(img->pixels[2], (5 * 255) >> 5);
+    raster_image_release(img);
+}
+
+TEST(RasterImage, RgbToPaletteKeepsFewColoursExactly)
+{
+    // Three colours in a 4-pixel row: each pixel's palette colour is its own colour.
+    RasterImage *img = raster_image_new(4, 1, 0);
+    const uint8_t rgb[] = {10, 20, 30, 200, 100, 7, 10, 20, 30, 1, 2, 3};
+    std::memcpy(img->pixels.data(), rgb, sizeof rgb);
+    img = raster_rgb_to_palette(img, 256);
+    ASSERT_EQ(img->bytes_per_pixel, 1);
+    ASSERT_EQ(img->colours, 3);
+    for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(img->palette[img->pixels[x] * 3 + c], rgb[x * 3 + c]) << x;
+    raster_image_release(img);
+}
+
+TEST(RasterImage, RgbToPaletteCutsManyColoursToTheLimit)
+{
+    // 1024 distinct colours for 256 entries: each pixel's entry stays near its colour.
+    const int n = 1024;
+    RasterImage *img = raster_image_new(n, 1, 0);
+    for (int i = 0; i < n; ++i) {
+        img->pixels[i * 3] = static_cast<uint8_t>(i & 0xFF);
+        img->pixels[i * 3 + 1] = static_cast<uint8_t>((i >> 2) & 0xFF);
+        img->pixels[i * 3 + 2] = static_cast<uint8_t>(i >> 2);
+    }
+    std::vector<uint8_t> before = img->pixels;
+    img = raster_rgb_to_palette(img, 256);
+    ASSERT_EQ(img->bytes_per_pixel, 1);
+    EXPECT_LE(img->colours, 256);
+    EXPECT_GT(img->colours, 64);
+    int worst = 0;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(img->palette[img->pixels[i] * 3 + c]) - int(before[i * 3 + c])));
+    EXPECT_LE(worst, 32);
     raster_image_release(img);
 }

@@ -18,7 +18,8 @@
 
 #include "tests/testutil/testutil.h"
 
-struct _XDisplay;
+// Xlib's own name for Display: declared here so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): the name is Xlib's
 
 namespace zarn::test {
 
@@ -136,6 +137,10 @@ struct WidgetTree {
 class XServer {
 public:
     XServer();    // throws std::runtime_error with the reason when Xvfb does not come up
+    // A screen of `depth` bits whose default visual has X's class `visual_class`
+    // (StaticGray 0 ... DirectColor 5; -1: the server's choice), for the colour paths
+    // that a 24-bit TrueColor screen never takes.
+    explicit XServer(int depth, int visual_class = -1);
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
@@ -216,6 +221,7 @@ private:
     void fake_key(unsigned keycode, bool down);
 
     std::string name_;
+    std::vector<std::string> screen_args_;   // Xvfb's -screen (and -cc) arguments
     _XDisplay *dpy_ = nullptr;
     TempDir dir_;                // Xvfb's log
     std::unique_ptr<Process> xvfb_;

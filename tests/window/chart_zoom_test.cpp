@@ -64,6 +64,12 @@ protected:
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
+        // The start-up splash lies over the map area for three seconds; a click sends it away.
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
         const WidgetTree &tree = viewer->widgets(true);
         const WidgetInfo *toolbar = tree.find("toolbar");
         ASSERT_NE(toolbar, nullptr);
@@ -151,7 +157,8 @@ protected:
 TEST_F(ChartZoomTest, StepsShiftByHalfViewsClampAtTheTopLeftAndStopAtOneAndTwelve)
 {
     // A large chart in a small window, so no zoom reaches the chart's right or bottom edge.
-    start("12205_1.KAP", "420x300+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_1.KAP", "420x300+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect v = view();
     const int hw = v.width / 2, hh = v.height / 2;
@@ -201,7 +208,8 @@ TEST_F(ChartZoomTest, StepsShiftByHalfViewsClampAtTheTopLeftAndStopAtOneAndTwelv
 TEST_F(ChartZoomTest, ZoomingInOnAChartNarrowerThanTheViewKeepsOriginX)
 {
     // 3124 columns fit in an 800-pixel view at zoom 4, while 3466 rows do not fit in 482.
-    start("12205_11.KAP", "800x560+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_11.KAP", "800x560+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect v = view();
     ASSERT_EQ(v.width, 800);
@@ -223,7 +231,8 @@ TEST_F(ChartZoomTest, ZoomingInOnAChartNarrowerThanTheViewKeepsOriginX)
 
 TEST_F(ChartZoomTest, ResizeMakesAPixmapOfTheNewSizeAndRedrawsKeepIt)
 {
-    start("12205_1.KAP", "420x300+0+0");
+    ASSERT_NO_FATAL_FAILURE(start("12205_1.KAP", "420x300+0+0"));
+    if (IsSkipped()) return;
     park_pointer();
     const Rect small = view();
     ASSERT_EQ(wait_view(0, 0, 4), "");

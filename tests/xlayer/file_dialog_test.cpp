@@ -114,6 +114,7 @@ TEST(FileDialog, StartsInHomeKeepsItsDirectoryAndTheRouteSaveWaitsForTheAnswer)
     XtAppAddTimeOut(context, 100, answer_cb, &empty);
     EXPECT_FALSE(SaveRouteDialog("*.zrou"));
 
+    XtDestroyWidget(app.toplevel);
     XtDestroyApplicationContext(context);
     app = AppState{};
     std::filesystem::current_path(old_cwd);

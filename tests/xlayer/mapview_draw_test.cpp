@@ -91,6 +91,8 @@ protected:
         if (dpy) {
             if (curmap.pixmap) XFreePixmap(dpy, curmap.pixmap);
             curmap.pixmap = 0;
+            // Destroying the widgets lets the view forget what it made for them.
+            XtDestroyWidget(app.toplevel);
             XtDestroyApplicationContext(context);
         }
         app = AppState{};

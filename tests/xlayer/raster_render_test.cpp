@@ -1,0 +1,135 @@
+// Raster bands rendered on an 8-bit PseudoColor display: what the window shows is the pixmap's
+// pixels looked up in the screen's default colormap, so those must give the image's colours.
+#include "tests/harness/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "raster/raster_image.h"
+#include "raster/raster_render.h"
+
+#include <X11/Xutil.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Xm.h>
+
+using namespace zarn::test;
+
+namespace {
+
+constexpr int kW = 64, kH = 8;
+
+// Colour of column x: 40 distinct colours across the row.
+Rgb colour_at(int x)
+{
+    const int i = x % 40;
+    return {uint8_t(6 * i), uint8_t(255 - 5 * i), uint8_t(i % 3 * 100)};
+}
+
+class PseudoColorRender : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override
+    {
+        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        x = std::make_unique<XServer>(8);
+        write_file(home.file("zarn.ini"), std::string("[General]\nnicecol=") + GetParam() + "\n");
+        app.profile_path = home.file("zarn.ini");
+        XtToolkitInitialize();
+        context = XtCreateApplicationContext();
+        int argc = 0;
+        dpy = XtOpenDisplay(context, x->display_name().c_str(), "zarn", "Zarn", nullptr, 0, &argc,
+                            nullptr);
+        ASSERT_NE(dpy, nullptr);
+        ASSERT_EQ(DefaultVisual(dpy, DefaultScreen(dpy))->c_class, PseudoColor);
+        shell = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy, XmNwidth, kW,
+                                   XmNheight, kH, nullptr);
+        draw = XtVaCreateManagedWidget("draw_w", xmDrawingAreaWidgetClass, shell, XmNwidth, kW,
+                                       XmNheight, kH, nullptr);
+        XtRealizeWidget(shell);
+        pixmap = XCreatePixmap(dpy, XtWindow(draw), kW, kH, DefaultDepth(dpy, DefaultScreen(dpy)));
+    }
+    void TearDown() override
+    {
+        if (pixmap) XFreePixmap(dpy, pixmap);
+        if (shell) XtDestroyWidget(shell);
+        if (dpy) XtCloseDisplay(dpy);
+        if (context) XtDestroyApplicationContext(context);
+    }
+
+    // The pixmap as the screen shows it: each pixel through the default colormap.
+    std::vector<Rgb> shown()
+    {
+        XImage *img = XGetImage(dpy, pixmap, 0, 0, kW, kH, AllPlanes, ZPixmap);
+        std::vector<Rgb> out;
+        if (!img) return out;
+        for (int yy = 0; yy < kH; ++yy)
+            for (int xx = 0; xx < kW; ++xx) {
+                XColor c{};
+                c.pixel = XGetPixel(img, xx, yy);
+                XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+                out.push_back({uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)});
+            }
+        XDestroyImage(img);
+        return out;
+    }
+
+    void expect_shown()
+    {
+        std::vector<Rgb> got = shown();
+        ASSERT_EQ(got.size(), size_t(kW * kH));
+        for (int yy = 0; yy < kH; ++yy)
+            for (int xx = 0; xx < kW; ++xx) {
+                const Rgb want = colour_at(xx), have = got[size_t(yy) * kW + xx];
+                ASSERT_TRUE(want.r == have.r && want.g == have.g && want.b == have.b)
+                    << "pixel " << xx << "," << yy << ": " << int(have.r) << " " << int(have.g) << " "
+                    << int(have.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
+                    << int(want.b);
+            }
+    }
+
+    TempDir home;
+    std::unique_ptr<XServer> x;
+    XtAppContext context = nullptr;
+    Display *dpy = nullptr;
+    Widget shell = nullptr, draw = nullptr;
+    Pixmap pixmap = None;
+};
+
+}  // namespace
+
+// GeoTIFF maps are mostly RGB: their colours must come out of the shared colormap too.
+TEST_P(PseudoColorRender, RgbImageShowsItsColours)
+{
+    RasterImage *img = raster_image_new(kW, kH, 0);
+    for (int yy = 0; yy < kH; ++yy)
+        for (int xx = 0; xx < kW; ++xx) {
+            const Rgb c = colour_at(xx);
+            uint8_t *p = &img->pixels[(size_t(yy) * kW + xx) * 3];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    expect_shown();
+}
+
+TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
+{
+    RasterImage *img = raster_image_new(kW, kH, 40);
+    for (int i = 0; i < 40; ++i) {
+        const Rgb c = colour_at(i);
+        img->palette[i * 3] = c.r;
+        img->palette[i * 3 + 1] = c.g;
+        img->palette[i * 3 + 2] = c.b;
+    }
+    for (int yy = 0; yy < kH; ++yy)
+        for (int xx = 0; xx < kW; ++xx)
+            img->pixels[size_t(yy) * kW + xx] = uint8_t(xx % 40);
+    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    expect_shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Nicecol, PseudoColorRender, ::testing::Values("on", "off"));
