@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,26 @@ TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
     for (int yy = 0; yy < kH; ++yy)
         for (int xx = 0; xx < kW; ++xx)
             img->pixels[size_t(yy) * kW + xx] = uint8_t(xx % 40);
+    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    expect_shown();
+}
+
+// A 16-bit image's palette: only the entries its pixels use take colormap cells.
+TEST_P(PseudoColorRender, WidePaletteImageShowsItsColours)
+{
+    RasterImage *img = raster_image_new(kW, kH, 65536);
+    ASSERT_EQ(img->bytes_per_pixel, 2);
+    for (int i = 0; i < 65536; ++i) {
+        const Rgb c = i >= 60000 ? colour_at(i - 60000) : Rgb{0, 0, 0};
+        img->palette[size_t(i) * 3] = c.r;
+        img->palette[size_t(i) * 3 + 1] = c.g;
+        img->palette[size_t(i) * 3 + 2] = c.b;
+    }
+    for (int yy = 0; yy < kH; ++yy)
+        for (int xx = 0; xx < kW; ++xx) {
+            const uint16_t v = uint16_t(60000 + xx % 40);
+            std::memcpy(&img->pixels[(size_t(yy) * kW + xx) * 2], &v, 2);
+        }
     ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
     expect_shown();
 }
