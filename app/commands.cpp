@@ -54,36 +54,30 @@ ZARN_COMMAND(cmd_bell) { Bell(); }
 ZARN_COMMAND(cmd_exit) { ShutdownSequence(); }
 
 // The instrument toggles set their switch; the instrument windows follow the switches.
-// Until those windows exist the bell says that nothing could be shown.
 ZARN_COMMAND(cmd_show_instruments)
 {
     app.res.instruments = toggle_state(call_data);
     ShowInstruments();
-    Bell();
 }
 ZARN_COMMAND(cmd_digital_speedometer)
 {
     app.res.speedometer = toggle_state(call_data);
     ShowInstruments();
-    Bell();
 }
 ZARN_COMMAND(cmd_analog_speedometer)
 {
     app.res.aspeedometer = toggle_state(call_data);
     ShowInstruments();
-    Bell();
 }
 ZARN_COMMAND(cmd_position_latlon)
 {
     app.res.position = toggle_state(call_data);
     ShowInstruments();
-    Bell();
 }
 ZARN_COMMAND(cmd_position_utm)
 {
     app.res.utmpos = toggle_state(call_data);
     ShowInstruments();
-    Bell();
 }
 
 ZARN_COMMAND(cmd_menubar_switch) { MenubarSwitch(toggle_state(call_data)); }

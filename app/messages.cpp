@@ -38,6 +38,16 @@ void question_help_cb(Widget, XtPointer, XtPointer)
     show_help("r_exist.html");
 }
 
+// The dialogs live as long as "draw_w"; a new map area gets new ones.
+void forget_dialog(Widget w, XtPointer, XtPointer)
+{
+    if (w == dlg.error_box) {
+        dlg.error_box = nullptr;
+        dlg.acknowledged = true;
+    }
+    if (w == dlg.question_box) dlg.question_box = nullptr;
+}
+
 Widget error_box()
 {
     if (!dlg.error_box) {
@@ -53,6 +63,7 @@ Widget error_box()
         XtVaSetValues(dlg.error_box, XmNcancelLabelString, ok, nullptr);
         XmStringFree(ok);
         XtAddCallback(dlg.error_box, XmNcancelCallback, error_ok_cb, nullptr);
+        XtAddCallback(dlg.error_box, XtNdestroyCallback, forget_dialog, nullptr);
     }
     return dlg.error_box;
 }
@@ -69,6 +80,7 @@ Widget question_box()
         XtAddCallback(dlg.question_box, XmNcancelCallback, question_cb, reinterpret_cast<XtPointer>(1));
         XtAddCallback(dlg.question_box, XmNokCallback, question_cb, reinterpret_cast<XtPointer>(2));
         XtAddCallback(dlg.question_box, XmNhelpCallback, question_help_cb, nullptr);
+        XtAddCallback(dlg.question_box, XtNdestroyCallback, forget_dialog, nullptr);
     }
     return dlg.question_box;
 }

@@ -133,12 +133,14 @@ struct WidgetTree {
     std::vector<const WidgetInfo *> children(const WidgetInfo &w) const;
 };
 
-// A private X server (Xvfb, 1024x768x24 unless told, no TCP) and the test's own connection.
+// A private X server (Xvfb, 1024x768x24, no TCP) and the test's own connection to it.
 class XServer {
 public:
-    // `screen` is Xvfb's screen spec, "1024x768x8" for an 8-bit PseudoColor display.
-    // Throws std::runtime_error with the reason when Xvfb does not come up.
-    explicit XServer(const std::string &screen = "1024x768x24");
+    XServer();    // throws std::runtime_error with the reason when Xvfb does not come up
+    // A screen of `depth` bits whose default visual has X's class `visual_class`
+    // (StaticGray 0 ... DirectColor 5; -1: the server's choice), for the colour paths
+    // that a 24-bit TrueColor screen never takes.
+    explicit XServer(int depth, int visual_class = -1);
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
@@ -219,7 +221,7 @@ private:
     void fake_key(unsigned keycode, bool down);
 
     std::string name_;
-    std::string screen_;
+    std::vector<std::string> screen_args_;   // Xvfb's -screen (and -cc) arguments
     _XDisplay *dpy_ = nullptr;
     TempDir dir_;                // Xvfb's log
     std::unique_ptr<Process> xvfb_;

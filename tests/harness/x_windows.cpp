@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace zarn::test {
 
@@ -158,42 +160,12 @@ Image capture_root(_XDisplay *dpy_, const Rect &want)
     if (!img)
         return {};
     Image out(x1 - x0, y1 - y0);
-    auto shift_of = [](unsigned long mask) {
-        int s = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++s;
-        }
-        return s;
-    };
-    // Colormap visuals: each pixel is looked up in the default colormap, as the screen shows it.
-    Visual *visual = DefaultVisual(dpy_, scr);
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
-        std::vector<XColor> cells(size_t(visual->map_entries));
-        for (size_t i = 0; i < cells.size(); ++i)
-            cells[i].pixel = i;
-        XQueryColors(dpy_, DefaultColormap(dpy_, scr), cells.data(), int(cells.size()));
-        for (int y = 0; y < out.height(); ++y) {
-            uint8_t *dst = out.row(y);
-            for (int x = 0; x < out.width(); ++x, dst += 3) {
-                const unsigned long p = XGetPixel(img, x, y);
-                const XColor c = p < cells.size() ? cells[p] : XColor{};
-                dst[0] = uint8_t(c.red >> 8);
-                dst[1] = uint8_t(c.green >> 8);
-                dst[2] = uint8_t(c.blue >> 8);
-            }
-        }
-        XDestroyImage(img);
-        return out;
-    }
-    const int rs = shift_of(img->red_mask), gs = shift_of(img->green_mask),
-              bs = shift_of(img->blue_mask);
     const bool fast = img->bits_per_pixel == 32 && img->byte_order == LSBFirst &&
                       img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
                       img->blue_mask == 0xff;
-    for (int y = 0; y < out.height(); ++y) {
-        uint8_t *dst = out.row(y);
-        if (fast) {
+    if (fast) {
+        for (int y = 0; y < out.height(); ++y) {
+            uint8_t *dst = out.row(y);
             const auto *src = reinterpret_cast<const uint8_t *>(img->data) +
                               size_t(y) * img->bytes_per_line;
             for (int x = 0; x < out.width(); ++x, src += 4, dst += 3) {
@@ -201,13 +173,39 @@ Image capture_root(_XDisplay *dpy_, const Rect &want)
                 dst[1] = src[1];
                 dst[2] = src[0];
             }
-        } else {
-            for (int x = 0; x < out.width(); ++x, dst += 3) {
-                unsigned long p = XGetPixel(img, x, y);
-                dst[0] = uint8_t((p & img->red_mask) >> rs);
-                dst[1] = uint8_t((p & img->green_mask) >> gs);
-                dst[2] = uint8_t((p & img->blue_mask) >> bs);
-            }
+        }
+        XDestroyImage(img);
+        return out;
+    }
+    // Any other visual (fewer bits, a colormap): what each pixel value shows is what the
+    // installed colormap says, so a program's private colormap counts only once installed.
+    Colormap cmap = DefaultColormap(dpy_, scr);
+    int ninstalled = 0;
+    if (Colormap *installed = XListInstalledColormaps(dpy_, DefaultRootWindow(dpy_), &ninstalled)) {
+        if (ninstalled > 0)
+            cmap = installed[0];
+        XFree(installed);
+    }
+    std::map<unsigned long, size_t> index;   // pixel value -> its entry in `colours`
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            index.emplace(XGetPixel(img, x, y), 0);
+    std::vector<XColor> colours;
+    colours.reserve(index.size());
+    for (auto &[pixel, at] : index) {
+        at = colours.size();
+        XColor c{};
+        c.pixel = pixel;
+        colours.push_back(c);
+    }
+    XQueryColors(dpy_, cmap, colours.data(), int(colours.size()));
+    for (int y = 0; y < out.height(); ++y) {
+        uint8_t *dst = out.row(y);
+        for (int x = 0; x < out.width(); ++x, dst += 3) {
+            const XColor &c = colours[index[XGetPixel(img, x, y)]];
+            dst[0] = uint8_t(c.red >> 8);
+            dst[1] = uint8_t(c.green >> 8);
+            dst[2] = uint8_t(c.blue >> 8);
         }
     }
     XDestroyImage(img);

@@ -64,8 +64,13 @@ int read_display_number(int fd, milliseconds timeout)
 
 }  // namespace
 
-XServer::XServer(const std::string &screen) : screen_(screen)
+XServer::XServer() : XServer(24) {}
+
+XServer::XServer(int depth, int visual_class)
 {
+    screen_args_ = {"-screen", "0", "1024x768x" + std::to_string(depth)};
+    if (visual_class >= 0)
+        screen_args_.insert(screen_args_.end(), {"-cc", std::to_string(visual_class)});
     XSetErrorHandler(ignore_x_errors);
     start({});
     std::vector<std::string> missing = missing_fonts();
@@ -101,7 +106,8 @@ void XServer::start(const std::vector<std::string> &extra_args)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                     "-screen", "0", screen_, "-nolisten", "tcp"};
+                                     "-nolisten", "tcp"};
+    argv.insert(argv.end(), screen_args_.begin(), screen_args_.end());
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
     try {
         xvfb_ = std::make_unique<Process>(argv, std::vector<std::pair<std::string, std::string>>{},

@@ -64,6 +64,12 @@ protected:
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
+        // The start-up splash lies over the map area for three seconds; a click sends it away.
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
         const WidgetTree &tree = viewer->widgets(true);
         const WidgetInfo *toolbar = tree.find("toolbar");
         ASSERT_NE(toolbar, nullptr);

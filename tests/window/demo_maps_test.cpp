@@ -31,7 +31,9 @@ std::string make_demo(std::string &maps_dir)
     const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0) return "cannot open " + lock_path;
     ::flock(lock, LOCK_EX);
-    const RunResult r = run({"bash", std::string(ZARN_SOURCE_DIR) + "/scripts/make-demo.sh", demo,
+    // Offline, npm would retry for minutes: give up soon and skip.
+    const RunResult r = run({"env", "npm_config_fetch_retries=1", "npm_config_fetch_timeout=30000",
+                             "bash", std::string(ZARN_SOURCE_DIR) + "/scripts/make-demo.sh", demo,
                              ZARN_BINARY_DIR});
     ::flock(lock, LOCK_UN);
     ::close(lock);
@@ -71,6 +73,12 @@ protected:
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         draw = viewer->widget_window("draw_w");
         ASSERT_NE(draw, 0u);
+        // The start-up splash lies over the map area for three seconds; a click sends it away.
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
     }
 
     std::string maps;
@@ -137,8 +145,7 @@ TEST_F(DemoChart, PointerOverAKnownPositionShowsItInTheStatusBar)
     const XWindow status = viewer->widget_window("text_1");
     ASSERT_NE(status, 0u);
     const Rect v = x->geometry(draw);
-    // Away first (the splash may still sit over the map), then onto the position.
-    ASSERT_TRUE(wait_until([&] { return !x->find_by_instance("splash"); }));
+    // Away first, then onto the position.
     x->move(v.x + 20, v.y + 20);
     x->move(v.x + px / 4, v.y + py / 4);
     // The chart is calibrated by its REF points: the read-out names the position.

@@ -1,7 +1,9 @@
-// Real GeoTIFF maps in the viewer: a description whose third line is "DRG" opens its TIFF at
+// GeoTIFF maps in the viewer: a description whose third line is "DRG" opens its TIFF at
 // zoom 4, and the map area shows exactly GDAL's decode of the first three samples taken every
-// 4th pixel. A description with an empty second line is a vector map, whose driver is not in
-// the viewer yet: opening one only rings the bell, and the viewer carries on.
+// 4th pixel; bilevel, grey and palette TIFFs show the colour their photometric gives each
+// sample; refused TIFFs say why. A description with an empty second line is a vector map,
+// whose driver is not in the viewer yet: opening one only rings the bell, and the viewer
+// carries on.
 #include "tests/window/raster_reference.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,12 @@ protected:
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         draw = viewer->widget_window("draw_w");
         ASSERT_NE(draw, 0u);
+        // The start-up splash lies over the map area for three seconds; a click sends it away.
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
     }
 
     bool titled(const std::string &title)
@@ -248,4 +256,89 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"tiled", {"-co", "TILED=YES"}, {"Unable to handle TIFF tiled images."}},
         RefusedCase{"two_samples", {"-b", "1", "-b", "2"},
                     {"Can only handle 1-channel gray scale", "or 1- or 3-channel color."}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Grey, bilevel and palette TIFFs made from one pattern of sample values: each shows the
+// colour its photometric interpretation gives a value.
+struct KindCase {
+    const char *label;
+    int levels;                        // 2 to the power of the bits per sample
+    std::vector<std::string> options;  // gdal_translate creation options
+    bool palette;                      // written through a colour table
+    Rgb (*colour)(int value);          // what a sample value must look like
+};
+void PrintTo(const KindCase &c, std::ostream *os) { *os << c.label; }
+
+Rgb palette_entry(int i) { return {uint8_t(16 * i), uint8_t(255 - 16 * i), uint8_t(i * 37 % 256)}; }
+
+class GeoTiffKinds : public GeoTiffFixture, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(GeoTiffKinds, EachSampleShowsTheColourOfItsPhotometricInterpretation)
+{
+    const KindCase &c = GetParam();
+    const int w = 256, h = 192;
+    auto value = [&](int x, int y) { return (x / 8 + 3 * (y / 8)) % c.levels; };
+    std::string pgm = "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pgm += char(value(x, y));
+    write_file(work.file("source.pgm"), pgm);
+    std::string source = work.file("source.pgm");
+    if (c.palette) {
+        // A VRT over the values that gives them a colour table.
+        const RunResult vrt = run({"gdal_translate", "-q", "-of", "VRT", source, work.file("source.vrt")});
+        ASSERT_EQ(vrt.status, 0) << vrt.err;
+        std::string text = read_file(work.file("source.vrt"));
+        std::string table = "<ColorInterp>Palette</ColorInterp><ColorTable>";
+        for (int i = 0; i < c.levels; ++i) {
+            const Rgb e = palette_entry(i);
+            table += "<Entry c1=\"" + std::to_string(e.r) + "\" c2=\"" + std::to_string(e.g) +
+                     "\" c3=\"" + std::to_string(e.b) + "\" c4=\"255\"/>";
+        }
+        table += "</ColorTable>";
+        const auto at = text.find("<ColorInterp>Gray</ColorInterp>");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, std::string("<ColorInterp>Gray</ColorInterp>").size(), table);
+        write_file(work.file("source.vrt"), text);
+        source = work.file("source.vrt");
+    }
+    std::vector<std::string> argv = {"gdal_translate", "-q"};
+    for (const std::string &o : c.options) argv.insert(argv.end(), {"-co", o});
+    argv.insert(argv.end(), {source, maps.file("kind.tif")});
+    const RunResult made = run(argv);
+    ASSERT_EQ(made.status, 0) << made.err;
+    write_file(maps.file("kind.des"), std::string("Kind ") + c.label + "\nkind.tif\nDRG\n"
+                                     "383000N0763000W, 0, 0\n370000N0750000W, 256, 192\n\n");
+    ASSERT_NO_FATAL_FAILURE(start("kind.des"));
+    ASSERT_TRUE(titled(std::string("Kind ") + c.label));
+
+    MapWindow want;
+    want.width = w;
+    want.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb e = c.colour(value(x, y));
+            want.rgb += {char(e.r), char(e.g), char(e.b)};
+        }
+    const Rect v = x->geometry(draw);
+    std::string why;
+    EXPECT_TRUE(wait_until([&] {
+        return (why = raster_view_mismatch(x->capture(v), want, 0, 0, 4, w, h)).empty();
+    })) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeoTiff, GeoTiffKinds,
+    ::testing::Values(
+        KindCase{"bilevel_white_is_zero", 2, {"NBITS=1", "PHOTOMETRIC=MINISWHITE"}, false,
+                 [](int v) { return v ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }},
+        KindCase{"bilevel_black_is_zero", 2, {"NBITS=1"}, false,
+                 [](int v) { return v ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; }},
+        KindCase{"grey_4_bit", 16, {"NBITS=4"}, false,
+                 [](int v) { const uint8_t g = uint8_t(255 * v / 15); return Rgb{g, g, g}; }},
+        KindCase{"grey_8_bit", 256, {}, false,
+                 [](int v) { return Rgb{uint8_t(v), uint8_t(v), uint8_t(v)}; }},
+        KindCase{"grey_8_bit_white_is_zero", 256, {"PHOTOMETRIC=MINISWHITE"}, false,
+                 [](int v) { return Rgb{uint8_t(255 - v), uint8_t(255 - v), uint8_t(255 - v)}; }},
+        KindCase{"palette_4_bit", 16, {"NBITS=4"}, true, palette_entry},
+        KindCase{"palette_8_bit_strips_of_5", 256, {"BLOCKYSIZE=5"}, true, palette_entry}),
     [](const auto &info) { return std::string(info.param.label); });

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -39,11 +41,12 @@ double served(double v, int decimals)
 }
 
 // A 3D fix of the capture as it reaches the viewer, and what the monitor shows for it with
-// metric units and degrees, minutes and seconds.
+// metric units, degrees, minutes and seconds, and UTC times.
 struct Fix {
     double lat = 0, lon = 0;
     std::string lat_text, lon_text, alt_text;
     std::optional<std::string> speed_text;   // none: the report carries no speed
+    std::optional<std::string> date_text, time_text;   // UTC, C locale; none without a time
 };
 
 std::vector<Fix> three_d_fixes(const std::vector<Tpv> &tpvs)
@@ -65,7 +68,17 @@ std::vector<Fix> three_d_fixes(const std::vector<Tpv> &tpvs)
             std::snprintf(buf, sizeof buf, "%.1f", knots * 1.852);
             f.speed_text = buf;
         }
-        const std::string key = f.lat_text + f.lon_text + f.alt_text + f.speed_text.value_or("-");
+        if (t.time) {
+            std::tm tm{};
+            gmtime_r(&*t.time, &tm);
+            char date[32], time[32];
+            std::strftime(date, sizeof date, "%x", &tm);
+            std::strftime(time, sizeof time, "%X", &tm);
+            f.date_text = date;
+            f.time_text = time;
+        }
+        const std::string key = f.lat_text + f.lon_text + f.alt_text + f.speed_text.value_or("-") +
+                                f.date_text.value_or("-") + f.time_text.value_or("-");
         if (seen.insert(key).second) out.push_back(f);
     }
     return out;
@@ -220,7 +233,7 @@ protected:
     {
         Viewer::Options o;
         o.mapdir = maps.path();
-        o.general = {"units=metric", "ddd=0", "instruments=off"};
+        o.general = {"units=metric", "ddd=0", "useutc=on", "instruments=off"};
         o.sections = "[Maps]\r\ncurrent=" + chart + "\r\n[Servers]\r\nserver1=127.0.0.1:" +
                      std::to_string(port) + "\r\n";
         auto v = std::make_unique<Viewer>(*x, o);
@@ -280,13 +293,20 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     ASSERT_TRUE(choose_menu(*v, "gps", "Monitor GPS..."));
     const XWindow monitor = x->wait_window("Monitor GPS Connection");
     ASSERT_NE(monitor, 0u) << v->save_screenshot("chain-nomonitor");
-    auto field = [&](const char *f) { return v->widget_window(std::string("bul.") + f, true); };
-    auto shows = [&](const char *f, const std::string &text) {
-        const XWindow w = field(f);
-        return w && text_in(*x, w, text).has_value();
-    };
+    // The fields, found once: every reading of the widget tree costs the viewer a round.
+    std::map<std::string, XWindow> fields;
+    ASSERT_TRUE(wait_until([&] {
+        for (const char *f : {"status", "lat", "lon", "elev", "vel", "dat", "tim"})
+            if (!(fields[f] = v->widget_window(std::string("bul.") + f, true))) return false;
+        return true;
+    })) << "the monitor's fields are not found";
     const Fix *shown = nullptr;
     EXPECT_TRUE(wait_until([&] {
+        std::map<std::string, Image> img;
+        for (const auto &[f, w] : fields) img[f] = padded_capture(*x, w);
+        auto shows = [&](const char *f, const std::string &text) {
+            return x->find_text(img[f], text).has_value();
+        };
         if (!shows("status", "3D fix")) return false;
         for (const Fix &f : fixes)
             if (shows("lat", f.lat_text) && shows("lon", f.lon_text.substr(0, 10)) &&
@@ -295,9 +315,26 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
                 return true;
             }
         return false;
-    }, milliseconds(60000))) << "the monitor does not show a 3D fix of " << name << " (first: "
-                            << fixes[0].lat_text << " " << fixes[0].lon_text << " "
-                            << fixes[0].alt_text << " m) " << v->save_screenshot("chain-monitor");
+    }, milliseconds(60000), milliseconds(200)))
+        << "the monitor does not show a 3D fix of " << name << " (first: " << fixes[0].lat_text
+        << " " << fixes[0].lon_text << " " << fixes[0].alt_text << " m) "
+        << v->save_screenshot("chain-monitor");
+    // A capture whose reports carry times shows one of them as date and time.
+    std::vector<std::pair<std::string, std::string>> times;
+    for (const Fix &f : fixes)
+        if (f.date_text) times.emplace_back(*f.date_text, *f.time_text);
+    if (!times.empty()) {
+        EXPECT_TRUE(wait_until([&] {
+            const Image date = padded_capture(*x, fields["dat"]);
+            const Image time = padded_capture(*x, fields["tim"]);
+            for (const auto &[d, t] : times)
+                if (x->find_text(date, d) && x->find_text(time, t)) return true;
+            return false;
+        }, milliseconds(60000), milliseconds(200)))
+            << "no report's date and time, e.g. " << times[0].first << " " << times[0].second
+            << " " << v->save_screenshot("chain-monitor-time");
+    }
+
     // The units of the profile, and the tracking button offers to stop (set by a heartbeat
     // after the monitor opened).
     EXPECT_TRUE(wait_until([&] {

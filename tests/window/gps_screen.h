@@ -49,11 +49,10 @@ inline int mark_mismatches(const Image &view, int kind, int x, int y)
     return bad;
 }
 
-// Where a text shows in a window. The capture gets a white margin, so that a large font's
-// descent may reach past the window's bottom edge; the box is relative to the padded capture.
+// A window's capture with a white margin, so that a large font's descent may reach past the
+// window's bottom edge.
 inline constexpr int kTextMargin = 12;
-inline std::optional<Rect> text_in(XServer &x, XWindow w, const std::string &text,
-                                   const std::string &font = "fixed")
+inline Image padded_capture(XServer &x, XWindow w)
 {
     const Image img = x.capture(w);
     Image padded(img.width() + 2 * kTextMargin, img.height() + 2 * kTextMargin);
@@ -62,7 +61,14 @@ inline std::optional<Rect> text_in(XServer &x, XWindow w, const std::string &tex
     for (int py = 0; py < img.height(); ++py)
         for (int px = 0; px < img.width(); ++px)
             padded.set(px + kTextMargin, py + kTextMargin, img.at(px, py));
-    return x.find_text(padded, text, font);
+    return padded;
+}
+
+// Where a text shows in a window; the box is relative to the padded capture.
+inline std::optional<Rect> text_in(XServer &x, XWindow w, const std::string &text,
+                                   const std::string &font = "fixed")
+{
+    return x.find_text(padded_capture(x, w), text, font);
 }
 
 inline void click_centre(XServer &x, const Rect &r) { x.click(r.x + r.width / 2, r.y + r.height / 2); }

@@ -320,6 +320,21 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
     EXPECT_TRUE(wait_until([&] { return map_mismatches(view(*v), origin_x, 0, -100, -100) == 0; }))
         << v->save_screenshot("unmarked");
+
+    // The heartbeat shows the lost connection, and Start Tracking reconnects once the
+    // server is back on its port.
+    menu(*v, "gps", "Monitor GPS...");
+    ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("lost-monitor");
+    server.reset();
+    start_server(track_log({inside}), port);
+    if (!server) return;
+    menu(*v, "gps", "Start Tracking");
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
+        << v->save_screenshot("reconnected");
+    EXPECT_TRUE(v->running());
 }
 
 TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
@@ -421,6 +436,7 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     EXPECT_GT(dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }), 50u);
 
     // Instruments off hides every window, its own switch still on.
+    const int bells = x->bells();
     menu(*v, "view", "Show Instruments");
     EXPECT_TRUE(wait_until([&] {
         for (const Instrument &i : instruments)
@@ -430,6 +446,11 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     menu(*v, "view", "Show Instruments");
     const XWindow speedo = x->wait_by_instance("speedo");
     ASSERT_NE(speedo, 0u);
+    // Both were carried out, so neither rang the bell (the widget tree is read after the
+    // viewer has handled the clicks).
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);
+    x->sync();
+    EXPECT_EQ(x->bells(), bells);
 
     // A moved window's place is kept at shutdown.
     x->move_resize(speedo, {650, 30, 120, 40});

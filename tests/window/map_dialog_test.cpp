@@ -23,7 +23,8 @@ class MapDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        if (!have_program("Xvfb") || !have_program("gdal_translate") || !have_program("gdalinfo"))
+            GTEST_SKIP() << "needs Xvfb, gdal_translate and gdalinfo";
         x = std::make_unique<XServer>();
         // A picture map to start on, so the view shows something before a chart is chosen.
         write_file(maps.file("start.des"), "Start map\nstart\n");
@@ -132,7 +133,6 @@ protected:
     // top-left corner; the mismatch otherwise.
     std::string shows_chart_at_zoom4(const std::string &chart)
     {
-        if (!have_program("gdal_translate")) return "";   // the title check still runs
         const std::string file = maps.file(chart);
         int w = 0, h = 0;
         if (!gdal_size(file, w, h)) return "gdalinfo cannot read " + file;

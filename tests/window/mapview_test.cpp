@@ -443,6 +443,117 @@ TEST_F(MapViewTest, ChartAtZoom4PansWithWarpZoomsToARectangleAndRendersMoreWhenE
     x->sync();
     ASSERT_TRUE(wait_until([&] { return view().width > v.width; }));
     EXPECT_TRUE(shows(cx - v.width / 2, cy - v.height / 2, 1)) << why;
+
+    // At zoom 1 a rectangle changes nothing, and it is gone after the release.
+    const Rect big = view();
+    const Image before = shot();
+    x->move(big.x + 300, big.y + 200);
+    x->press(1);
+    x->move(big.x + 340, big.y + 230);
+    x->move(big.x + 380, big.y + 260);
+    x->release(1);
+    x->move(big.x + 5, big.y + 5);
+    // The viewer answers the widget-tree request only after it has handled the release.
+    ASSERT_NE(viewer->widget_window("draw_w", true), 0u);
+    x->sync();
+    EXPECT_TRUE(shot() == before) << chart_mismatch(shot(), cx - v.width / 2, cy - v.height / 2, 1);
+}
+
+// Every chart drawing shows the busy pointer and then the normal one again, so the server's
+// notifications of the normal pointer coming back count the drawings while the pointer
+// rests on the view.
+class CursorChanges {
+public:
+    explicit CursorChanges(const std::string &display) : dpy_(XOpenDisplay(display.c_str()))
+    {
+        int err;
+        if (!dpy_ || !XFixesQueryExtension(dpy_, &event_, &err)) return;
+        XFixesSelectCursorInput(dpy_, DefaultRootWindow(dpy_), XFixesDisplayCursorNotifyMask);
+        XSync(dpy_, False);
+        ok_ = true;
+    }
+    ~CursorChanges()
+    {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    bool ok() const { return ok_; }
+    // Changes to the cursor numbered `back_to` since the last call.
+    int take(unsigned long back_to)
+    {
+        XSync(dpy_, False);
+        int n = 0;
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+            if (e.type == event_ + XFixesCursorNotify &&
+                reinterpret_cast<XFixesCursorNotifyEvent &>(e).cursor_serial == back_to)
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    Display *dpy_;
+    int event_ = 0;
+    bool ok_ = false;
+};
+
+TEST_F(MapViewTest, ShrinkingTheWindowDrawsNothingAndEnlargingDrawsTheChartAgain)
+{
+    CursorChanges changes(x->display_name());
+    if (!changes.ok()) GTEST_SKIP() << "the server has no XFIXES";
+    write_file(maps.file("block.kap"), chart_kap(4000, 2400));
+    start("block.kap");   // large enough to fill an 800 x 600 window at zoom 4 after the pans
+    std::string why;
+    auto shows = [&](int ox, int oy, int zoom) {
+        return wait_until([&] { return (why = chart_mismatch(shot(), ox, oy, zoom)).empty(); });
+    };
+    ASSERT_TRUE(shows(0, 0, 4)) << why;
+    const XWindow main = viewer->main_window();
+    // The normal pointer is a 32 x 32 image; the busy one is the cursor font's watch.
+    unsigned long normal_serial = 0;
+    auto pointer_normal = [&] {
+        XFixesCursorImage *c = XFixesGetCursorImage(x->dpy());
+        const bool normal = c && c->width == 32 && c->height == 32;
+        if (normal) normal_serial = c->cursor_serial;
+        if (c) XFree(c);
+        return normal;
+    };
+    // A click that pans 40 x 20 view pixels; the changes it caused once it is drawn.
+    int ox = 0, oy = 0;
+    auto pan = [&] {
+        const Rect v = view();
+        x->click(v.x + v.width / 2 + 40, v.y + v.height / 2 + 20);
+        ox += 40 * 4;
+        oy += 20 * 4;
+        EXPECT_TRUE(shows(ox, oy, 4)) << why;
+        EXPECT_TRUE(wait_until(pointer_normal));
+        return changes.take(normal_serial);
+    };
+
+    // The start-up splash lies over the view's centre; it closes by itself.
+    ASSERT_TRUE(wait_until([&] { return x->find_by_instance("splash") == 0; }));
+    Rect v = view();
+    x->move(v.x + v.width / 2, v.y + v.height / 2);
+    ASSERT_TRUE(wait_until(pointer_normal));
+    changes.take(normal_serial);
+    ASSERT_EQ(pan(), 1) << "a pan draws the chart once, under the busy pointer";
+
+    // A smaller window: the view is cut, not drawn again, so the next pan is the only
+    // drawing.
+    XResizeWindow(x->dpy(), main, 520, 380);
+    x->sync();
+    ASSERT_TRUE(wait_until([&] { return view().width < v.width; }));
+    EXPECT_EQ(pan(), 1) << "shrinking the window drew the chart again";
+
+    // A larger window draws the chart over the whole new area.
+    v = view();
+    XResizeWindow(x->dpy(), main, 800, 600);
+    x->sync();
+    ASSERT_TRUE(wait_until([&] { return view().width > v.width; }));
+    EXPECT_TRUE(shows(ox, oy, 4)) << why;
+    EXPECT_TRUE(wait_until([&] { return pointer_normal() && changes.take(normal_serial) > 0; }))
+        << "enlarging did not draw the chart";
 }
 
 // The cursor image under the pointer: size, hot spot and the count of opaque black pixels.

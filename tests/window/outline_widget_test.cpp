@@ -122,7 +122,7 @@ void PrintTo(const PreferredCase &c, std::ostream *os) { *os << c.label; }
 class OutlinePreferred : public OutlineWidget,
                          public ::testing::WithParamInterface<PreferredCase> {};
 
-TEST_P(OutlinePreferred, SumsTheChildHeightsWithSpacingAndMargins)
+TEST_P(OutlinePreferred, SumsTheChildHeightsWithSpacingAndMarginsAndFollowsNewMargins)
 {
     const PreferredCase &c = GetParam();
     Widget outline = XtVaCreateWidget("outline", xmOutlineWidgetClass, shell, XmNindentation,
@@ -134,6 +134,12 @@ TEST_P(OutlinePreferred, SumsTheChildHeightsWithSpacingAndMargins)
     XtQueryGeometry(outline, nullptr, &pref);
     EXPECT_EQ(pref.height, c.height);
     EXPECT_EQ(pref.width, c.width);
+    // Another size proposed while it has not got its own yet: its own is the compromise.
+    XtWidgetGeometry other{CWWidth | CWHeight, 0, 0, 10, 10, 0, nullptr, 0};
+    XtWidgetGeometry compromise{};
+    EXPECT_EQ(XtQueryGeometry(outline, &other, &compromise), XtGeometryAlmost);
+    EXPECT_EQ(compromise.width, c.width);
+    EXPECT_EQ(compromise.height, c.height);
 
     XtManageChild(outline);
     show();
@@ -145,6 +151,17 @@ TEST_P(OutlinePreferred, SumsTheChildHeightsWithSpacingAndMargins)
     XtWidgetGeometry same{CWWidth | CWHeight, 0, 0, pref.width, pref.height, 0, nullptr, 0};
     XtWidgetGeometry answer{};
     EXPECT_EQ(XtQueryGeometry(outline, &same, &answer), XtGeometryYes);
+    // Already at its own size, another proposal is refused.
+    EXPECT_EQ(XtQueryGeometry(outline, &other, &answer), XtGeometryNo);
+
+    // New margins lay the children out again and ask for the size that fits them.
+    XtVaSetValues(outline, XmNmarginWidth, c.margin_width + 4, XmNmarginHeight,
+                  c.margin_height + 1, nullptr);
+    EXPECT_TRUE(settle_until([&] { return geometry(outline).width == c.width + 8; }))
+        << geometry(outline);
+    EXPECT_EQ(geometry(outline).height, c.height + 2);
+    EXPECT_EQ(geometry(a), (Rect{c.x + 4, c.first_y + 1, 40, 20}));
+    EXPECT_EQ(geometry(b), (Rect{c.x + 4, c.second_y + 1, 60, 30}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

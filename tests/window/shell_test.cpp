@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
+
 using namespace zarn::test;
 namespace fs = std::filesystem;
 
@@ -255,6 +257,29 @@ TEST_F(ShellTest, CloseRequestSavesTheLayoutAndTheNextStartUsesIt)
     EXPECT_EQ(v->profile_value("Layout", "main"), "640x420+30+20");
 }
 
+TEST_F(ShellTest, FileExitSavesTheLayoutAndTheInstrumentSwitchesAndEndsWithStatusZero)
+{
+    start_ready();
+    ASSERT_NE(main, 0u);
+    const Rect placed{40, 30, 620, 410};
+    x->move_resize(main, placed);
+    ASSERT_TRUE(wait_until([&] { return outer(*x, main) == placed; })) << outer(*x, main);
+    ASSERT_TRUE(choose("file", "Exit"));
+    auto st = v->wait_exit();
+    ASSERT_TRUE(st.has_value()) << "still running after File, Exit";
+    EXPECT_TRUE(st->exited);
+    EXPECT_EQ(st->code, 0) << *st;
+    const std::string profile = v->profile();
+    EXPECT_EQ(profile_lookup(profile, "Layout", "main"), "620x410+40+30") << profile;
+    EXPECT_TRUE(crlf_only(profile)) << profile;
+    // The instrument switches as they stood, their defaults here.
+    const std::pair<const char *, const char *> switches[] = {
+        {"instruments", "off"}, {"speedometer", "on"}, {"analog_speedometer", "on"},
+        {"digiposition", "on"}, {"utmposition", "off"}};
+    for (const auto &[key, value] : switches)
+        EXPECT_EQ(profile_lookup(profile, "General", key), value) << key;
+}
+
 // ---------------------------------------------------------------------------------------
 // Toolbar switch and colour scheme
 
@@ -327,6 +352,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BarCase{"toolbar", "toolbar", "toolbar", "Toolbar", true},
                       BarCase{"statusbar", "statusbar", "statusbar", "Status Bar", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// The Options toggles without a bar of their own: each writes its [General] key at once.
+struct SwitchCase {
+    const char *label;
+    const char *item;   // the Options toggle
+    const char *key;    // its [General] key
+};
+void PrintTo(const SwitchCase &c, std::ostream *os) { *os << c.label; }
+
+class OptionSwitch : public ShellTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(OptionSwitch, WritesItsKeyAtOnce)
+{
+    const SwitchCase &c = GetParam();
+    start_ready();
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(v->profile_value("General", c.key), std::nullopt);
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "on"; }))
+        << v->profile();
+    ASSERT_TRUE(choose("options", c.item));
+    EXPECT_TRUE(wait_until([&] { return v->profile_value("General", c.key) == "off"; }))
+        << v->profile();
+    EXPECT_TRUE(v->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, OptionSwitch,
+                         ::testing::Values(SwitchCase{"tool_help", "Tool Help", "toolhelp"},
+                                           SwitchCase{"show_grids", "Show Grids", "grid"}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 struct SchemeCase {
     const char *label;
@@ -582,8 +637,13 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
             tools.push_back(w);
     ASSERT_EQ(tools.size(), 12u) << "toolbar buttons";
     const Rect bar = x->geometry(toolbar->window);
+    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top.
+    for (size_t i = 0; i < tools.size(); ++i) {
+        const Rect b = x->geometry(tools[i]->window);
+        EXPECT_EQ(b.x - bar.x, 6 + 28 * int(i)) << "button " << i;
+        EXPECT_EQ(b.y - bar.y, 3) << "button " << i;
+    }
     const Rect zoom_in = x->geometry(tools[8]->window);   // the ninth shown button
-    EXPECT_EQ(zoom_in.x - bar.x, 6 + 28 * 8);
     const Rect text_1 = widget("text_1");
     ASSERT_GT(text_1.width, 0) << "no text_1";
     // The field's inside, without its shadow.
@@ -826,6 +886,27 @@ TEST_F(ShellTest, StartupSplashClosesWhenClickedAndAboutStaysUntilClicked)
     XWindow about = x->wait_by_instance("splash");
     ASSERT_NE(about, 0u) << "About shows no window";
     EXPECT_EQ(outer(*x, about), (Rect{153, 80, 293, 239}));
+    // The company word, the version and the build line on the picture, at their baselines,
+    // in the server's default font.
+    {
+        XFontStruct *fs = XLoadQueryFont(x->dpy(), "fixed");
+        ASSERT_NE(fs, nullptr);
+        const int ascent = fs->ascent;
+        XFreeFont(x->dpy(), fs);
+        struct Line {
+            const char *text;
+            int x, baseline;
+        } lines[] = {{"kelvor", 140, 30}, {"Version 1.0", 110, 120}, {"Build", 80, 150}};
+        for (const Line &l : lines) {
+            std::optional<Rect> at;
+            EXPECT_TRUE(wait_until([&] { return (at = x->find_text(x->capture(about), l.text)).has_value(); }))
+                << "\"" << l.text << "\" not on the About window";
+            if (at) {
+                EXPECT_EQ(at->x, l.x) << l.text;
+                EXPECT_EQ(at->y + ascent, l.baseline) << l.text;
+            }
+        }
+    }
     // Well past the start-up splash's 3 seconds it is still there.
     std::this_thread::sleep_for(milliseconds(4000));
     ASSERT_TRUE(x->viewable(about)) << "About closed by itself";

@@ -14,6 +14,7 @@
 #include "gps/gps_display.h"
 #include "gps/instruments.h"
 #include "gps/monitor.h"
+#include "gps/tracking.h"
 #include "mapview/map_driver.h"
 #include "raster/georef_view.h"
 
@@ -135,6 +136,46 @@ TEST_F(GpsXTest, ScaleBarStaysEmptyUncalibratedAndBelowATenth)
     EXPECT_EQ(bar().dark_pixels(), 0u);
 }
 
+// The heartbeat refreshes the displays every second and keeps re-arming its watchdog, so no
+// message comes while it runs; the watchdog, when it fires, says so and the beats go on.
+// (Its timers live as long as the process; ctest runs each test in a process of its own.)
+TEST_F(GpsXTest, HeartbeatKeepsTheWatchdogQuietAndAFiredWatchdogSaysSo)
+{
+    // Without a main window the messages go to standard error, where the test reads them.
+    testing::internal::CaptureStderr();
+    app.units = 1;
+    gps_fix = GpsFix{};
+    gps_display = GpsDisplay{};
+    gps_display_memory = GpsDisplayMemory{};
+    // A beat has run when the display holds the fix's latitude.
+    auto beats_with = [&](double lat, milliseconds within) {
+        gps_fix.lat = lat;
+        return wait_until([&] {
+            XtAppProcessEvent(context, XtIMAll);   // waits for the next timer or event
+            return gps_display.lat == lat;
+        }, within);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    StartHeartbeat();
+    ASSERT_TRUE(beats_with(1.0, milliseconds(3000)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(900));   // not at once
+    EXPECT_STREQ(gps_display.statusText, "Not connected to GPS server");
+
+    // Past the watchdog's 5 seconds the heartbeat still runs and nothing was said.
+    const auto quiet_until = std::chrono::steady_clock::now() + milliseconds(6500);
+    int beats = 0;
+    while (std::chrono::steady_clock::now() < quiet_until)
+        if (beats_with(2.0 + beats, milliseconds(2500))) ++beats;
+    EXPECT_GE(beats, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    Watchdog(nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Heartbeat stopped! Restarted by watchdog.\n");
+    EXPECT_TRUE(beats_with(100.0, milliseconds(2500)));
+    gps_fix = GpsFix{};
+}
+
 std::string field_text(Widget shell, const char *name)
 {
     Widget w = XtNameToWidget(shell, name);
@@ -226,6 +267,76 @@ TEST_F(GpsXTest, MonitorFieldsFollowTheHeartbeat)
     beat();
     EXPECT_EQ(field_text(shell, "*vel"), "x");
     gps_fix = GpsFix{};
+}
+
+// The position windows are redrawn by the heartbeat only for a change of position, and only
+// while the instruments are on; each shows its own form of the position, right-aligned.
+// (The instrument windows live as long as the process: one test of them per process.)
+TEST_F(GpsXTest, PositionWindowsFollowThePositionBitsWhileInstrumentsAreOn)
+{
+    app.coord_format = kCoordDm;
+    app.res.instruments = True;
+    app.res.utmpos = True;
+    app.res.position = True;
+    app.res.speedometer = app.res.aspeedometer = False;
+    gps_display = GpsDisplay{};
+    write_file(home.file("zarn.ini"), "[Layout]\r\ndigiposition=+10+100\r\nutmdigipos=+10+200\r\n");
+    ShowInstruments();
+    Widget utm_area = XtNameToWidget(app.toplevel, "utmposition.updraw");
+    Widget ll_area = XtNameToWidget(app.toplevel, "position.pdraw");
+    ASSERT_NE(utm_area, nullptr);
+    ASSERT_NE(ll_area, nullptr);
+    EXPECT_EQ(XtNameToWidget(app.toplevel, "speedo"), nullptr);   // its switch is off
+    ASSERT_TRUE(wait_until([&] {
+        pump();
+        return x->viewable(XtWindow(utm_area)) && x->viewable(XtWindow(ll_area));
+    }));
+    EXPECT_EQ(x->geometry(XtWindow(XtParent(utm_area))).y, 200);
+
+    auto shows = [&](const std::string &text) -> std::optional<Rect> {
+        pump();
+        return x->find_text(x->capture(XtWindow(utm_area)), text);
+    };
+    auto beat = [&](double lat, double lon, unsigned bits) {
+        gps_display.lat = lat;
+        gps_display.lon = lon;
+        gps_display.changed = bits;
+        UpdateInstruments();
+        ClearGpsDisplayChanges(gps_display);
+    };
+
+    beat(40.7128, -74.006, kGpsChangedLatitude | kGpsChangedLongitude);
+    const auto east = shows("583959E");
+    ASSERT_TRUE(east.has_value());
+    EXPECT_NEAR(east->x + east->width, 236, 1);
+    ASSERT_TRUE(shows("4507351N").has_value());
+
+    // Bits of other fields leave the window as it is.
+    beat(-33.8688, 151.2093, kGpsChangedSpeed | kGpsChangedUnits | kGpsChangedAltitude);
+    EXPECT_TRUE(shows("583959E").has_value());
+    // A new latitude alone redraws it.
+    beat(-33.8688, 151.2093, kGpsChangedLatitude);
+    EXPECT_TRUE(shows("334369E").has_value());
+    EXPECT_TRUE(shows("6250948N").has_value());
+    EXPECT_FALSE(shows("583959E").has_value());
+
+    // With the instruments off nothing is redrawn, though the window's own switch is on.
+    app.res.instruments = False;
+    beat(40.7128, -74.006, kGpsChangedLatitude | kGpsChangedLongitude);
+    EXPECT_TRUE(shows("334369E").has_value());
+    app.res.instruments = True;
+
+    // The lat/lon window in the display form.
+    beat(45.504305, -122.4194, kGpsChangedLongitude);
+    pump();
+    const Image ll = x->capture(XtWindow(ll_area));
+    const auto lat = x->find_text(ll, "45\xB0" "30.258'N");
+    const auto lon = x->find_text(ll, "122\xB0" "25.163'W");
+    ASSERT_TRUE(lat.has_value());
+    ASSERT_TRUE(lon.has_value());
+    EXPECT_NEAR(lat->x + lat->width, 236, 1);
+    EXPECT_NEAR(lon->x + lon->width, 236, 1);
+    EXPECT_LT(lat->y, lon->y);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-        x = std::make_unique<XServer>("1024x768x8");
+        x = std::make_unique<XServer>(8);
         write_file(home.file("zarn.ini"), std::string("[General]\nnicecol=") + GetParam() + "\n");
         app.profile_path = home.file("zarn.ini");
         XtToolkitInitialize();
