@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Nicecol, PseudoColorRender, ::testing::Values("on", "of
 TEST(AllocNearestColour, FullColormapGivesTheNearestShareableColour)
 {
     if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    XServer x("1024x768x8");
+    XServer x(8);
     Display *other = x.dpy();   // another client, which fills the colormap
     const Colormap cmap = DefaultColormap(other, DefaultScreen(other));
     auto shared = [&](unsigned short r, unsigned short g, unsigned short b) {
