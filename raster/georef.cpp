@@ -274,7 +274,8 @@ int kap_read_refs(const ChartPanel &panel, GeoFit &fit, LinearCalibration &cal,
 {
     fit.count = 0;
     uint32_t min_x = UINT32_MAX, min_y = UINT32_MAX, max_x = 0, max_y = 0;
-    for (int k = 1;; ++k) {
+    int k = 1;
+    for (;; ++k) {
         char key[24], buf[90];
         std::snprintf(key, sizeof key, "REF/%d,", k);
         if (!kap_panel_record(panel, key, buf, sizeof buf))
@@ -310,11 +311,15 @@ int kap_read_refs(const ChartPanel &panel, GeoFit &fit, LinearCalibration &cal,
             ++fit.count;
         }
     }
-    cal.x1 = int32_t(min_x);
-    cal.y1 = int32_t(min_y);
-    cal.x2 = int32_t(max_x);
-    cal.y2 = int32_t(max_y);
-    linear_calibrate(cal);
+    // Without a single REF the box would pair pixels (-1, -1) and (0, 0) with the positions
+    // of the map before: no calibration at all is the honest answer.
+    if (k > 1) {
+        cal.x1 = int32_t(min_x);
+        cal.y1 = int32_t(min_y);
+        cal.x2 = int32_t(max_x);
+        cal.y2 = int32_t(max_y);
+        linear_calibrate(cal);
+    }
     return fit_refs(fit);
 }
 

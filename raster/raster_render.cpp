@@ -332,20 +332,30 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {
-        // One allocation per palette entry, never per pixel.
+        // One allocation per palette entry, never per pixel. A palette of more than 256
+        // entries (16-bit images) is allocated as its entries turn up: most of its 65536
+        // colours are unused, and each allocation is a round trip to the server.
         Screen *scr = XtScreen(w);
         Colormap cmap = DefaultColormapOfScreen(scr);
         std::vector<unsigned long> lut(static_cast<size_t>(image->colours));
-        for (int i = 0; i < image->colours; ++i) {
-            const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
-            XColor req{};
-            req.red = static_cast<unsigned short>(c[0] << 8);
-            req.green = static_cast<unsigned short>(c[1] << 8);
-            req.blue = static_cast<unsigned short>(c[2] << 8);
-            req.flags = DoRed | DoGreen | DoBlue;
-            alloc_nearest_colour(dpy, cmap, &req);
-            lut[static_cast<size_t>(i)] = req.pixel;
-        }
+        std::vector<uint8_t> have(lut.size(), 0);
+        auto pixel_of = [&](unsigned i) -> unsigned long {
+            if (i >= lut.size()) return 0;
+            if (!have[i]) {
+                const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
+                XColor req{};
+                req.red = static_cast<unsigned short>(c[0] << 8);
+                req.green = static_cast<unsigned short>(c[1] << 8);
+                req.blue = static_cast<unsigned short>(c[2] << 8);
+                req.flags = DoRed | DoGreen | DoBlue;
+                alloc_nearest_colour(dpy, cmap, &req);
+                lut[i] = req.pixel;
+                have[i] = 1;
+            }
+            return lut[i];
+        };
+        if (image->bytes_per_pixel == 1)
+            for (unsigned i = 0; i < lut.size(); ++i) pixel_of(i);
         for (int y = 0; y < rows; ++y) {
             if (image->bytes_per_pixel == 1) {
                 const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width];
@@ -354,10 +364,8 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
                     out.put(c, y, idx < lut.size() ? lut[idx] : 0);
                 }
             } else {
-                for (int c = 0; c < cols; ++c) {
-                    unsigned idx = raster_index(*image, first_col + c * step, y);
-                    out.put(c, y, idx < lut.size() ? lut[idx] : 0);
-                }
+                for (int c = 0; c < cols; ++c)
+                    out.put(c, y, pixel_of(raster_index(*image, first_col + c * step, y)));
             }
         }
     } else {

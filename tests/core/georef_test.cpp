@@ -216,6 +216,23 @@ TEST(KapRefs, TwoPointsGiveStatusZeroAndTheWarning)
     EXPECT_NEAR(lon, tlon, 1e-9);
 }
 
+TEST(KapRefs, ChartWithoutRefsStaysUncalibratedAfterACalibratedMap)
+{
+    std::string store;
+    GeoFit fit;
+    LinearCalibration cal;
+    ChartPanel before = panel_with_refs(store, {ref_at(0, 0), ref_at(12999, 5999)}, 100, 1);
+    kap_read_refs(before, fit, cal);
+    ASSERT_EQ(cal.calibrated, 1);
+    cal.calibrated = 0;   // opening the next map clears the flag
+
+    std::string bare_store;
+    ChartPanel bare = panel_with_refs(bare_store, {}, 100, 1);
+    EXPECT_EQ(kap_read_refs(bare, fit, cal), geofit_too_few);
+    EXPECT_EQ(fit.count, 0);
+    EXPECT_EQ(cal.calibrated, 0) << "positions of the previous map would be shown";
+}
+
 TEST(KapRefs, StopsAtTheFirstMissingOrUnreadableRef)
 {
     std::string store;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,4 +133,69 @@ TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
     expect_shown();
 }
 
+// A 16-bit image's palette: only the entries its pixels use take colormap cells.
+TEST_P(PseudoColorRender, WidePaletteImageShowsItsColours)
+{
+    RasterImage *img = raster_image_new(kW, kH, 65536);
+    ASSERT_EQ(img->bytes_per_pixel, 2);
+    for (int i = 0; i < 65536; ++i) {
+        const Rgb c = i >= 60000 ? colour_at(i - 60000) : Rgb{0, 0, 0};
+        img->palette[size_t(i) * 3] = c.r;
+        img->palette[size_t(i) * 3 + 1] = c.g;
+        img->palette[size_t(i) * 3 + 2] = c.b;
+    }
+    for (int yy = 0; yy < kH; ++yy)
+        for (int xx = 0; xx < kW; ++xx) {
+            const uint16_t v = uint16_t(60000 + xx % 40);
+            std::memcpy(&img->pixels[(size_t(yy) * kW + xx) * 2], &v, 2);
+        }
+    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    expect_shown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Nicecol, PseudoColorRender, ::testing::Values("on", "off"));
+
+// A full colormap: the request's nearest colour by 3 x (|dR| + |dG| + |dB|) + |dSum| is taken,
+// and a nearest cell that cannot be shared (another client's writable cell) is passed over.
+TEST(AllocNearestColour, FullColormapGivesTheNearestShareableColour)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    XServer x(8);
+    Display *other = x.dpy();   // another client, which fills the colormap
+    const Colormap cmap = DefaultColormap(other, DefaultScreen(other));
+    auto shared = [&](unsigned short r, unsigned short g, unsigned short b) {
+        XColor c{};
+        c.red = r;
+        c.green = g;
+        c.blue = b;
+        EXPECT_TRUE(XAllocColor(other, cmap, &c));
+        return c;
+    };
+    // Nearer by the metric: 12000 against 15000, though `euclid` is nearer in straight distance
+    // (2598 against 3000). The server's own colours lie further off (the nearest grey, 27242,
+    // at 33096).
+    const XColor metric = shared(33000, 30000, 30000);
+    const XColor euclid = shared(31500, 31500, 28500);
+    // Every other cell writable by the other client; one of them holds the request exactly.
+    std::vector<unsigned long> cells;
+    unsigned long pixel = 0;
+    while (XAllocColorCells(other, cmap, False, nullptr, 0, &pixel, 1)) cells.push_back(pixel);
+    ASSERT_FALSE(cells.empty());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        XColor c{};
+        c.pixel = cells[i];
+        c.flags = DoRed | DoGreen | DoBlue;
+        c.red = c.green = c.blue = i == 0 ? 30000 : 0xFFFF;
+        XStoreColor(other, cmap, &c);
+    }
+    XSync(other, False);
+
+    Display *dpy = XOpenDisplay(x.display_name().c_str());
+    ASSERT_NE(dpy, nullptr);
+    XColor want{};
+    want.red = want.green = want.blue = 30000;
+    ASSERT_TRUE(alloc_nearest_colour(dpy, cmap, &want));
+    EXPECT_EQ(want.pixel, metric.pixel) << "euclid's pixel is " << euclid.pixel;
+    EXPECT_EQ(want.red, metric.red);
+    XCloseDisplay(dpy);
+}

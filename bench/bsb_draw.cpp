@@ -1,0 +1,131 @@
+// The chart driver's drawing of a 1024 x 768 view on the largest real NOAA panel (12205_1,
+// 13181 x 5846) at zoom 1, 4 and 12, on a private Xvfb: decode of the band, colour
+// allocation, the XImage and XPutImage into the view's pixmap, and the refresh of the window.
+// The process's peak resident memory with the chart open is reported beside it.
+#include "app/app_state.h"
+#include "mapview/current_map.h"
+#include "mapview/map_driver.h"
+#include "mapview/mapview.h"
+#include "raster/kap.h"
+#include "resources/builtin_images.h"
+
+#include <benchmark/benchmark.h>
+
+#include <Xm/DrawingA.h>
+#include <Xm/Xm.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kViewW = 1024, kViewH = 768;
+
+struct Session {
+    pid_t xvfb = -1;
+    XtAppContext context = nullptr;
+    Display *dpy = nullptr;
+    std::string error;
+
+    Session()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) { error = "pipe"; return; }
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const std::string fd = std::to_string(fds[1]);
+        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&xvfb, "Xvfb", &fa, nullptr, const_cast<char **>(argv), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) { error = "cannot start Xvfb"; close(fds[0]); xvfb = -1; return; }
+        char num[32] = {};
+        ssize_t n = read(fds[0], num, sizeof num - 1);
+        close(fds[0]);
+        if (n <= 0) { error = "Xvfb gave no display"; return; }
+        const std::string name = ":" + std::to_string(std::atoi(num));
+        XtToolkitInitialize();
+        context = XtCreateApplicationContext();
+        int argc = 0;
+        dpy = XtOpenDisplay(context, name.c_str(), "zarn", "Zarn", nullptr, 0, &argc, nullptr);
+        if (!dpy) error = "cannot open " + name;
+    }
+    ~Session()
+    {
+        if (app.toplevel) XtDestroyWidget(app.toplevel);
+        if (dpy) XtCloseDisplay(dpy);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+};
+
+long peak_resident_kb()
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(f);
+    return kb;
+}
+
+void BM_BsbDriverDraw(benchmark::State &state)
+{
+    static Session s;
+    if (!s.error.empty()) { state.SkipWithError(s.error.c_str()); return; }
+    static bool ready = false;
+    if (!ready) {
+        app.toplevel = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, s.dpy, XmNwidth,
+                                          kViewW, XmNheight, kViewH, nullptr);
+        app.draw_w = XtVaCreateManagedWidget("draw_w", xmDrawingAreaWidgetClass, app.toplevel, XmNwidth,
+                                             kViewW, XmNheight, kViewH, XmNmarginWidth, 0,
+                                             XmNmarginHeight, 0, nullptr);
+        MapViewCreate(app.draw_w);
+        XtRealizeWidget(app.toplevel);
+        LoadBuiltinImages(app.toplevel, BlackPixelOfScreen(XtScreen(app.toplevel)));
+        // Let the shell settle its geometry before the first drawing.
+        XSync(s.dpy, False);
+        while (XtAppPending(s.context)) XtAppProcessEvent(s.context, XtIMAll);
+        app.view_width = kViewW;
+        app.view_height = kViewH;
+        app.mapdir = std::string(ZARN_DATA_DIR) + "/charts/12205";
+        app.map_type = MAP_BSB;
+        curmap.file = "12205_1.kap";
+        if (!bsb_open_kap(app.mapdir, "12205_1.kap") || !bsb_map_driver.open(curmap)) {
+            state.SkipWithError("cannot open the chart 12205_1");
+            return;
+        }
+        ready = true;
+    }
+    app.zoom = static_cast<int16_t>(state.range(0));
+    // A view in the middle of the chart, so every row and column of the view is chart.
+    app.origin_x = std::max(0, 13181 / 2 - kViewW * app.zoom / 2);
+    app.origin_y = std::max(0, 5846 / 2 - kViewH * app.zoom / 2);
+    for (auto _ : state) {
+        bsb_map_driver.draw(0);
+        XSync(s.dpy, False);
+    }
+    state.counters["peak_MB"] = double(peak_resident_kb()) / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BsbDriverDraw)->Arg(1)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)
+    ->ReportAggregatesOnly(true)->UseRealTime();
+
+BENCHMARK_MAIN();
