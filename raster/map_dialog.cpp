@@ -44,6 +44,18 @@ XtTranslations traversal()
     return parsed;
 }
 
+// Every row is a tab group of its own, so the focused name button moves to the next or the
+// previous row's name: the managers' bindings never see a key while a button has the focus.
+const char kRowKeys[] =
+    "<Key>osfDown: PrimitiveNextTabGroup()\n"
+    "<Key>osfUp: PrimitivePrevTabGroup()";
+
+XtTranslations row_keys()
+{
+    static XtTranslations parsed = XtParseTranslationTable(kRowKeys);
+    return parsed;
+}
+
 // The message and, on its second line, the system's reason when a system call failed.
 std::string with_reason(const MapMessage &m)
 {
@@ -145,9 +157,10 @@ void folder_cb(Widget w, XtPointer client, XtPointer call)
 
 Widget icon_button(Widget parent, Pixmap pm)
 {
+    // The keyboard focus goes to the row's name, not its icon.
     Widget b = XtVaCreateManagedWidget("label", xmPushButtonWidgetClass, parent, XmNshadowThickness,
                                        0, XmNmultiClick, XmMULTICLICK_KEEP, XmNmarginWidth, 0,
-                                       XmNmarginHeight, 0, nullptr);
+                                       XmNmarginHeight, 0, XmNtraversalOn, False, nullptr);
     if (pm != None) XtVaSetValues(b, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pm, nullptr);
     return b;
 }
@@ -159,6 +172,7 @@ Widget text_button(Widget parent, const std::string &text)
                                        XmNshadowThickness, 0, XmNmultiClick, XmMULTICLICK_KEEP,
                                        XmNmarginHeight, 0, nullptr);
     XmStringFree(s);
+    XtOverrideTranslations(b, row_keys());
     return b;
 }
 

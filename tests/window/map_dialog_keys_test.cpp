@@ -1,0 +1,63 @@
+// The "Select a Map" tree with the keyboard: Down and Up move between the rows, space selects
+// the map under the keyboard focus and OK opens it.
+#include "tests/harness/harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarn::test;
+
+namespace {
+
+// A one-colour picture map titled `title`, saved as NAME.des and NAME.xpm.
+void picture_map(TempDir &maps, const std::string &name, const std::string &title)
+{
+    write_file(maps.file(name + ".des"), title + "\n" + name + "\n");
+    std::string xpm = "/* XPM */\nstatic char *s[] = {\n\"20 10 1 1\",\n\"a c #308030\",\n";
+    for (int y = 0; y < 10; ++y) xpm += "\"" + std::string(20, 'a') + (y < 9 ? "\",\n" : "\"\n");
+    write_file(maps.file(name + ".xpm"), xpm + "};\n");
+}
+
+}  // namespace
+
+TEST(MapDialogKeys, DownThenSpaceSelectsTheNextMapAndOkOpensIt)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps;
+    picture_map(maps, "start", "Start map");
+    picture_map(maps, "alpha", "Alpha map");
+    picture_map(maps, "beta", "Beta map");
+    picture_map(maps, "gamma", "Gamma map");
+    write_file(maps.file("map.db"), "alpha.des Alpha\nbeta.des Beta\ngamma.des Gamma\n");
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=start.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    x.point_into(v.widget_window("draw_w"));
+    x.key("ctrl+o");
+    const XWindow dialog = x.wait_window("Select a Map");
+    ASSERT_NE(dialog, 0u) << v.output();
+
+    // A click on "Alpha" selects it and gives it the keyboard focus.
+    std::optional<Rect> alpha;
+    ASSERT_TRUE(wait_until([&] { return (alpha = x.find_text(x.capture(dialog), "Alpha")).has_value(); }));
+    const Rect d = x.geometry(dialog);
+    x.click(d.x + alpha->x + alpha->width / 2, d.y + alpha->y + alpha->height / 2);
+    x.key("Down");
+    x.key("Down");
+    x.key("Up");
+    x.key("space");
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x.find_text(x.capture(dialog), "OK")).has_value(); }));
+    x.click(d.x + ok->x + ok->width / 2, d.y + ok->y + ok->height / 2);
+    EXPECT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Beta map]"; }))
+        << x.title(v.main_window()) << "\n" << v.output();
+    if (x.title(v.main_window()) != "Kelvor Map Viewer - [Beta map]") v.save_screenshot("map-dialog-keys");
+}
