@@ -133,14 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                       VisualCase{"chart_staticcolor_8", 8, StaticColor, kChart, 43, -1},
                       VisualCase{"chart_grayscale_8", 8, GrayScale, kChart, 1, -1},
                       VisualCase{"chart_staticgray_8", 8, StaticGray, kChart, 1, -1},
-                      // A colormap of 256 cells cannot hold the image's 4748 colours: they
-                      // are reduced to a palette first, so only the average is bounded (the
-                      // colours of a private colormap that nothing installs lie 130 to 175
-                      // off on average).
-                      VisualCase{"rgb_pseudocolor_8", 8, PseudoColor, kRgb, -1, 35},
+                      // A colormap of 256 cells cannot hold the image's 4748 colours: the
+                      // most frequent ones form a palette, the rest take their nearest, so
+                      // only the average is bounded (the colours of a private colormap that
+                      // nothing installs lay 130 to 175 off on average; cutting every colour
+                      // to fewer bits, 7 to 30).
+                      VisualCase{"rgb_pseudocolor_8", 8, PseudoColor, kRgb, -1, 6},
                       VisualCase{"rgb_truecolor_16", 16, TrueColor, kRgb, 8, -1},
                       VisualCase{"rgb_staticcolor_8", 8, StaticColor, kRgb, -1, 40},
                       VisualCase{"rgb_grayscale_8", 8, GrayScale, kRgb, 16, -1},
-                      VisualCase{"rgb_grayscale_8_nicecol_off", 8, GrayScale, kRgb, -1, 10,
+                      VisualCase{"rgb_grayscale_8_nicecol_off", 8, GrayScale, kRgb, -1, 2,
                                  false}),
     [](const auto &info) { return std::string(info.param.label); });
