@@ -22,7 +22,7 @@ struct ClientSet {
     std::string address;    // "host:port" actually bound
     std::vector<std::unique_ptr<ServerClient>> clients;
     std::size_t max_clients = 256;
-    std::size_t max_output = 64 * 1024;  // bytes queued per client before it is dropped
+    std::size_t max_output = std::size_t{64} * 1024;  // bytes queued per client before it is dropped
     unsigned long dropped = 0;           // clients dropped for not reading
 };
 

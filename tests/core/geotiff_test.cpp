@@ -49,7 +49,7 @@ std::vector<uint8_t> pack_row(const Fixture &f, uint32_t count, const std::funct
         uint32_t v = get(k);
         if (f.bits == 16) {
             uint16_t w = static_cast<uint16_t>(v);
-            std::memcpy(&row[2 * k], &w, 2);
+            std::memcpy(&row[size_t{2} * k], &w, 2);
         } else {
             size_t bit = static_cast<size_t>(k) * f.bits;
             for (unsigned b = 0; b < f.bits; ++b, ++bit)

@@ -14,7 +14,7 @@ RasterImage *indexed(int colours, const std::vector<unsigned> &indices)
 {
     RasterImage *img = raster_image_new(static_cast<int>(indices.size()), 1, colours);
     for (int i = 0; i < colours; ++i) {
-        img->palette[i * 3] = static_cast<uint8_t>(i);
+        img->palette[size_t(i) * 3] = static_cast<uint8_t>(i);
         img->palette[i * 3 + 1] = static_cast<uint8_t>(i >> 8);
         img->palette[i * 3 + 2] = 7;
     }
@@ -85,7 +85,7 @@ TEST(RasterImage, CompactionKeepsTheColoursOfUsedEntries)
     // Entries kept in index order: 10, 280, 299.
     const unsigned kept[] = {10, 280, 299};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(img->palette[i * 3], static_cast<uint8_t>(kept[i]));
+        EXPECT_EQ(img->palette[size_t(i) * 3], static_cast<uint8_t>(kept[i]));
         EXPECT_EQ(img->palette[i * 3 + 1], static_cast<uint8_t>(kept[i] >> 8));
     }
     raster_image_release(img);
@@ -99,13 +99,13 @@ TEST(RasterImage, GreyVisualWith16EntriesGives16Levels)
     RasterImage *img = raster_image_new(50, 1, 50);
     for (int i = 0; i < 50; ++i) {
         uint8_t v = static_cast<uint8_t>(i * 255 / 49);
-        std::memset(&img->palette[i * 3], v, 3);
+        std::memset(&img->palette[size_t(i) * 3], v, 3);
         img->pixels[i] = static_cast<uint8_t>(i);
     }
     img = raster_to_grey(img, true, 16);
     ASSERT_EQ(img->colours, 16);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(img->palette[i * 3], 17 * i);
+        EXPECT_EQ(img->palette[size_t(i) * 3], 17 * i);
     // Luminance of a grey v is (32 v) >> 5 = v; level = v * 16 / 256.
     EXPECT_EQ(img->pixels[0], 0);
     EXPECT_EQ(img->pixels[49], 15);
@@ -155,7 +155,7 @@ TEST(RasterImage, RgbToPaletteCutsManyColoursToTheLimit)
     const int n = 1024;
     RasterImage *img = raster_image_new(n, 1, 0);
     for (int i = 0; i < n; ++i) {
-        img->pixels[i * 3] = static_cast<uint8_t>(i & 0xFF);
+        img->pixels[size_t(i) * 3] = static_cast<uint8_t>(i & 0xFF);
         img->pixels[i * 3 + 1] = static_cast<uint8_t>((i >> 2) & 0xFF);
         img->pixels[i * 3 + 2] = static_cast<uint8_t>(i >> 2);
     }

@@ -391,8 +391,8 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     }, milliseconds(60000))) << "the view did not re-centre on the fix near its edge "
                              << v->save_screenshot("edge-recentre") << logs();
     for (const Pixel &p : centred_places) {
-        EXPECT_NEAR(p.x, area.width / 2, 1);
-        EXPECT_NEAR(p.y, area.height / 2, 1);
+        EXPECT_NEAR(p.x, area.width / 2, 1);   // NOLINT(bugprone-integer-division): the centre pixel
+        EXPECT_NEAR(p.y, area.height / 2, 1);  // NOLINT(bugprone-integer-division): the centre pixel
     }
 
     // Stopping takes the mark away and leaves the chart where it is.

@@ -160,7 +160,7 @@ TEST(HarnessPng, WritesWhatZlibReadsBack)
     uint32_t len = (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) |
                    (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
     ASSERT_EQ(png.substr(at + 4, 4), "IDAT");
-    std::string raw(2 * (1 + 9), '\xee');
+    std::string raw(size_t{2} * (1 + 9), '\xee');
     uLongf rawlen = uLongf(raw.size());
     ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawlen,
                          reinterpret_cast<const Bytef *>(png.data() + at + 8), len),

@@ -168,7 +168,7 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
     std::size_t lines = 0;
     for (char c : read_file(data_path(name)))
         lines += c == '\n';
-    std::vector<std::string> replies = poll_chain(port, lines * 0.05, lines * 0.15 + 20.0, [&](const std::string &l) {
+    std::vector<std::string> replies = poll_chain(port, static_cast<double>(lines) * 0.05, static_cast<double>(lines) * 0.15 + 20.0, [&](const std::string &l) {
         Reply r = parse_reply(l);
         return r.ok && matches(r, tpvs.back());
     });

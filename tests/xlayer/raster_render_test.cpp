@@ -122,7 +122,7 @@ TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
     RasterImage *img = raster_image_new(kW, kH, 40);
     for (int i = 0; i < 40; ++i) {
         const Rgb c = colour_at(i);
-        img->palette[i * 3] = c.r;
+        img->palette[size_t(i) * 3] = c.r;
         img->palette[i * 3 + 1] = c.g;
         img->palette[i * 3 + 2] = c.b;
     }
