@@ -159,7 +159,7 @@ RasterImage *popular_palette(RasterImage *image, int max_colours)
     std::vector<uint32_t> count(kKeys, 0);
     std::vector<uint64_t> sum(kKeys * 3, 0);
     for (size_t p = 0; p < n; ++p) {
-        const uint32_t k = key_at(p);
+        const size_t k = key_at(p);
         ++count[k];
         sum[k * 3] += px[p * 3];
         sum[k * 3 + 1] += px[p * 3 + 1];
@@ -179,7 +179,7 @@ RasterImage *popular_palette(RasterImage *image, int max_colours)
     out->first_row = image->first_row;
     out->end_row = image->end_row;
     auto mean = [&](uint32_t k, int c) {
-        return static_cast<uint8_t>((sum[k * 3 + c] + count[k] / 2) / count[k]);
+        return static_cast<uint8_t>((sum[size_t{k} * 3 + c] + count[k] / 2) / count[k]);
     };
     for (size_t i = 0; i < entries; ++i)
         for (int c = 0; c < 3; ++c) out->palette[i * 3 + c] = mean(used[i], c);
