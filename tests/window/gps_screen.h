@@ -23,10 +23,10 @@ inline std::map<std::pair<int, int>, Rgb> mark_pixels(int kind)
     std::sscanf(xpm[0], "%d %d %d %d", &w, &h, &ncolours, &cpp);
     std::map<char, std::optional<Rgb>> colours;
     for (int i = 1; i <= ncolours; ++i) {
-        const char *spec = std::strstr(xpm[i] + 1, " c ") + 3;
+        const char *colour = std::strstr(xpm[i] + 1, " c ") + 3;
         unsigned v = 0;
         colours[xpm[i][0]] =
-            std::sscanf(spec, "#%6x", &v) == 1 ? std::optional<Rgb>(Rgb::hex(v)) : std::nullopt;
+            std::sscanf(colour, "#%6x", &v) == 1 ? std::optional<Rgb>(Rgb::hex(v)) : std::nullopt;
     }
     std::map<std::pair<int, int>, Rgb> out;
     for (int y = 0; y < h; ++y)
