@@ -340,6 +340,33 @@ double calibration_code_degrees(double code)
     return whole + (v - whole) * 100 / 60;
 }
 
+namespace {
+
+// The two points of a pair of calibration lines: codes turned into signed degrees ("S" and
+// "W" negate), stored with their pixels.
+void store_calibration_points(LinearCalibration &cal, const double lat_code[2],
+                              const char lat_h[2], const double lon_code[2], const char lon_h[2],
+                              const int x[2], const int y[2])
+{
+    double lat[2], lon[2];
+    for (int i = 0; i < 2; ++i) {
+        lat[i] = calibration_code_degrees(lat_code[i]);
+        lon[i] = calibration_code_degrees(lon_code[i]);
+        if (lat_h[i] == 'S') lat[i] = -lat[i];
+        if (lon_h[i] == 'W') lon[i] = -lon[i];
+    }
+    cal.lat1 = lat[0];
+    cal.lon1 = lon[0];
+    cal.x1 = x[0];
+    cal.y1 = y[0];
+    cal.lat2 = lat[1];
+    cal.lon2 = lon[1];
+    cal.x2 = x[1];
+    cal.y2 = y[1];
+}
+
+}  // namespace
+
 ImageCalibration read_image_calibration(const char *line4, const char *line5, LinearCalibration &cal)
 {
     long la[2] = {0, 0}, lo[2] = {0, 0};
@@ -351,23 +378,9 @@ ImageCalibration read_image_calibration(const char *line4, const char *line5, Li
     if (x[0] == 0 && y[0] == 0 && x[1] == 0 && y[1] == 0 && cal.calibrated == 0)
         return ImageCalibration::uncalibrated;
     LinearCalibration next = cal;
-    double lat[2], lon[2];
-    for (int i = 0; i < 2; ++i) {
-        lat[i] = calibration_code_degrees(double(la[i]));
-        lon[i] = calibration_code_degrees(double(lo[i]));
-        if (lah[i] == 'S')
-            lat[i] = -lat[i];
-        if (loh[i] == 'W')
-            lon[i] = -lon[i];
-    }
-    next.lat1 = lat[0];
-    next.lon1 = lon[0];
-    next.x1 = x[0];
-    next.y1 = y[0];
-    next.lat2 = lat[1];
-    next.lon2 = lon[1];
-    next.x2 = x[1];
-    next.y2 = y[1];
+    const double lat_code[2] = {double(la[0]), double(la[1])};
+    const double lon_code[2] = {double(lo[0]), double(lo[1])};
+    store_calibration_points(next, lat_code, lah, lon_code, loh, x, y);
     if (!linear_calibrate(next)) {
         // The points are stored even so (the calibration dialog shows them); the linear
         // values and the flag stay as they were.
@@ -419,22 +432,6 @@ void read_vector_calibration(const char *line4, const char *line5, LinearCalibra
     const char *lines[2] = {line4 ? line4 : "", line5 ? line5 : ""};
     for (int i = 0; i < 2; ++i)
         scan_vector_line(lines[i], &la[i], &lah[i], &lo[i], &loh[i], &x[i], &y[i]);
-    double lat[2], lon[2];
-    for (int i = 0; i < 2; ++i) {
-        lat[i] = calibration_code_degrees(la[i]);
-        lon[i] = calibration_code_degrees(lo[i]);
-        if (lah[i] == 'S')
-            lat[i] = -lat[i];
-        if (loh[i] == 'W')
-            lon[i] = -lon[i];
-    }
-    cal.lat1 = lat[0];
-    cal.lon1 = lon[0];
-    cal.x1 = x[0];
-    cal.y1 = y[0];
-    cal.lat2 = lat[1];
-    cal.lon2 = lon[1];
-    cal.x2 = x[1];
-    cal.y2 = y[1];
+    store_calibration_points(cal, la, lah, lo, loh, x, y);
     cal.calibrated = 1;
 }
