@@ -301,12 +301,17 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsBroken)
     EXPECT_EQ(wait_view(0, 0, 500, 300), "");
 }
 
-TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
+TEST_F(MapViewTest, UnreadablePictureIsReportedAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");
     add_map("broken.des", "broken");
     start("broken.des");
-    EXPECT_TRUE(wait_until([&] { return x->bells() >= 1; }));
+    // The file that is there is the one named.
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << viewer->output();
+    EXPECT_TRUE(wait_until([&] {
+        return x->find_text(x->capture(x->geometry(err)), maps.file("broken.xpm.gz")).has_value();
+    })) << viewer->output();
     // No pixmap was made, so not even the map background is painted.
     x->sync();
     EXPECT_EQ(shot().count(Rgb::hex(0xD6E3FF)), 0u);
