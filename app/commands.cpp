@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/bell.h"
 #include "app/file_dialog.h"
+#include "tracklog/log_commands.h"
 #include "app/later_hooks.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
@@ -41,7 +42,7 @@ ZARN_COMMAND(cmd_save_route) { Bell(); }
 ZARN_COMMAND(cmd_clear_route) { Bell(); }
 ZARN_COMMAND(cmd_legend) { Bell(); }
 ZARN_COMMAND(cmd_map_features) { Bell(); }
-ZARN_COMMAND(cmd_stop_log) { Bell(); }
+ZARN_COMMAND(cmd_stop_log) { StopLog(); }
 ZARN_COMMAND(cmd_draw) { Bell(); }
 ZARN_COMMAND(cmd_stamp) { Bell(); }
 
@@ -97,8 +98,8 @@ ZARN_COMMAND(cmd_zoom_out) { MapZoomOut(); }
 ZARN_COMMAND(cmd_zoom_out4) { MapZoomOut4(); }
 ZARN_COMMAND(cmd_import_markers) { SelectFile(FILE_MARKERS); }
 ZARN_COMMAND(cmd_select_route) { SelectFile(FILE_ROUTE_LOAD); }
-ZARN_COMMAND(cmd_track_to_log) { SelectFile(FILE_RECORD_LOG); }
-ZARN_COMMAND(cmd_track_from_log) { SelectFile(FILE_PLAYBACK_LOG); }
+ZARN_COMMAND(cmd_track_to_log) { TrackToLog(); }
+ZARN_COMMAND(cmd_track_from_log) { TrackFromLog(); }
 
 // Tracking and the GPS monitor.
 ZARN_COMMAND(cmd_start_tracking) { StartTracking(); }

@@ -15,9 +15,6 @@ const char *HelpStyleSheet() { return ""; }
 
 void save_legend_layout() {}
 
-void log_stop() {}
-void log_poll() {}
-
 void nav_update() {}
 
 int objects_read(const char *, int) { return 0; }

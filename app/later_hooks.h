@@ -23,8 +23,7 @@ const char *HelpStyleSheet();
 void save_legend_layout();
 
 // Track log recording; log_poll adds a point on every GPS poll tick.
-void log_stop();
-void log_poll();
+#include "tracklog/log_recorder.h"
 
 // Navigation, refreshed by every heartbeat.
 void nav_update();

@@ -22,8 +22,6 @@ static void not_yet(const char *what, const char *path)
 {
     std::fprintf(stderr, "zarn: %s not available yet: %s\n", what, path);
 }
-void playback_log_file(const char *path) { not_yet("track log playback", path); }
-void record_log_file(const char *path) { not_yet("track log recording", path); }
 void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
 void markers_import_file(const char *path) { not_yet("marker import", path); }

@@ -29,8 +29,7 @@ void route_move_point(int px, int py, int x, int y);
 void route_reanchor(int x, int y);          // after a pan while creating a route
 
 // Owners of the files picked in the file dialog.
-void playback_log_file(const char *path);
-void record_log_file(const char *path);
+#include "tracklog/log_commands.h"  // the two track log purposes
 void route_load_file(const char *path);
 void route_write_file(const char *path);
 void markers_import_file(const char *path);
