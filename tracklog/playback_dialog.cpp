@@ -195,7 +195,7 @@ void build_dialog()
     pd.scale = XtVaCreateManagedWidget("scale", xmScaleWidgetClass, pd.bul, XmNx, 20, XmNy, 30,
                                        XmNwidth, 260, XmNheight, 16, XmNorientation,
                                        XmHORIZONTAL, XmNminimum, 0, XmNmaximum, 100,
-                                       XmNsensitive, False, XmNhighlightThickness, 0, nullptr);
+                                       XmNtraversalOn, False, XmNhighlightThickness, 0, nullptr);
     Widget cancel = XtVaCreateManagedWidget("Cancel", xmPushButtonWidgetClass, pd.bul, XmNx,
                                             210, XmNy, 52, XmNwidth, 60, XmNrecomputeSize,
                                             False, nullptr);
