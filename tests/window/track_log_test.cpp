@@ -232,6 +232,30 @@ TEST_F(TrackLogRecording, SessionsAppendSectionsOfGpsdsFixesAndAKillLosesNone)
     EXPECT_EQ(log.skipped_lines, 0);
 }
 
+// Quitting while recording closes the section: with no GPS server set, recording still
+// starts (tracking reports the missing server) and the exit writes the end line.
+TEST(TrackLogExit, QuittingWhileRecordingEndsTheSection)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    XServer x;
+    Viewer v(x);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    TempDir work;
+    const std::string path = work.file("short.zlog");
+    ASSERT_TRUE(choose_menu(v, "gps", "Track to Log..."));
+    const XWindow dialog = x.wait_window("Select a new log file");
+    ASSERT_NE(dialog, 0u);
+    enter_path(x, dialog, path);
+    ASSERT_TRUE(wait_until([&] { return read_file(path).rfind("zarnlog 1.0 ", 0) == 0; }));
+    EXPECT_NE(x.wait_window("Error"), 0u) << "no word about the missing server";
+    const auto st = v.close();
+    ASSERT_TRUE(st.has_value());
+    EXPECT_TRUE(st->exited && st->code == 0) << *st;
+    const auto lines = lines_of(read_file(path));
+    ASSERT_EQ(lines.size(), 2u) << read_file(path);
+    EXPECT_EQ(lines[1].rfind("end ", 0), 0u);
+}
+
 // ---- Playback ----
 
 constexpr int kZoom = 4;                          // a chart opens at zoom 4, top-left corner
