@@ -2,9 +2,9 @@
 // indicator. The file format and the change rule live in track_recorder.
 #include "tracklog/log_recorder.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "gps/gps_protocol.h"
 #include "gps/tracking.h"
 #include "resources/builtin_images.h"

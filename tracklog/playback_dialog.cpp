@@ -3,10 +3,10 @@
 // leaves two chains stepping through the file at once.
 #include "tracklog/playback_dialog.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "gps/gps_protocol.h"
 #include "gps/tracking.h"
 #include "resources/builtin_images.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/mode.h"
 #include "gps/gps_protocol.h"
 #include "resources/builtin_images.h"
 #include "tracklog/log_recorder.h"
