@@ -8,7 +8,7 @@
 // to itself to the precision of its form, and a grid position inside a zone must come back
 // from the forward projection.
 #include "geo/coord_format.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "geo/utm.h"
 
 #include <cctype>
@@ -48,14 +48,14 @@ void round_trip(CoordFormat form, double v)
 // position on the globe that projects back onto the typed easting and northing.
 void utm_round_trip(const std::string texts[3], double lat, double lon)
 {
-    const char *pz = texts[0].c_str(), *pe = texts[1].c_str(), *pn = texts[2].c_str();
+    TextScanner z(texts[0].c_str());
     int zone = 0;
     double e = 0, n = 0;
-    ScanInt(&pz, &zone);
-    while (*pz == ' ' || *pz == '\t') ++pz;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*pz)));
-    ScanDouble(&pe, &e);
-    ScanDouble(&pn, &n);
+    z.integer(zone);
+    while (z.literal(' ') || z.literal('\t')) {}
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(z.peek())));
+    TextScanner(texts[1].c_str()).real(e);
+    TextScanner(texts[2].c_str()).real(n);
     // The grid's extent: 84 N in the north, 80 S (northing 1100 km) in the south.
     const bool south = letter >= 'C' && letter <= 'M';
     if (zone < 1 || zone > 60 || !(e >= 166000 && e <= 834000) ||

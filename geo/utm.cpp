@@ -4,7 +4,7 @@
 #include "geo/utm.h"
 
 #include "geo/datum.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 
 #include <cctype>
 #include <cmath>
@@ -238,16 +238,14 @@ void UtmTextToLatLon(const char *zone, const char *easting, const char *northing
                      double *lon)
 {
     int number = 0;
-    const char *p = zone ? zone : "";
-    ScanInt(&p, &number);
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    const char letter = *p;
+    TextScanner z(zone ? zone : "");
+    z.integer(number);
+    while (z.literal(' ') || z.literal('\t')) {
+    }
+    const char letter = z.peek();
     double e = 0, n = 0;
-    const char *pe = easting ? easting : "";
-    const char *pn = northing ? northing : "";
-    ScanDouble(&pe, &e);
-    ScanDouble(&pn, &n);
+    TextScanner(easting ? easting : "").real(e);
+    TextScanner(northing ? northing : "").real(n);
     if (number == 0) {
         const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         UpsInverse(e, n, lat, lon, up == 'A' || up == 'B');

@@ -1,6 +1,6 @@
 // zarn-tool utm: UTM/UPS conversion of positions read from standard input, one per line.
 #include "geo/datum.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "geo/utm.h"
 #include "tool/tool_command.h"
 
