@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -286,7 +287,7 @@ int colour_context_entries(const ColourContext *ctx) { return ctx->entries; }
 
 bool raster_nicecol()
 {
-    return PROFILE_ReadBool("General", "nicecol", "on", app.profile_path.c_str());
+    return ReadSettingBool(settings::kNicecol, app.profile_path.c_str());
 }
 
 bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, int step,
