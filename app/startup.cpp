@@ -220,7 +220,7 @@ void StartupSequence(int argc, char **argv)
 
     // Coordinate form and the main window's geometry.
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
-    SelectDatum(ReadSettingInt(settings::kDatum, profile()));
+    app.datum = DatumIndexOrWgs84(ReadSettingInt(settings::kDatum, profile()));
     SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = ReadSetting(settings::kLayoutMain, profile());

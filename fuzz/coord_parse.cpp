@@ -9,6 +9,7 @@
 // from the forward projection.
 #include "geo/coord_format.h"
 #include "base/text_scanner.h"
+#include "geo/datum.h"
 #include "geo/utm.h"
 
 #include <cctype>
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+const GridEllipsoid kWgs84 = GridEllipsoidOfDatum(kDatumWgs84);
 
 int messages = 0;
 void count_message(const char *) { ++messages; }
@@ -69,7 +72,7 @@ void utm_round_trip(const std::string texts[3], double lat, double lon)
     if (!(std::fabs(lon - cm) <= 3.5)) return;
     if (south) n -= kUtmFalseNorthingSouth;
     double x = 0, y = 0;
-    TmForward(lat, lon, 0, cm, kUtmScale, &x, &y);
+    TmForward(kWgs84, lat, lon, 0, cm, kUtmScale, &x, &y);
     check(std::fabs(x - (e - kUtmFalseEasting)) < 0.05 && std::fabs(y - n) < 0.05);
 }
 
@@ -102,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     double lat = 0, lon = 0;
-    UtmTextToLatLon(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), &lat, &lon);
+    UtmTextToLatLon(kWgs84, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), &lat, &lon);
     utm_round_trip(texts, lat, lon);
     return 0;
 }

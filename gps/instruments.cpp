@@ -224,7 +224,7 @@ void DrawPositionWindows()
         clear(utm);
         char zone[kUtmZoneTextSize] = "";
         double e = 0, n = 0;
-        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(GridEllipsoidOfDatum(app.datum), lat, lon, zone, sizeof zone, &e, &n);
         char text[64];
         std::snprintf(text, sizeof text, "%.0lfE", e);
         draw_right(utm, app.big_font, 236, 35, text);
