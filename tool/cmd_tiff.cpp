@@ -47,14 +47,12 @@ int tiff_command(int argc, char **argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
-    RasterImage *img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
+    RasterImagePtr img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
     if (!img) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
-    bool ok = write_ppm(*img, argv[2]);
-    raster_image_release(img);
-    return ok ? 0 : 1;
+    return write_ppm(*img, argv[2]) ? 0 : 1;
 }
 
 }  // namespace
