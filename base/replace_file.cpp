@@ -11,7 +11,7 @@
 namespace {
 
 // Writes are gathered to this size, so a writer handing over small pieces costs few calls.
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
