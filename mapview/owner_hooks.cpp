@@ -11,7 +11,6 @@
 #include <cstdio>
 
 void line_add_point(int, int) {}
-bool rubber_anchor(int *, int *) { return false; }
 bool stamp_place(int, int) { return false; }
 void route_add_point(int, int) {}
 void route_move_point(int, int, int, int) {}

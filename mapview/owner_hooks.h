@@ -22,7 +22,7 @@ struct CurrentMap;
 // Pointer input owners.
 #include "raster/calibrate_dialog.h"          // calibration point entry
 void line_add_point(int x, int y);          // drawing mode
-bool rubber_anchor(int *x, int *y);         // anchor of the drawing / route rubber-band line
+#include "objects/rubber_anchor.h"      // anchor of the drawing / route rubber-band line
 bool stamp_place(int x, int y);             // false when no stamp is selected
 void route_add_point(int x, int y);         // route creation
 void route_move_point(int px, int py, int x, int y);
