@@ -12,6 +12,7 @@
 #include "gps/monitor.h"
 #include "gps/tracking.h"
 #include "raster/calibrate_dialog.h"
+#include "objects/stamps.h"
 #include "mapview/zoom_commands.h"
 
 #include <Xm/ToggleB.h>
@@ -27,12 +28,12 @@ Boolean toggle_state(XtPointer call_data)
 
 // Not built yet: each of these rings the bell until its owner fills it in.
 ZARN_COMMAND(cmd_open_map) { show_map_dialog(app.toplevel); }
-ZARN_COMMAND(cmd_save_objects) { Bell(); }
-ZARN_COMMAND(cmd_discard_changes) { Bell(); }
+ZARN_COMMAND(cmd_save_objects) { ObjectsSaveCommand(); }
+ZARN_COMMAND(cmd_discard_changes) { ObjectsDiscardChanges(); }
 ZARN_COMMAND(cmd_print_map) { Bell(); }
 ZARN_COMMAND(cmd_printer_setup) { Bell(); }
-ZARN_COMMAND(cmd_clear_draw_objects) { Bell(); }
-ZARN_COMMAND(cmd_clear_imported_objects) { Bell(); }
+ZARN_COMMAND(cmd_clear_draw_objects) { ObjectsClearDrawn(); }
+ZARN_COMMAND(cmd_clear_imported_objects) { ObjectsClearImported(); }
 ZARN_COMMAND(cmd_preferences) { Bell(); }
 ZARN_COMMAND(cmd_new_route) { Bell(); }
 ZARN_COMMAND(cmd_edit_route) { Bell(); }
@@ -42,8 +43,8 @@ ZARN_COMMAND(cmd_clear_route) { Bell(); }
 ZARN_COMMAND(cmd_legend) { Bell(); }
 ZARN_COMMAND(cmd_map_features) { Bell(); }
 ZARN_COMMAND(cmd_stop_log) { Bell(); }
-ZARN_COMMAND(cmd_draw) { Bell(); }
-ZARN_COMMAND(cmd_stamp) { Bell(); }
+ZARN_COMMAND(cmd_draw) { DrawModeToggle(); }
+ZARN_COMMAND(cmd_stamp) { StampPaletteToggle(); }
 
 ZARN_COMMAND(cmd_calibrate_map) { calibrate_map_dialog(); }
 ZARN_COMMAND(cmd_locate_position) { LocatePosition(); }

@@ -20,6 +20,3 @@ void log_poll() {}
 
 void nav_update() {}
 
-int objects_read(const char *, int) { return 0; }
-void objects_draw() {}
-int objects_save() { return 0; }

@@ -30,7 +30,5 @@ void log_poll();
 void nav_update();
 
 // Map objects and the located position.
-int objects_read(const char *path, int flags);
-void objects_draw();
-int objects_save();
+#include "objects/objects_view.h"
 #include "geo/locate_dialog.h"  // RedrawLocateMark

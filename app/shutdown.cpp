@@ -45,7 +45,7 @@ void ShutdownSequence()
     SaveInstrumentLayout();
 
     log_stop();
-    objects_save();
+    objects_save_at_exit();
 
     PROFILE_Flush();
     std::exit(0);

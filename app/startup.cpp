@@ -200,8 +200,7 @@ void StartupTimer(XtPointer, XtIntervalId *)
     if (names_bsb_chart(app.current_map))
         app.map_type = 2;
     open_current_map();
-    objects_read((app.mapdir + "/zarn.obj").c_str(), 0);
-    objects_draw();
+    objects_load_at_startup();
     RedrawLocateMark();
 }
 

@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 
-void line_add_point(int, int) {}
-bool stamp_place(int, int) { return false; }
 void route_add_point(int, int) {}
 void route_move_point(int, int, int, int) {}
 void route_reanchor(int, int) {}
@@ -25,5 +23,4 @@ void playback_log_file(const char *path) { not_yet("track log playback", path); 
 void record_log_file(const char *path) { not_yet("track log recording", path); }
 void route_load_file(const char *path) { not_yet("route loading", path); }
 void route_write_file(const char *path) { not_yet("route writing", path); }
-void markers_import_file(const char *path) { not_yet("marker import", path); }
 

@@ -21,9 +21,9 @@ struct CurrentMap;
 
 // Pointer input owners.
 #include "raster/calibrate_dialog.h"          // calibration point entry
-void line_add_point(int x, int y);          // drawing mode
+#include "objects/objects_view.h"         // drawing mode, marker import
 #include "objects/rubber_anchor.h"      // anchor of the drawing / route rubber-band line
-bool stamp_place(int x, int y);             // false when no stamp is selected
+#include "objects/stamps.h"               // stamp placement
 void route_add_point(int x, int y);         // route creation
 void route_move_point(int px, int py, int x, int y);
 void route_reanchor(int x, int y);          // after a pan while creating a route
@@ -33,7 +33,6 @@ void playback_log_file(const char *path);
 void record_log_file(const char *path);
 void route_load_file(const char *path);
 void route_write_file(const char *path);
-void markers_import_file(const char *path);
 
 // Chart reader: opens the panel `name` (folded to lower case in place) and gives its title.
 #include "raster/bsb_driver.h"

@@ -17,9 +17,10 @@ namespace {
 
 struct ObjectStore {
     std::string path;       // the object file of the map directory
-    // The object file exists but could not be read (unreadable, another version): the list
-    // does not hold the user's objects, so the exit save must not replace the file.
-    bool keep_file = false;
+    // The list does not hold the user's objects: the object file exists but could not be
+    // read (unreadable, another version), or the program ends before it was read at all.
+    // The exit save must not replace the file then.
+    bool keep_file = true;
 };
 ObjectStore store;
 

@@ -27,9 +27,17 @@ struct PaletteWidgets {
 };
 PaletteWidgets widgets;
 
+// A drawn button does not always repaint itself after a change of its resources: the
+// window is cleared with exposures so the new picture and shadow show at once.
+void repaint(Widget w)
+{
+    if (XtIsRealized(w)) XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
+}
+
 void set_shadow(Widget w, bool sunken)
 {
     XtVaSetValues(w, XmNshadowType, sunken ? XmSHADOW_IN : XmSHADOW_OUT, nullptr);
+    repaint(w);
 }
 
 void refresh_buttons()
@@ -42,6 +50,7 @@ void refresh_buttons()
                           kButtonSize, XmNheight, kButtonSize, XmNshadowType,
                           s == stamp_palette.selected ? XmSHADOW_IN : XmSHADOW_OUT, nullptr);
             XtManageChild(b);
+            repaint(b);
         } else {
             XtUnmanageChild(b);
         }
@@ -95,7 +104,8 @@ void build_palette()
                                          XmNtitle, "stamps", nullptr);
     widgets.board = XtVaCreateWidget("bul", xmBulletinBoardWidgetClass, widgets.shell, XmNwidth, 144,
                                      XmNheight, 126, XmNmarginWidth, 0, XmNmarginHeight, 0,
-                                     XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True, nullptr);
+                                     XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True,
+                                     XmNautoUnmanage, False, nullptr);
     XtAddCallback(widgets.board, XmNunmapCallback, unmap_cb, nullptr);
     XtAddCallback(arrow("abl", XmARROW_LEFT, 0), XmNactivateCallback, left_cb, nullptr);
     XtAddCallback(arrow("abr", XmARROW_RIGHT, 128), XmNactivateCallback, right_cb, nullptr);

@@ -1,0 +1,366 @@
+// Map objects in the real viewer: a line drawn and a stamp placed on a real chart, both seen
+// again after a restart; the stamps palette's pages and selection; the object file kept
+// when it could not be read.
+#include "tests/harness/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zarn::test;
+
+namespace {
+
+const char kChart[] = "12205_1.KAP";
+const Rgb kRed{255, 0, 0};
+
+struct Point {
+    int x, y;
+};
+
+// Brightness difference of the top and bottom edge bands of a button: positive when raised
+// (light top shadow), negative when sunken.
+int edge_relief(const Image &b)
+{
+    long top = 0, bottom = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 8; x < b.width() - 8; ++x) {
+            const Rgb t = b.at(x, y), u = b.at(x, b.height() - 1 - y);
+            top += t.r + t.g + t.b;
+            bottom += u.r + u.g + u.b;
+        }
+    return static_cast<int>(top - bottom);
+}
+
+// The inside of a palette button: the stamp image without shadows.
+Image button_face(const Image &b) { return b.crop({8, 8, b.width() - 16, b.height() - 16}); }
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        chart = data_path(std::string("charts/12205/") + kChart);
+        if (chart.empty()) GTEST_SKIP() << "real chart not found: " << kChart;
+        x = std::make_unique<XServer>();
+        write_file(maps.file("map.db"), "");
+        std::filesystem::create_symlink(chart, maps.file(kChart));
+    }
+
+    // Starts the viewer on the chart (named in lower case, as the map history keeps it) and
+    // waits until the chart fills the map area.
+    void start()
+    {
+        viewer.reset();
+        Viewer::Options o;
+        o.mapdir = maps.path();
+        o.sections = "[Maps]\r\ncurrent=12205_1.kap\r\n[Layout]\r\nmain=700x560+0+0\r\n";
+        viewer = std::make_unique<Viewer>(*x, o);
+        ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
+        ASSERT_TRUE(wait_until([&] {
+            return x->title(viewer->main_window()) != "Kelvor Map Viewer - [none]";
+        })) << viewer->output();
+        ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
+        draw = viewer->widget_window("draw_w");
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
+        const WidgetTree &tree = viewer->widgets(true);
+        const WidgetInfo *toolbar = tree.find("toolbar");
+        ASSERT_NE(toolbar, nullptr);
+        tools.clear();
+        for (const WidgetInfo *w : tree.children(*toolbar))
+            if (w->name == "tool") tools.push_back(w->window);
+        ASSERT_EQ(tools.size(), 12u);
+        park();
+        // The chart is drawn once the map area holds no background colour and stands still.
+        Image last;
+        ASSERT_TRUE(wait_until([&] {
+            Image now = view();
+            const bool done = now == last && now.count(Rgb::hex(0xD6E3FF)) == 0;
+            last = std::move(now);
+            return done;
+        }, kWaitTimeout, milliseconds(200))) << viewer->save_screenshot("objects-start");
+    }
+
+    Rect area() { return x->geometry(draw); }
+    Image view() { return x->capture(area()); }
+    // Leaves the pointer outside the main window, where no tool help covers the map.
+    void park() { x->move(1015, 760); }
+    void press(XWindow w)
+    {
+        const Rect r = x->geometry(w);
+        x->click(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    void click_map(Point p, int button = 1) { x->click(area().x + p.x, area().y + p.y, button); }
+
+    // Along the segment a-b, within 3 pixels of its middle line, the stippled stroke paints
+    // red every pixel whose x + y is even and leaves the others as they were.
+    std::string stroke_mismatch(const Image &shot, const Image &before, Point a, Point b)
+    {
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        for (double t = 8; t < len - 8; t += 4) {
+            const int cx = a.x + static_cast<int>(std::lround((b.x - a.x) * t / len));
+            const int cy = a.y + static_cast<int>(std::lround((b.y - a.y) * t / len));
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int px = cx + dx, py = cy + dy;
+                    const Rgb want = (px + py) % 2 == 0 ? kRed : before.at(px, py);
+                    if (shot.at(px, py) != want)
+                    {
+                        std::ostringstream why;
+                        why << "pixel " << px << "," << py << " is " << shot.at(px, py)
+                            << ", not " << want << "; ";
+                        return why.str();
+                    }
+                }
+        }
+        return {};
+    }
+
+    // The palette's window and its twelve stamp buttons.
+    void open_palette()
+    {
+        press(tools[4]);
+        palette = x->wait_by_instance("stamps");
+        ASSERT_NE(palette, 0u) << viewer->output();
+        pict.clear();
+        ASSERT_TRUE(wait_until([&] {
+            pict.clear();
+            for (const WidgetInfo *w : x->widget_tree(palette).find_all("pict"))
+                pict.push_back(w->window);
+            return pict.size() == 12u;
+        }));
+        abl = x->widget_tree(palette).find("abl")->window;
+        abr = x->widget_tree(palette).find("abr")->window;
+        park();
+    }
+
+    std::string chart;
+    TempDir maps;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<Viewer> viewer;
+    XWindow draw = 0, palette = 0, abl = 0, abr = 0;
+    std::vector<XWindow> tools, pict;   // tools[3] "Draw", tools[4] "Stamp"
+};
+
+TEST_F(ObjectsTest, LineDrawnOnAChartIsSavedAtExitAndShownAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Image before = view();
+    const Point p1{100, 100}, p2{250, 160}, p3{400, 120};
+
+    press(tools[3]);
+    for (Point p : {p1, p2, p3}) click_map(p, p.x == p2.x ? 3 : 1);  // any button adds a point
+    // The rubber band follows the pointer from the last point; ending the line takes it away.
+    x->move(area().x + 420, area().y + 300);
+    const Rect band_probe{408, 208, 5, 5};
+    ASSERT_TRUE(wait_until([&] { return view().crop(band_probe) != before.crop(band_probe); }))
+        << "no rubber band from the last point";
+    press(tools[3]);
+    park();
+    std::string why;
+    ASSERT_TRUE(wait_until([&] {
+        const Image shot = view();
+        why = stroke_mismatch(shot, before, p1, p2) + stroke_mismatch(shot, before, p2, p3);
+        return why.empty() && shot.crop({405, 200, 20, 20}) == before.crop({405, 200, 20, 20});
+    })) << why << viewer->save_screenshot("objects-line");
+
+    auto st = viewer->close();
+    ASSERT_TRUE(st && st->exited && st->code == 0) << viewer->output();
+    // Three points, written from the last to the first: P3 lies east of P1 and south of it.
+    const std::string file = read_file(maps.file("zarn.obj"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(file, m, std::regex("zarn\\.obj 1\ncomplex 3\n"
+                                                     "\t(\\d{6})N(\\d{7})W\n"
+                                                     "\t\\d{6}N\\d{7}W\n"
+                                                     "\t(\\d{6})N(\\d{7})W\n")))
+        << file;
+    EXPECT_LT(std::stol(m[1]), std::stol(m[3])) << "first written point is not the southern P3";
+    EXPECT_LT(std::stol(m[2]), std::stol(m[4])) << "first written point is not the eastern P3";
+
+    // The next start shows the same line (the file keeps hundredths of a minute, within a
+    // pixel here, so only the stroke's middle is compared).
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(wait_until([&] {
+        const Image shot = view();
+        why = stroke_mismatch(shot, before, p1, p2) + stroke_mismatch(shot, before, p2, p3);
+        return why.empty();
+    })) << why << viewer->save_screenshot("objects-line-restart");
+    EXPECT_EQ(read_file(maps.file("zarn.obj")), file);
+}
+
+TEST_F(ObjectsTest, StampPlacedFromThePaletteIsSavedAndShownAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open_palette());
+    const Rect pal = x->geometry(palette);
+    const Rect a = area();
+    // A spot of the map clear of the palette, and the pixels a stamp there covers.
+    const Point s{60, a.height - 60};
+    ASSERT_FALSE(pal.contains(a.x + s.x, a.y + s.y)) << pal;
+    const Rect cell{s.x - 7, s.y - 7, 16, 16};
+
+    // Open but with nothing selected, a click pans as ever.
+    Image before = view();
+    const Point pan{a.width - 40, a.height - 40};
+    click_map(pan);
+    ASSERT_TRUE(wait_until([&] { return view() != before; })) << "no pan";
+    park();
+    ASSERT_TRUE(wait_until([&] {
+        Image now = view();
+        const bool still = now == before;
+        before = std::move(now);
+        return still;
+    }, kWaitTimeout, milliseconds(200)));
+
+    press(pict[5]);
+    click_map(s);
+    park();
+    Image stamp;
+    ASSERT_TRUE(wait_until([&] { return (stamp = view().crop(cell)) != before.crop(cell); }))
+        << viewer->save_screenshot("objects-stamp");
+    // Outside its 16 x 16 square nothing changed.
+    const Image after = view();
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px)
+            if (!cell.contains(px, py) && !pal.contains(a.x + px, a.y + py)) {
+                ASSERT_EQ(after.at(px, py), before.at(px, py)) << px << "," << py;
+            }
+
+    // Closing the palette ends the selection: the next click pans and places nothing.
+    press(tools[4]);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(palette); }));
+    click_map({a.width / 2 + 30, a.height / 2 + 30});
+    park();
+    ASSERT_TRUE(wait_until([&] { return view().crop(cell) != stamp; }))
+        << "no pan" << viewer->save_screenshot("objects-stamp-pan");
+
+    auto st = viewer->close();
+    ASSERT_TRUE(st && st->exited && st->code == 0) << viewer->output();
+    const std::string file = read_file(maps.file("zarn.obj"));
+    EXPECT_TRUE(std::regex_match(file, std::regex("zarn\\.obj 1\npixmap  5\n\t\\d{6}N\\d{7}W\n")))
+        << file;
+
+    // After a restart and the same pan the stamp is where it was put (within the pixel the
+    // file's precision allows).
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Image corner = view();
+    click_map(pan);
+    park();
+    ASSERT_TRUE(wait_until([&] { return view() != corner; })) << "no pan";
+    Image again;
+    ASSERT_TRUE(wait_until([&] {
+        Image now = view();
+        const bool still = now == again;
+        again = std::move(now);
+        return still;
+    }, kWaitTimeout, milliseconds(200)));
+    // The stamp's own pixels (those it changed) are compared, so the map under its
+    // transparent parts may differ with the shift.
+    const Image under = before.crop(cell);
+    bool found = false;
+    for (int dy = -2; dy <= 2 && !found; ++dy)
+        for (int dx = -2; dx <= 2 && !found; ++dx) {
+            const Image there = again.crop({cell.x + dx, cell.y + dy, 16, 16});
+            found = true;
+            for (int py = 0; py < 16 && found; ++py)
+                for (int px = 0; px < 16 && found; ++px)
+                    if (stamp.at(px, py) != under.at(px, py))
+                        found = there.at(px, py) == stamp.at(px, py);
+        }
+    EXPECT_TRUE(found) << viewer->save_screenshot("objects-stamp-restart");
+}
+
+TEST_F(ObjectsTest, PalettePagesByThreeAndKeepsTheSelectionSunken)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open_palette());
+    std::vector<Image> first;
+    for (XWindow b : pict) first.push_back(x->capture(b));
+
+    press(pict[4]);
+    ASSERT_TRUE(wait_until([&] { return edge_relief(x->capture(pict[4])) < 0; }));
+    for (int i : {0, 3, 5}) EXPECT_GT(edge_relief(x->capture(pict[i])), 0) << i;
+
+    // Right: stamp 3 moves to the first button, and the selected stamp 4 is sunken there too.
+    press(abr);
+    ASSERT_TRUE(wait_until([&] {
+        return button_face(x->capture(pict[0])) == button_face(first[3]) &&
+               edge_relief(x->capture(pict[1])) < 0;
+    }));
+    // Right again: stamps 6 to 15; the last two buttons have no stamp and go. A third time
+    // stays on that page.
+    for (int n = 0; n < 2; ++n) {
+        press(abr);
+        ASSERT_TRUE(wait_until([&] {
+            return button_face(x->capture(pict[0])) == button_face(first[6]) &&
+                   !x->viewable(pict[10]) && !x->viewable(pict[11]) && x->viewable(pict[9]);
+        })) << n;
+    }
+    // Back to the first page: stamp 4 still sunken, its neighbours raised.
+    press(abl);
+    press(abl);
+    press(abl);
+    ASSERT_TRUE(wait_until([&] {
+        return button_face(x->capture(pict[0])) == button_face(first[0]) &&
+               x->viewable(pict[11]) && edge_relief(x->capture(pict[4])) < 0;
+    }));
+    EXPECT_GT(edge_relief(x->capture(pict[1])), 0);
+}
+
+// The object file as the user left it, and what is there after a start and an exit.
+TEST(ObjectFileKept, FileThatFailedToLoadIsNotReplacedAtExit)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    const std::string good = "zarn.obj 1\npixmap  3\n\t480703N0113100E\n";
+    struct Case {
+        const char *name;
+        std::optional<std::string> file;   // nothing: no object file at start
+        bool error_shown;
+        std::string after;
+    } cases[] = {
+        {"newer version", std::string("zarn.obj 2\npixmap  3\n\t480703N0113100E\n"), true,
+         "zarn.obj 2\npixmap  3\n\t480703N0113100E\n"},
+        {"no header line", std::string("pixmap  3\n"), true, "pixmap  3\n"},
+        {"readable", good, false, good},
+        {"none yet", std::nullopt, false, "zarn.obj 1\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        XServer x;
+        Viewer::Options o;
+        o.prepare = [&](const std::string &home) {
+            if (c.file) write_file(home + "/maps/zarn.obj", *c.file);
+        };
+        Viewer v(x, o);
+        ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+        // The object file is read right after the first map opened, which names the window.
+        ASSERT_TRUE(wait_until([&] {
+            return x.title(v.main_window()) == std::string("Kelvor Map Viewer - [") +
+                                                   Viewer::kWorldTitle + "]";
+        })) << x.title(v.main_window());
+        if (c.error_shown) {
+            const XWindow err = x.wait_window("Error");
+            ASSERT_NE(err, 0u) << v.output();
+            EXPECT_TRUE(wait_until([&] {
+                return x.find_text(x.capture(err), "Incorrect version.").has_value();
+            }));
+        }
+        auto st = v.close();
+        ASSERT_TRUE(st && st->exited && st->code == 0) << v.output();
+        EXPECT_EQ(read_file(v.maps_dir() + "/zarn.obj"), c.after);
+        if (!c.error_shown) {
+            EXPECT_EQ(v.output().find("was not read"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
