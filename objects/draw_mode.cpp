@@ -2,12 +2,12 @@
 // the rubber-band line from the last point to the pointer.
 #include "objects/objects_view.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "mapview/mapview.h"
 #include "objects/rubber_anchor.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 #include <algorithm>
 

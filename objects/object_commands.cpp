@@ -2,7 +2,7 @@
 #include "objects/objects_view.h"
 
 #include "mapview/mapview.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 namespace {
 

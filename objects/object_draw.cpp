@@ -1,9 +1,9 @@
 // Stamps and lines over the map view, converted through the current map's geo-referencing.
 #include "objects/objects_view.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "mapview/mapview.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 #include <vector>
 

@@ -3,11 +3,11 @@
 // save leaves the old file whole.
 #include "objects/objects_view.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 #include "objects/object_file.h"
 #include "profile/replace_file.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -73,12 +73,6 @@ void objects_save_at_exit()
         return;
     }
     objects_save();
-}
-
-void objects_load_at_startup()
-{
-    objects_read(ObjectFileName(), 0);
-    objects_draw();
 }
 
 void markers_import_file(const char *path)

@@ -24,8 +24,6 @@ int objects_save();
 // The exit save: as objects_save, except that an object file which failed to load at
 // start-up is kept as the user left it.
 void objects_save_at_exit();
-// Start-up: reads the object file once after the first map is shown and draws the objects.
-void objects_load_at_startup();
 // The path of the object file: "%s/zarn.obj" in the map directory.
 const char *ObjectFileName();
 

@@ -1,10 +1,10 @@
 #include "objects/stamps.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
 #include "mapview/mapview.h"
 #include "objects/object_list.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/ArrowB.h>
