@@ -716,7 +716,6 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
         const char *menu, *item, *title, *owner, *file;
     } cases[] = {
         {"gps", "Track from Log...", "Select a log file", "track log playback", "a.zlog"},
-        {"file", "Import Markers", "Select a marker file", "marker import", "b.zmar"},
         {"gps", "Track to Log...", "Select a new log file", "track log recording", "a.zlog"},
         {"route", "Select Route...", "Select a route file", "route loading", "c.zrou"},
     };
@@ -730,6 +729,15 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
                                c.file));
         EXPECT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
     }
+    // Markers go to the marker import, which reads the file: an empty one has no header, and
+    // the reader says so.
+    const XWindow dialog = open_dialog("file", "Import Markers", "Select a marker file");
+    ASSERT_NE(dialog, 0u);
+    choose_first_file(dialog);
+    EXPECT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u);
+    EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), "Incorrect version.").has_value(); }));
 }
 
 TEST_F(FileDialogTest, StaysInTheDirectoryTheUserWentTo)
