@@ -143,6 +143,49 @@ protected:
         park();
     }
 
+    void menu_item(const std::string &cascade, const std::string &item)
+    {
+        const XWindow c = viewer->widget_window(cascade);
+        ASSERT_NE(c, 0u) << cascade;
+        press(c);
+        XWindow w = 0;
+        ASSERT_TRUE(wait_until([&] {
+            w = viewer->widget_window(item, true);
+            return w && x->viewable(w);
+        })) << "no menu item " << item;
+        press(w);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(w); }));
+        park();
+    }
+
+    // Imports the only marker file of the viewer's home through File, Import Markers.
+    void import_markers()
+    {
+        ASSERT_NO_FATAL_FAILURE(menu_item("file", "Import Markers"));
+        const XWindow dialog = x->wait_window("Select a marker file");
+        ASSERT_NE(dialog, 0u);
+        const WidgetInfo *list = x->widget_tree(dialog).find("ItemsList");
+        ASSERT_NE(list, nullptr);
+        const Rect r = x->geometry(list->window);
+        x->click(r.x + 20, r.y + 8);
+        x->click(r.x + 20, r.y + 8);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+        park();
+    }
+
+    // The view equals `want` everywhere but inside the given cells.
+    std::string differs_outside(const Image &shot, const Image &want, const std::vector<Rect> &cells)
+    {
+        for (int py = 0; py < shot.height(); ++py)
+            for (int px = 0; px < shot.width(); ++px) {
+                bool inside = false;
+                for (const Rect &c : cells) inside = inside || c.contains(px, py);
+                if (!inside && shot.at(px, py) != want.at(px, py))
+                    return "pixel " + std::to_string(px) + "," + std::to_string(py);
+            }
+        return {};
+    }
+
     std::string chart;
     TempDir maps;
     std::unique_ptr<XServer> x;
@@ -314,6 +357,118 @@ TEST_F(ObjectsTest, PalettePagesByThreeAndKeepsTheSelectionSunken)
                x->viewable(pict[11]) && edge_relief(x->capture(pict[4])) < 0;
     }));
     EXPECT_GT(edge_relief(x->capture(pict[1])), 0);
+}
+
+// A compact western longitude moved east by `minutes` whole minutes.
+std::string east_by(const std::string &lon, int minutes)
+{
+    const int v = std::stoi(lon);
+    int hundredths = (v / 10000) * 6000 + (v / 100 % 100) * 100 + v % 100 - minutes * 100;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d%02d%02d", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return buf;
+}
+
+TEST_F(ObjectsTest, ImportedObjectsAreNeverSavedAndTheClearsAndDiscardRemoveWhatTheySay)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Image before = view();
+    const Point sa{120, 380};
+    // The stamp's 16 x 16 square, and a pixel more around it: the position the click becomes
+    // may come back to the neighbouring pixel.
+    const Rect cell_a{sa.x - 8, sa.y - 8, 18, 18};
+
+    // A stamp placed and saved with the toolbar's Save.
+    ASSERT_NO_FATAL_FAILURE(open_palette());
+    press(pict[5]);
+    click_map(sa);
+    park();
+    press(tools[4]);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(palette); }));
+    press(tools[1]);
+    park();
+    std::smatch m;
+    std::string saved;
+    ASSERT_TRUE(wait_until([&] {
+        saved = file_exists(maps.file("zarn.obj")) ? read_file(maps.file("zarn.obj")) : "";
+        return std::regex_match(saved, m, std::regex("zarn\\.obj 1\npixmap  5\n\t(\\d{6}N)(\\d{7})W\n"));
+    })) << saved;
+    const Image with_a = view();
+    ASSERT_EQ(differs_outside(with_a, before, {cell_a}), "");
+
+    // A marker file with stamp 9 two minutes east of it, imported twice: shown at once, and
+    // never written by Save.
+    const std::string marker = "zarn.obj 1\npixmap  9\n\t" + m[1].str() + east_by(m[2], 2) + "W\n";
+    write_file(viewer->home() + "/west.zmar", marker);
+    ASSERT_NO_FATAL_FAILURE(import_markers());
+    ASSERT_TRUE(wait_until([&] { return !differs_outside(view(), with_a, {}).empty(); }))
+        << "the imported stamp does not show";
+    const Image with_marker = view();
+    ASSERT_NO_FATAL_FAILURE(import_markers());
+    std::filesystem::remove(maps.file("zarn.obj"));
+    press(tools[1]);
+    park();
+    ASSERT_TRUE(wait_until([&] { return file_exists(maps.file("zarn.obj")); }));
+    EXPECT_EQ(read_file(maps.file("zarn.obj")), saved);
+
+    // An unsaved line, then Discard Changes: the line and the imported stamps go, the saved
+    // stamp comes back from the file.
+    press(tools[3]);
+    click_map({300, 100});
+    click_map({500, 150});
+    press(tools[3]);
+    park();
+    ASSERT_TRUE(wait_until([&] { return view().at(400, 126) == kRed; }));
+    // Read back from the file, the stamp may sit a pixel or two from where it was put.
+    const Rect near_a{sa.x - 10, sa.y - 10, 22, 22};
+    const auto only_a = [&](std::string &why) {
+        const Image shot = view();
+        why = differs_outside(shot, before, {near_a});
+        return why.empty() && shot.crop(near_a) != before.crop(near_a);
+    };
+    ASSERT_NO_FATAL_FAILURE(menu_item("file", "Discard Changes"));
+    std::string why;
+    EXPECT_TRUE(wait_until([&] { return only_a(why); }))
+        << why << viewer->save_screenshot("objects-discard");
+
+    // Imported again, then Edit, Clear Imported Objects: only the saved stamp stays.
+    ASSERT_NO_FATAL_FAILURE(import_markers());
+    ASSERT_TRUE(wait_until([&] { return differs_outside(view(), with_marker, {near_a}).empty(); }));
+    ASSERT_NO_FATAL_FAILURE(menu_item("edit", "Clear Imported Objects"));
+    EXPECT_TRUE(wait_until([&] { return only_a(why); })) << why;
+
+    // Edit, Clear Draw Objects takes the rest; the exit save then writes an empty list.
+    ASSERT_NO_FATAL_FAILURE(menu_item("edit", "Clear Draw Objects"));
+    EXPECT_TRUE(wait_until([&] { return (why = differs_outside(view(), before, {})).empty(); }))
+        << why;
+    auto st = viewer->close();
+    ASSERT_TRUE(st && st->exited && st->code == 0) << viewer->output();
+    EXPECT_EQ(read_file(maps.file("zarn.obj")), "zarn.obj 1\n");
+}
+
+TEST(ObjectsOnPictures, DrawingNeedsACalibratedMap)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    XServer x;
+    Viewer v(x);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] {
+        return x.title(v.main_window()) == std::string("Kelvor Map Viewer - [") +
+                                               Viewer::kWorldTitle + "]";
+    }));
+    std::vector<XWindow> tools;
+    for (const WidgetInfo *w : v.widgets(true).find_all("tool")) tools.push_back(w->window);
+    ASSERT_EQ(tools.size(), 12u);
+    const Rect r = x.geometry(tools[3]);
+    x.click(r.x + r.width / 2, r.y + r.height / 2);
+    const XWindow err = x.wait_window("Error");
+    ASSERT_NE(err, 0u) << v.output();
+    EXPECT_TRUE(wait_until([&] {
+        const Image shot = x.capture(err);
+        return x.find_text(shot, "Can't draw on uncalibrated maps.").has_value() &&
+               x.find_text(shot, "Calibrate the map first.").has_value();
+    }));
 }
 
 // The object file as the user left it, and what is there after a start and an exit.
