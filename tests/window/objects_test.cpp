@@ -278,12 +278,17 @@ TEST_F(ObjectsTest, StampPlacedFromThePaletteIsSavedAndShownAfterARestart)
                 ASSERT_EQ(after.at(px, py), before.at(px, py)) << px << "," << py;
             }
 
+    // A drag of more than 3 pixels both ways zooms into its rectangle and places nothing.
+    x->drag(a.x + 200, a.y + 380, a.x + 260, a.y + 420);
+    park();
+    ASSERT_TRUE(wait_until([&] { return view().crop(cell) != stamp; })) << "no zoom";
     // Closing the palette ends the selection: the next click pans and places nothing.
     press(tools[4]);
     ASSERT_TRUE(wait_until([&] { return !x->viewable(palette); }));
+    before = view();
     click_map({a.width / 2 + 30, a.height / 2 + 30});
     park();
-    ASSERT_TRUE(wait_until([&] { return view().crop(cell) != stamp; }))
+    ASSERT_TRUE(wait_until([&] { return view() != before; }))
         << "no pan" << viewer->save_screenshot("objects-stamp-pan");
 
     auto st = viewer->close();
@@ -447,7 +452,7 @@ TEST_F(ObjectsTest, ImportedObjectsAreNeverSavedAndTheClearsAndDiscardRemoveWhat
     EXPECT_EQ(read_file(maps.file("zarn.obj")), "zarn.obj 1\n");
 }
 
-TEST(ObjectsOnPictures, DrawingNeedsACalibratedMap)
+TEST(ObjectsOnPictures, DrawingAndStampsNeedACalibratedMap)
 {
     if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     XServer x;
@@ -460,6 +465,39 @@ TEST(ObjectsOnPictures, DrawingNeedsACalibratedMap)
     std::vector<XWindow> tools;
     for (const WidgetInfo *w : v.widgets(true).find_all("tool")) tools.push_back(w->window);
     ASSERT_EQ(tools.size(), 12u);
+    const auto press = [&](XWindow w) {
+        const Rect r = x.geometry(w);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    const XWindow draw = v.widget_window("draw_w");
+    const Rect area = x.geometry(draw);
+    if (const XWindow splash = x.wait_by_instance("splash", milliseconds(5000))) {
+        press(splash);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(splash); }));
+    }
+
+    // A selected stamp has no position to take on a picture without geo-referencing: the
+    // click rings the bell and changes nothing on the map.
+    press(tools[4]);
+    const XWindow palette = x.wait_by_instance("stamps");
+    ASSERT_NE(palette, 0u);
+    const WidgetInfo *first = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (first = x.widget_tree(palette).find("pict")) != nullptr; }));
+    press(first->window);
+    x.move(1015, 760);
+    // The map area left of the palette, once the button shows its new shadow.
+    const Rect pal = x.geometry(palette);
+    ASSERT_GT(pal.x, area.x + 40);
+    const Rect left{area.x, area.y, pal.x - area.x, area.height};
+    ASSERT_TRUE(wait_until([&] { return edge_relief(x.capture(first->window)) < 0; }));
+    const Image before = x.capture(left);
+    const int bells = x.bells();
+    x.click(area.x + 30, area.y + 30);
+    x.move(1015, 760);
+    EXPECT_TRUE(wait_until([&] { return x.bells() > bells; }));
+    EXPECT_EQ(x.capture(left), before);
+    press(tools[4]);
+
     const Rect r = x.geometry(tools[3]);
     x.click(r.x + r.width / 2, r.y + r.height / 2);
     const XWindow err = x.wait_window("Error");
