@@ -91,6 +91,8 @@ TEST(PictureMapMessages, NameTheFileAndTheReason)
         };
         EXPECT_TRUE(shows(r.line)) << v.output();
         EXPECT_TRUE(shows(v.maps_dir() + "/lost.xpm")) << v.output();
-        if (r.reason) EXPECT_TRUE(shows(r.reason)) << v.output();
+        if (r.reason) {
+            EXPECT_TRUE(shows(r.reason)) << v.output();
+        }
     }
 }
