@@ -1,7 +1,7 @@
 #include "objects/object_file.h"
 
+#include "base/text_scanner.h"
 #include "geo/coord_format.h"
-#include "geo/text_scan.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,10 +27,9 @@ void append_coordinate_line(std::string &out, double latitude, double longitude)
     out += '\n';
 }
 
-// A cursor over the file's bytes. The bytes are copied once into a string so the number
-// scanners, which stop at a NUL, never run past the end.
+// A cursor over the file's bytes: lines in pieces, and coordinates read across line ends.
 struct Reader {
-    std::string text;
+    std::string_view text;
     size_t pos = 0;
 
     bool at_end() const { return pos >= text.size(); }
@@ -42,30 +41,24 @@ struct Reader {
         while (pos < text.size() && pos - start < kLinePiece) {
             if (text[pos++] == '\n') break;
         }
-        return std::string_view(text).substr(start, pos - start);
-    }
-
-    void skip_space()
-    {
-        while (pos < text.size() && std::strchr(" \t\n\v\f\r", text[pos]) && text[pos] != '\0')
-            ++pos;
+        return text.substr(start, pos - start);
     }
 
     // One coordinate: white space, a number, one character, a number, one character, white
-    // space. On a mismatch the cursor stays where the mismatch began, so the rest is read
-    // again as lines.
+    // space. On a mismatch the cursor stays where the mismatch began (after the white
+    // space), so the rest is read again as lines.
     bool coordinate(ObjectPoint &point)
     {
-        skip_space();
-        const char *base = text.c_str();
-        const char *p = base + pos;
+        TextScanner in(text.substr(pos));
+        in.skip_space();
+        pos = static_cast<size_t>(in.p - text.data());
         double lat = 0, lon = 0;
-        if (!ScanDouble(&p, &lat) || p >= base + text.size()) return false;
-        const char lat_letter = *p++;
-        if (!ScanDouble(&p, &lon) || p >= base + text.size()) return false;
-        const char lon_letter = *p++;
-        pos = static_cast<size_t>(p - base);
-        skip_space();
+        if (!in.real(lat) || in.at_end()) return false;
+        const char lat_letter = *in.p++;
+        if (!in.real(lon) || in.at_end()) return false;
+        const char lon_letter = *in.p++;
+        in.skip_space();
+        pos = static_cast<size_t>(in.p - text.data());
         point.latitude = DecodeCompactCoordinate(lat, lat_letter, 'S');
         point.longitude = DecodeCompactCoordinate(lon, lon_letter, 'W');
         return true;
@@ -80,9 +73,8 @@ bool starts_with(std::string_view line, std::string_view word)
 // The integer after the keyword and any blanks, as "keyword %d" reads it.
 bool keyword_number(std::string_view line, size_t keyword_length, int *value)
 {
-    std::string rest(line.substr(keyword_length));
-    const char *p = rest.c_str();
-    return ScanInt(&p, value);
+    TextScanner in(line.substr(keyword_length));
+    return in.integer(*value);
 }
 
 }  // namespace
@@ -124,8 +116,7 @@ double DecodeCompactCoordinate(double v, char letter, char negative_letter)
 
 ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, ObjectMessageSink sink)
 {
-    Reader in;
-    in.text.assign(bytes.data(), bytes.size());
+    Reader in{bytes};
     if (in.next_line() != kObjectFileHeader) {
         if (sink) sink("Can't read the object file.\nIncorrect version.\n");
         return ObjectParseResult::bad_version;

@@ -6,7 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/messages.h"
 #include "objects/object_file.h"
-#include "profile/replace_file.h"
+#include "base/replace_file.h"
 #include "mapview/georef_view.h"
 
 #include <cerrno>
