@@ -30,6 +30,15 @@ struct GeoTiff {
     std::vector<std::vector<uint8_t>> strip;
     std::vector<int64_t> strip_no;
     std::vector<int64_t> strip_bytes;   // bytes the held strip decoded to
+    // The most bytes any strip's data in the file can decode to: strip buffers are sized
+    // from this, never from the rows a header declares.
+    uint64_t strip_cap = 0;
+    // How many rows the bytes the file really holds can decode to, at most (for a whole
+    // file, at least the length; less for a cut one).
+    uint64_t decodable_rows = 0;
+    // Set by geotiff_image: the first map row it could not read (the file is cut or damaged
+    // there, and reading stopped), or -1 when every row it was asked for was read.
+    int64_t unread_row = -1;
 
     GeoTiff() = default;
     GeoTiff(const GeoTiff &) = delete;
@@ -38,7 +47,9 @@ struct GeoTiff {
 };
 
 // Opens and checks the TIFF at `path`. On failure the record is left closed and `message`
-// (when given) holds the text for the error dialog.
+// (when given) holds the text for the error dialog. The file is read, not mapped, so a file
+// cut while it is open gives read errors rather than a fault. A file whose data (by the
+// byte counts it declares) could not fill half the image it declares is refused.
 bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message = nullptr);
 void geotiff_close(GeoTiff &g);
 

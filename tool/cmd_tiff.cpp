@@ -1,8 +1,12 @@
 // zarn-tool tiff: the GeoTIFF loader from the command line.
 #include "raster/geotiff.h"
+#include "profile/replace_file.h"
+#include "tool/row_ranges.h"
 #include "tool/tool_command.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,35 +15,19 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
-// The image as binary PPM: palette indices looked up, RGB bytes as they are.
-bool write_ppm(const RasterImage &img, const char *path)
+// Appends the rows of a band as binary PPM pixels: palette indices looked up, RGB bytes as
+// they are.
+void append_ppm_rows(const RasterImage &img, std::string &out)
 {
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(path, "wb"));
-    if (!out) {
-        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    std::fprintf(out.get(), "P6\n%d %d\n255\n", img.width, img.height);
-    std::vector<uint8_t> row(static_cast<size_t>(img.width) * 3);
+    const size_t row_bytes = static_cast<size_t>(img.width) * 3;
     for (int y = 0; y < img.height; ++y) {
         if (img.colours == 0) {
-            std::memcpy(row.data(), &img.pixels[static_cast<size_t>(y) * img.width * 3], row.size());
+            out.append(reinterpret_cast<const char *>(&img.pixels[static_cast<size_t>(y) * row_bytes]), row_bytes);
         } else {
             for (int x = 0; x < img.width; ++x)
-                std::memcpy(&row[3 * static_cast<size_t>(x)], &img.palette[3 * static_cast<size_t>(raster_index(img, x, y))], 3);
+                out.append(reinterpret_cast<const char *>(&img.palette[3 * static_cast<size_t>(raster_index(img, x, y))]), 3);
         }
-        if (std::fwrite(row.data(), 1, row.size(), out.get()) != row.size())
-            break;
     }
-    if (std::ferror(out.get()) || std::fclose(out.release()) != 0) {
-        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s\n", path);
-        return false;
-    }
-    return true;
 }
 
 int tiff_command(int argc, char **argv)
@@ -54,14 +42,44 @@ int tiff_command(int argc, char **argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
-    RasterImage *img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
-    if (!img) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+    // A file cut to less than half its image is not decoded into an image of its declared
+    // size: that would take the declared size in memory and on disk for little data.
+    if (tiff.decodable_rows * 2 < tiff.length) {
+        std::fprintf(stderr, "zarn-tool tiff decode: %s: damaged image: its data holds at most %llu of %u rows\n",
+                     argv[1], static_cast<unsigned long long>(tiff.decodable_rows), tiff.length);
         return 1;
     }
-    bool ok = write_ppm(*img, argv[2]);
-    raster_image_release(img);
-    return ok ? 0 : 1;
+    const int width = static_cast<int>(std::min<uint32_t>(tiff.width, INT32_MAX));
+    const int length = static_cast<int>(std::min<uint32_t>(tiff.length, INT32_MAX));
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(length) + "\n255\n";
+    ppm.reserve(ppm.size() + static_cast<size_t>(width) * 3 * static_cast<size_t>(length));
+    // Bands of rows, so that only one band is held beside the output.
+    constexpr int kBand = 256;
+    RowRanges missing;
+    for (int first = 0; first < length; first += kBand) {
+        const int end = std::min(length, first + kBand);
+        RasterImage *img = geotiff_image(tiff, first, end, 1, &message);
+        if (!img) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 1;
+        }
+        append_ppm_rows(*img, ppm);
+        raster_image_release(img);
+        // A failed read ends the band's reading: its rows from there on are missing.
+        for (int64_t r = tiff.unread_row; r >= 0 && r < end; ++r)
+            missing.add(r);
+    }
+    if (!ReplaceFile(argv[2], ppm)) {
+        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", argv[2], std::strerror(errno));
+        return 1;
+    }
+    // What the file holds is written; the rows it lacks are named and the run fails.
+    if (!missing.empty()) {
+        std::fprintf(stderr, "zarn-tool tiff decode: %s: damaged image: rows %s missing\n", argv[1],
+                     missing.text().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
