@@ -1,12 +1,12 @@
 // Map view: GCs, refresh, expose, resize, panning and rectangle zoom.
 #include "mapview/mapview.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
-#include "mapview/owner_hooks.h"
+#include "mapview/overlays.h"
+#include "shell/hook_list.h"
 #include "mapview/view_geometry.h"
 
 #include <Xm/DrawingA.h>
@@ -126,12 +126,19 @@ void MapViewCreate(Widget draw_w)
     app.view_height = h;
 }
 
-void MapViewDrawOverlays()
+namespace {
+HookList<void (*)()> &overlays()
 {
-    RedrawPositionMarker();
-    objects_draw();
-    RedrawLocateMark();
+    static HookList<void (*)()> list;
+    return list;
 }
+}  // namespace
+
+void AddOverlay(int order, void (*redraw)()) { overlays().add(order, redraw); }
+
+void MapViewDrawOverlays() { overlays().run(); }
+
+void RedrawOverlay(int order) { overlays().run_order(order); }
 
 void MapViewRefresh(int warp)
 {
@@ -148,7 +155,6 @@ void MapViewRefresh(int warp)
         if (dx || dy) XWarpPointer(view_display(), None, None, 0, 0, 0, 0, dx, dy);
     }
     MapViewDrawOverlays();
-    DrawScaleBarIfCalibrated();
 }
 
 void MapViewExpose(Widget, XtPointer, XtPointer call)

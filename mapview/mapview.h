@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "mapview/view_geometry.h"
+#include "mapview/overlays.h"
+#include "shell/colours.h"
 
 struct CurrentMap;
 
@@ -22,8 +24,6 @@ void MapViewResize(Widget w, XtPointer client, XtPointer call);
 void MapViewCenterOn(int x, int y);
 // Raster maps: zoom and origin that show the rectangle (view pixels).
 void MapViewZoomToRect(int x1, int y1, int x2, int y2);
-// GPS marker, objects and locate cross-hair, in this order (after a repaint).
-void MapViewDrawOverlays();
 
 // Rubber bands.
 void DrawRubberRect(Widget w, int x1, int y1, int x2, int y2);
@@ -42,9 +42,6 @@ void DrawHighlightLine(Widget w, XPoint *points, int n);
 void DrawRouteLine(Widget w, XPoint *points, int n, int draw);
 void DrawCrossHair(int x, int y);
 
-Pixel LookupColorPixel(Widget w, const char *name);
-void SetGCColor(GC gc, const char *name);
-void SetGCFont(GC gc, Font font);
 
 // The GCs (valid after MapViewCreate).
 struct MapViewGCs {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/MessageB.h>
