@@ -34,6 +34,7 @@ void reset(GeoTiff &g)
     g.strip_cap = 0;
     g.decodable_rows = 0;
     g.unread_row = -1;
+    g.identity = FileIdentity{};
 }
 
 bool refuse(GeoTiff &g, std::string *message, const char *text)
@@ -247,6 +248,7 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     std::string size_message;
     if (!measure_strips(g, &size_message))
         return refuse(g, message, size_message.c_str());
+    file_identity_of(TIFFFileno(g.tif), path, g.identity);
 
     g.levels = 1u << g.bits;
     g.max_value = g.levels - 1;
@@ -393,6 +395,18 @@ void geotiff_release()
 const GeoTiff &geotiff_current()
 {
     return g_map;
+}
+
+bool geotiff_reopen_current(std::string *message)
+{
+    const std::string path = g_map.identity.path;
+    geotiff_close(g_map);
+    if (path.empty()) {
+        if (message)
+            *message = "Error opening input file.";
+        return false;
+    }
+    return geotiff_open(g_map, path, message);
 }
 
 RasterImage *geotiff_build_image(int first, int end, int step, std::string *message)

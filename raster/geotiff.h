@@ -5,6 +5,7 @@
 // Two layers, as for the chart reader: a plain reader on an explicit `GeoTiff` record that
 // zarn-tool, the tests and the fuzzer use, and the viewer's calls on one module-level map.
 #pragma once
+#include "raster/file_identity.h"
 #include "raster/raster_image.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct GeoTiff {
     // Set by geotiff_image: the first map row it could not read (the file is cut or damaged
     // there, and reading stopped), or -1 when every row it was asked for was read.
     int64_t unread_row = -1;
+    FileIdentity identity;             // the file as it was opened
 
     GeoTiff() = default;
     GeoTiff(const GeoTiff &) = delete;
@@ -63,6 +65,9 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
 // Its size is geotiff_current().width and .length.
 bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message = nullptr);
 const GeoTiff &geotiff_current();
+// Opens the current map's file again from its path (it changed while it was shown). On
+// failure no map is held and `message` holds the loader's text.
+bool geotiff_reopen_current(std::string *message);
 // Frees the held map (the viewer calls it before the next map is opened).
 void geotiff_release();
 RasterImage *geotiff_build_image(int first, int end, int step, std::string *message = nullptr);

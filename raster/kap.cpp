@@ -479,6 +479,18 @@ void bsb_close_kap()
     kap_close(g_panel);
 }
 
+bool kap_reopen_current(std::string *message)
+{
+    const std::string path = g_panel.file.identity().path;
+    kap_close(g_panel);
+    if (path.empty()) {
+        if (message)
+            *message = "No chart is open.\n";
+        return false;
+    }
+    return kap_open_file(g_panel, path, message) == KapOpenError::none;
+}
+
 const ChartPanel &kap_current()
 {
     return g_panel;

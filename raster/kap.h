@@ -149,6 +149,9 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
 // open; a success replaces (and releases) the previous one.
 bool bsb_open_kap(const std::string &mapdir, const std::string &name);
 void bsb_close_kap();
+// Opens the current panel's file again from the path it was opened from (the file changed
+// while it was shown). On failure no panel is open and `message` holds the reader's text.
+bool kap_reopen_current(std::string *message);
 // The open panel (mapping null when none is open).
 const ChartPanel &kap_current();
 
