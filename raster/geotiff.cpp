@@ -158,6 +158,12 @@ bool measure_strips(GeoTiff &g, std::string *message)
         return false;
     }
     g.strip_cap = ratio == kUnbounded ? strip_size : cap;
+    // Not one row in the file: nothing to show, and no row buffer is sized from the header.
+    if (g.decodable_rows == 0 && ratio != kUnbounded) {
+        if (message)
+            *message = "The image is larger than its data.";
+        return false;
+    }
     return true;
 }
 

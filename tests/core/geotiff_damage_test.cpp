@@ -115,9 +115,10 @@ TEST(GeoTiffDamage, SizeTheDataCannotFillIsRefused)
     }
 }
 
-// The same image declared whole but cut to 40 bytes of data: it opens (the viewer shows
-// what there is, which is nothing), and the tool refuses to blow it up to its declared size.
-TEST(GeoTiffDamage, HugeImageCutToNothingStaysSmall)
+// The same image declared whole but cut to 40 bytes of data, not one of its rows: refused
+// like the one above. Cut to a tenth, it opens (the viewer shows what there is), and the
+// tool refuses to blow it up to its declared size.
+TEST(GeoTiffDamage, HugeImageCutShortStaysSmall)
 {
     TempDir dir;
     HandTiff t;
@@ -126,18 +127,17 @@ TEST(GeoTiffDamage, HugeImageCutToNothingStaysSmall)
     write_file(dir.file("cut.tif"), hand_tiff(t));
     GeoTiff g;
     std::string message;
-    ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
-    EXPECT_EQ(g.decodable_rows, 0u);
-    ::testing::internal::CaptureStderr();
-    RasterImage *img = geotiff_image(g, 0, 200, 100, &message);
-    ::testing::internal::GetCapturedStderr();
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(g.unread_row, 0);
-    raster_image_release(img);
+    EXPECT_FALSE(geotiff_open(g, dir.file("cut.tif"), &message));
+    EXPECT_EQ(message, "The image is larger than its data.");
 
-    auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("cut.tif"), dir.file("cut.ppm")});
+    t.width = t.length = t.rows_per_strip = 2000;
+    t.data_kept = 2000 * 200 + 7;
+    write_file(dir.file("tenth.tif"), hand_tiff(t));
+    ASSERT_TRUE(geotiff_open(g, dir.file("tenth.tif"), &message)) << message;
+    EXPECT_EQ(g.decodable_rows, 200u);
+    auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("tenth.tif"), dir.file("cut.ppm")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("damaged image: its data holds at most 0 of 20000 rows"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("damaged image: its data holds at most 200 of 2000 rows"), std::string::npos) << r.err;
     EXPECT_LT(r.peak_kb, 100 * 1024);
     EXPECT_FALSE(file_exists(dir.file("cut.ppm")));
 }
