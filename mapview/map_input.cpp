@@ -154,7 +154,7 @@ void release_click(Widget w, int x, int y)
         if (o.click && o.click(x, y)) return;
     const bool anchored = RouteAnchorSet();
     if (anchored) EraseRubberLine(w);
-    MapViewCenterOn(x, y);
+    MapViewCenterOnClick(x, y);
     if (!anchored) {
         pointer.route_anchor = 0;
         return;

@@ -140,12 +140,32 @@ void MapViewDrawOverlays() { overlays().run(); }
 
 void RedrawOverlay(int order) { overlays().run_order(order); }
 
+namespace {
+
+// Set while a click in the view re-centres it: only then does the pointer follow the map.
+bool click_recentre = false;
+
+// Whether the pointer is over the view now (a re-centre never moves a pointer that the user
+// has taken elsewhere).
+bool pointer_in_view()
+{
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(view_display(), XtWindow(app.draw_w), &root, &child, &rx, &ry, &wx, &wy,
+                       &mask))
+        return false;
+    return wx >= 0 && wy >= 0 && wx < app.view_width && wy < app.view_height;
+}
+
+}  // namespace
+
 void MapViewRefresh(int warp)
 {
     if (!view_ready()) return;
     const MapDriver &drv = CurrentMapDriver();
     CopyViewRect(0, 0, app.view_width, app.view_height);
-    if (warp && drv.origin_view) {
+    if (warp && click_recentre && drv.origin_view && pointer_in_view()) {
         int dx = app.saved_origin_x - app.origin_x;
         int dy = app.saved_origin_y - app.origin_y;
         if (!drv.whole_image_pixmap && app.zoom > 0) {
@@ -192,6 +212,13 @@ void MapViewCenterOn(int x, int y)
         if (drv.redraw) drv.redraw();
     }
     SetViewCursor(0);
+}
+
+void MapViewCenterOnClick(int x, int y)
+{
+    click_recentre = true;
+    MapViewCenterOn(x, y);
+    click_recentre = false;
 }
 
 void MapViewZoomToRect(int x1, int y1, int x2, int y2)

@@ -16,12 +16,15 @@ void MapViewCreate(Widget draw_w);
 
 // Opens the map through its type's driver and shows it.
 void MapViewOpen(CurrentMap &map);
-// Copies the pixmap to the window and draws the overlays; warp moves the pointer with a pan.
+// Copies the pixmap to the window and draws the overlays; warp moves the pointer with a pan
+// that a click in the view asked for (MapViewCenterOnClick), while the pointer is over it.
 void MapViewRefresh(int warp);
 void MapViewExpose(Widget w, XtPointer client, XtPointer call);
 void MapViewResize(Widget w, XtPointer client, XtPointer call);
-// Pans so that view pixel (x, y) becomes the centre.
+// Pans so that view pixel (x, y) becomes the centre; the pointer stays where it is.
 void MapViewCenterOn(int x, int y);
+// The same for a click at (x, y): the pointer follows the map to stay on the clicked point.
+void MapViewCenterOnClick(int x, int y);
 // Raster maps: zoom and origin that show the rectangle (view pixels).
 void MapViewZoomToRect(int x1, int y1, int x2, int y2);
 

@@ -98,23 +98,19 @@ void decode_band(void *context)
 
 // Rows first_row + k x step and columns first_col + c x step of the open panel, as 0-based
 // palette indices; only the view's columns are decoded.
-RasterImage *kap_build_image(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
-                             int32_t cols)
+RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
+                               int32_t cols)
 {
     if (!chart_file_ready()) return nullptr;
     // All 256 colours are allotted first; the palette's own size is known after reading.
-    RasterImage *img = raster_image_new(cols, rows, 256);
+    RasterImagePtr img = raster_image_new(cols, rows, 256);
     if (!img) return nullptr;
-    BandWork w{&kap_current(), img, first_row, first_col, step, rows, cols, {}, 0, false};
+    BandWork w{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
     if (!mapping_guarded(decode_band, &w)) {
-        // Cut while it was read: the next drawing finds the file changed.
-        raster_image_release(img);
+        // Cut while it was read: the file is opened again as at the start of a drawing.
         if (!chart_file_ready()) return nullptr;
-        img = raster_image_new(cols, rows, 256);
-        if (!img) return nullptr;
-        w = BandWork{&kap_current(), img, first_row, first_col, step, rows, cols, {}, 0, false};
+        w = BandWork{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
         if (!mapping_guarded(decode_band, &w)) {
-            raster_image_release(img);
             bsb_close_kap();
             error("The chart file is being changed; it cannot be shown.", 0);
             return nullptr;

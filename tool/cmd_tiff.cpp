@@ -1,6 +1,6 @@
 // zarn-tool tiff: the GeoTIFF loader from the command line.
+#include "base/replace_file.h"
 #include "raster/geotiff.h"
-#include "profile/replace_file.h"
 #include "tool/row_ranges.h"
 #include "tool/tool_command.h"
 
@@ -9,24 +9,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Appends the rows of a band as binary PPM pixels: palette indices looked up, RGB bytes as
+// Writes the rows of a band as binary PPM pixels: palette indices looked up, RGB bytes as
 // they are.
-void append_ppm_rows(const RasterImage &img, std::string &out)
+void write_ppm_rows(const RasterImage &img, FileReplacement &out)
 {
-    const size_t row_bytes = static_cast<size_t>(img.width) * 3;
-    for (int y = 0; y < img.height; ++y) {
+    std::vector<uint8_t> row(static_cast<size_t>(img.width) * 3);
+    for (int y = 0; y < img.height && out.Ok(); ++y) {
         if (img.colours == 0) {
-            out.append(reinterpret_cast<const char *>(&img.pixels[static_cast<size_t>(y) * row_bytes]), row_bytes);
+            std::memcpy(row.data(), &img.pixels[static_cast<size_t>(y) * img.width * 3], row.size());
         } else {
             for (int x = 0; x < img.width; ++x)
-                out.append(reinterpret_cast<const char *>(&img.palette[3 * static_cast<size_t>(raster_index(img, x, y))]), 3);
+                std::memcpy(&row[3 * static_cast<size_t>(x)], &img.palette[3 * static_cast<size_t>(raster_index(img, x, y))], 3);
         }
+        out.Write(row.data(), row.size());
     }
 }
 
@@ -43,7 +43,7 @@ int tiff_command(int argc, char **argv)
         return 1;
     }
     // A file cut to less than half its image is not decoded into an image of its declared
-    // size: that would take the declared size in memory and on disk for little data.
+    // size: that would take the declared size on disk for little data.
     if (tiff.decodable_rows * 2 < tiff.length) {
         std::fprintf(stderr, "zarn-tool tiff decode: %s: damaged image: its data holds at most %llu of %u rows\n",
                      argv[1], static_cast<unsigned long long>(tiff.decodable_rows), tiff.length);
@@ -51,26 +51,27 @@ int tiff_command(int argc, char **argv)
     }
     const int width = static_cast<int>(std::min<uint32_t>(tiff.width, INT32_MAX));
     const int length = static_cast<int>(std::min<uint32_t>(tiff.length, INT32_MAX));
-    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(length) + "\n255\n";
-    ppm.reserve(ppm.size() + static_cast<size_t>(width) * 3 * static_cast<size_t>(length));
-    // Bands of rows, so that only one band is held beside the output.
+    FileReplacement out(argv[2]);
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, length);
+    out.Write(header, static_cast<size_t>(n));
+    // Bands of rows, written as they are read: memory holds one band.
     constexpr int kBand = 256;
     RowRanges missing;
-    for (int first = 0; first < length; first += kBand) {
+    for (int first = 0; first < length && out.Ok(); first += kBand) {
         const int end = std::min(length, first + kBand);
-        RasterImage *img = geotiff_image(tiff, first, end, 1, &message);
+        RasterImagePtr img = geotiff_image(tiff, first, end, 1, &message);
         if (!img) {
             std::fprintf(stderr, "%s\n", message.c_str());
             return 1;
         }
-        append_ppm_rows(*img, ppm);
-        raster_image_release(img);
+        write_ppm_rows(*img, out);
         // A failed read ends the band's reading: its rows from there on are missing.
         for (int64_t r = tiff.unread_row; r >= 0 && r < end; ++r)
             missing.add(r);
     }
-    if (!ReplaceFile(argv[2], ppm)) {
-        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", argv[2], std::strerror(errno));
+    if (!out.Commit()) {
+        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", argv[2], std::strerror(out.Error()));
         return 1;
     }
     // What the file holds is written; the rows it lacks are named and the run fails.

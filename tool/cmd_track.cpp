@@ -3,7 +3,7 @@
 #include "tool/tool_command.h"
 
 #include "geo/distance.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "tracklog/tracklog_format.h"
 
 #include <algorithm>

@@ -154,17 +154,15 @@ TEST(GeoTiffDamage, CutFileNamesItsMissingRows)
     std::string message;
     ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
     ::testing::internal::CaptureStderr();
-    RasterImage *img = geotiff_image(g, 0, 40, 1, &message);
+    RasterImagePtr img = geotiff_image(g, 0, 40, 1, &message);
     ::testing::internal::GetCapturedStderr();
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(g.unread_row, 20);
     EXPECT_EQ(img->pixels[19 * 64 + 5], pixel(5, 19));
-    raster_image_release(img);
     // A band wholly before the cut reads whole.
     img = geotiff_image(g, 4, 12, 1, &message);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(g.unread_row, -1);
-    raster_image_release(img);
 
     auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("cut.tif"), dir.file("cut.ppm")});
     EXPECT_EQ(r.status, 1);
