@@ -145,22 +145,24 @@ int main(int argc, char **argv)
     bool replaying = !opt.replay.empty();
     if (replaying) {
         // A directory or a device (a terminal, /dev/zero) is no log: reading one would
-        // never end or fill the memory.
+        // never end. The log is read as it is replayed and read again for a loop, so it
+        // must be a file that can be read from its start again, not a pipe.
         struct stat st {};
-        if (::stat(opt.replay.c_str(), &st) == 0 &&
-            (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        if (::stat(opt.replay.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
             std::fprintf(stderr, "zarn-gpsserver: %s: %s, not a track log file\n", opt.replay.c_str(),
-                         S_ISDIR(st.st_mode) ? "a directory" : "a device");
+                         S_ISDIR(st.st_mode)                          ? "a directory"
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "a pipe or socket");
             return 1;
         }
         std::string error;
-        if (!ReadTrackLogFile(opt.replay, replay.log, error)) {
+        if (!ReplaySourceOpen(replay, opt.replay, error)) {
             std::fprintf(stderr, "zarn-gpsserver: %s\n", error.c_str());
             return 1;
         }
-        if (replay.log.skipped_lines)
+        if (replay.skipped_lines)
             std::fprintf(stderr, "zarn-gpsserver: %s: %d lines skipped\n", opt.replay.c_str(),
-                         replay.log.skipped_lines);
+                         replay.skipped_lines);
     } else if (!ParseGpsdAddress(opt.gpsd, gpsd.host, gpsd.port)) {
         return usage_error("--gpsd needs HOST[:PORT]");
     }

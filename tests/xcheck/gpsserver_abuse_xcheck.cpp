@@ -170,11 +170,42 @@ TEST(GpsServerAbuse, ReplayRefusesDirectoriesAndDevices)
     const struct {
         std::string path;
         const char *text;
-    } cases[] = {{tmp.path(), "a directory, not a track log file"}, {"/dev/zero", "a device, not a track log file"}};
+    } cases[] = {{tmp.path(), "a directory, not a track log file"},
+                 {"/dev/zero", "a device, not a track log file"},
+                 {"/dev/stdin", "not a track log file"}};
     for (const auto &c : cases) {
         RunResult r = run({ZARN_GPSSERVER_BIN, "--replay", c.path, "--port", "0"});
         EXPECT_EQ(r.status, 1) << c.path;
         EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
         EXPECT_LT(r.peak_kb, 100 * 1024) << c.path;
     }
+}
+
+// A large log is read as it is replayed: the server's memory does not grow with it.
+TEST(GpsServerAbuse, LargeLogIsStreamed)
+{
+    TempDir tmp;
+    std::string log = "zarnlog 1.0 Sat Jan  1 12:00:00 2000\n";
+    const std::string record = "1 45.500000 -122.650000 0.4 61 1/1/2000 12:00:01\n";
+    log.reserve(24u << 20);
+    while (log.size() < (24u << 20))
+        log += record;
+    log += "end Sat Jan  1 12:00:02 2000\n";
+    write_file(tmp.file("big.zlog"), log);
+    log.clear();
+    log.shrink_to_fit();
+    Child server;
+    const int port = StartGpsServer(server, {"--replay", tmp.file("big.zlog")}, tmp.file("server.log"), 30.0);
+    ASSERT_GT(port, 0) << read_file(tmp.file("server.log"));
+    Sockets s;
+    s.fds.push_back(ConnectLoopback(port));
+    EXPECT_NE(Ask(s.fds[0], "P\r\n").find("P=45.500000 -122.650000"), std::string::npos);
+    // Peak resident memory so far, from /proc.
+    std::ifstream status("/proc/" + std::to_string(server.pid()) + "/status");
+    long peak_kb = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peak_kb = std::stol(line.substr(6));
+    EXPECT_GT(peak_kb, 0);
+    EXPECT_LT(peak_kb, 24 * 1024) << "a 24 MB log held in memory";
 }
