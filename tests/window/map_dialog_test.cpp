@@ -318,9 +318,10 @@ TEST_F(MapDialogTest, OkOnAPanelOpensItAsAChartAtZoom4AndReopeningKeepsTheHistor
     EXPECT_EQ(viewer->profile_value("Maps", "map4").value_or(""), "");
 }
 
-TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart)
+// A chart of our own: a 320 x 200 picture of colour bands titled "Little Harbour", encoded by
+// zarn-tool into the map directory under `name`.
+void make_little_chart(const TempDir &work, const TempDir &maps, const std::string &name)
 {
-    // A chart of our own: a 320 x 200 picture of colour bands, encoded by zarn-tool.
     std::string ppm = "P6\n320 200\n255\n";
     for (int y = 0; y < 200; ++y)
         for (int c = 0; c < 320; ++c) {
@@ -331,8 +332,13 @@ TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart
     const auto enc = run({ZARN_TOOL_BIN, "kap", "encode", "--title", "Little Harbour",
                           "--ref", "0,0,37.0,-76.0", "--ref", "320,0,37.0,-75.9",
                           "--ref", "0,200,36.9,-76.0", "--ref", "320,200,36.9,-75.9",
-                          work.file("little.ppm"), maps.file("little.kap")});
+                          work.file("little.ppm"), maps.file(name)});
     ASSERT_EQ(enc.status, 0) << enc.err;
+}
+
+TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart)
+{
+    ASSERT_NO_FATAL_FAILURE(make_little_chart(work, maps, "little.kap"));
     // The set names its panel in upper case, as chart CDs do; the file is lower case.
     write_file(maps.file("little.bsb"),
                "!\r\nCRR/A test set\r\nCHT/NA=LITTLE SET,NU=1\r\nCHK/1,1\r\n"
@@ -523,6 +529,39 @@ TEST_F(MapDialogTest, DialogIs330By305AtTheMainWindowsPosition)
     EXPECT_EQ(d.x, main.x);
     EXPECT_EQ(d.y, main.y);
     for (const char *b : {"OK", "Cancel", "Help"}) EXPECT_TRUE(text_in(dialog, b)) << b;
+}
+
+// A single chart listed in map.db by its own upper-case name opens as a chart; a file of no
+// known kind listed there is named in a message and the view keeps its map.
+TEST_F(MapDialogTest, SingleChartEntryOpensAsAChartAndAnUnknownFileIsNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(make_little_chart(work, maps, "LITTLE.KAP"));
+    write_file(maps.file("photo.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    ASSERT_NO_FATAL_FAILURE(
+        start("photo.png A photograph\nLITTLE.KAP Little chart\nstart.des Start map\n"));
+
+    XWindow dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    auto leaf = text_in(dialog, "A photograph");
+    ASSERT_TRUE(leaf);
+    double_click(*leaf);
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << viewer->output();
+    EXPECT_TRUE(text_in(err, maps.file("photo.png"))) << "the message does not name the file";
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
+    x->point_into(err);
+    x->key("Return");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+
+    dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    leaf = text_in(dialog, "Little chart");
+    ASSERT_TRUE(leaf);
+    double_click(*leaf);
+    EXPECT_TRUE(wait_until([&] {
+        return x->title(viewer->main_window()) == "Kelvor Map Viewer - [Little Harbour]";
+    })) << x->title(viewer->main_window());
+    EXPECT_EQ(shows_chart_at_zoom4("LITTLE.KAP"), "");
 }
 
 }  // namespace
