@@ -123,6 +123,7 @@ void GpsPoll(XtPointer, XtIntervalId *)
         return;
     }
     RunPollTickHooks();
+    // The marker moved when the reply was read; here it only shows a server gone silent.
     UpdatePositionMarker();
 }
 
@@ -140,12 +141,16 @@ void GpsRead(XtPointer, int *, XtInputId *)
             connection_lost("Can't read from the GPS server ", errno);
         return;
     }
+    bool replied = false;
     FeedGpsBytes(client.buffer, gps_fix.lineLength,
-                 std::string_view(bytes, static_cast<std::size_t>(n)), [](std::string_view line) {
+                 std::string_view(bytes, static_cast<std::size_t>(n)), [&replied](std::string_view line) {
                      // Every reply line moves the animation, also one that is not understood.
                      SetTrackingButtonFrame(1);
                      client.last_heard = monotonic_seconds();
                      gps_fix.answering = true;
                      ParseGpsReply(gps_fix, line);
+                     replied = true;
                  });
+    // The fix is shown as soon as its reply is read, not a poll tick later.
+    if (replied) ShowGpsReply();
 }

@@ -103,6 +103,15 @@ void UpdatePositionMarker()
     DrawPositionMarker();
 }
 
+void ShowGpsReply()
+{
+    UpdatePositionMarker();
+    UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
+    UpdateGpsMonitor();
+    UpdateInstruments();
+    ClearGpsDisplayChanges(gps_display);
+}
+
 void DrawPositionMarker()
 {
     if (gps_fix.status <= 0 || !map_can_show_positions()) return;
