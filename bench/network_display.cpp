@@ -129,6 +129,7 @@ void BM_Zoom(benchmark::State &state, const std::string &program)
     x.move(1015, 760);
     bool zoom_in = true;
     std::vector<double> trip_list, times;
+    const auto trips_before = r.fwd->round_trips_by_request();
     for (auto _ : state) {
         puts = r.fwd->image_puts();
         const size_t before = puts.size();
@@ -149,6 +150,13 @@ void BM_Zoom(benchmark::State &state, const std::string &program)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
+    if (std::getenv("ZARN_BENCH_TRIPS")) {   // which requests waited during the zooms
+        for (const auto &[what, n] : r.fwd->round_trips_by_request()) {
+            const auto was = trips_before.find(what);
+            const unsigned long d = n - (was == trips_before.end() ? 0 : was->second);
+            if (d) std::fprintf(stderr, "  zoom %-22s %lu\n", what.c_str(), d);
+        }
+    }
     state.counters["median_ms"] = median(times);
     state.counters["round_trips_median"] = median(trip_list);
 }
