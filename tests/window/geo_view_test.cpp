@@ -273,7 +273,8 @@ TEST_F(GeoViewTest, CalibratedPictureShowsThePositionAndTheMeasurement)
     EXPECT_TRUE(wait_status("40\xB0" "45.000'N 69\xB0" "45.000'W"));
 
     // Button 2 held: distance and bearing from the press point to the pointer (pixel 500 is
-    // 69.5 W; a quarter degree east at 40.75 N is 13.1 miles on the 12742 km sphere).
+    // 69.5 W; a quarter degree east at 40.75 N is 21113.063 m, 13.1 miles, with an initial
+    // course of 89.918 degrees on the WGS 84 geodesic, as PROJ's geod gives it).
     const Rect v = view();
     x->move(v.x + 250, v.y + 200);
     x->press(2);
