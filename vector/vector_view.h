@@ -1,0 +1,13 @@
+// The vector view the driver keeps: centre and spans in degrees, and how each command
+// changes it.
+#pragma once
+
+struct VectorView {
+    double lat = 0, lon = 0;            // centre
+    double lat_span = 0, lon_span = 0;  // positive
+};
+
+// Centre at the means of the two positions, spans their absolute differences.
+void ViewFromCorners(VectorView &v, double lat1, double lon1, double lat2, double lon2);
+// Multiplies both spans (0.5 in, 2 out, 4 out four times).
+void ScaleView(VectorView &v, double factor);
