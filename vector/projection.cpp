@@ -36,14 +36,10 @@ int32_t wrap_lon(int64_t lon)
 
 }  // namespace
 
-int FixedCos(int32_t micro_lat)
-{
-    uint32_t a = micro_lat < 0 ? 0u - uint32_t(micro_lat) : uint32_t(micro_lat);
-    uint32_t i = a >> 9;
-    const auto &t = cos_table();
-    if (i < t.size()) return t[i];
-    return static_cast<int>(std::cos(3.141592654 * double(i) / 351562) * 2048);
-}
+const int16_t *const kCosTable = cos_table().data();
+const uint32_t kCosTableSize = uint32_t(cos_table().size());
+
+int FixedCosBeyondPole(uint32_t i) { return static_cast<int>(std::cos(3.141592654 * double(i) / 351562) * 2048); }
 
 void SetupProjection(VectorMap &map)
 {
@@ -78,6 +74,7 @@ void SetupProjection(VectorMap &map)
         mpp = lat_span / height;
     }
     map.microPerPixel = static_cast<int>(std::max<int64_t>(mpp, 1));
+    map.perPixel.set(uint32_t(map.microPerPixel));
     map.scale = static_cast<unsigned>(4.379 * 75 * map.microPerPixel);
     map.halfWidth = static_cast<int>(scaled / 2);
 
@@ -107,10 +104,13 @@ void SetupProjection(VectorMap &map)
 void LatLonToPixel(const VectorMap &map, int32_t lat, int32_t lon, int *x, int *y)
 {
     const int s = map.shift;
-    int64_t d = RelativeLon(map, lon);
-    int64_t xs = (int64_t(FixedCos(lat)) * (d >> s)) / (int64_t(1) << (11 - s));
-    *x = static_cast<int>((xs + map.halfWidth) / map.microPerPixel);
-    *y = static_cast<int>((int64_t(map.lat0) - lat) / map.microPerPixel + map.height / 2);
+    const int32_t d = RelativeLon(map, lon);
+    // Division by 2^(11 - s), truncated toward zero, as a shift: the hottest line of a frame.
+    const int k = 11 - s;
+    const int64_t v = int64_t(FixedCos(lat)) * (d >> s);
+    const int64_t xs = (v + ((v >> 63) & ((int64_t(1) << k) - 1))) >> k;
+    *x = map.perPixel.divide(xs + map.halfWidth);
+    *y = map.perPixel.divide(int64_t(map.lat0) - lat) + map.height / 2;
 }
 
 bool PixelToLatLon(const VectorMap &map, int x, int y, double *lat_out, double *lon_out)

@@ -5,8 +5,17 @@
 
 #include <cstdint>
 
-// c(phi) = truncate(cos(pi * (|phi| >> 9) / 351562) * 2048), phi in microdegrees.
-int FixedCos(int32_t micro_lat);
+// c(phi) = truncate(cos(pi * (|phi| >> 9) / 351562) * 2048), phi in microdegrees, from a
+// table of every value of |phi| >> 9 up to the pole (beyond it: computed).
+extern const int16_t *const kCosTable;
+extern const uint32_t kCosTableSize;
+int FixedCosBeyondPole(uint32_t index);
+inline int FixedCos(int32_t micro_lat)
+{
+    const uint32_t a = micro_lat < 0 ? 0u - uint32_t(micro_lat) : uint32_t(micro_lat);
+    const uint32_t i = a >> 9;
+    return i < kCosTableSize ? kCosTable[i] : FixedCosBeyondPole(i);
+}
 
 // Derives every integer field of the context from centre, spans and window size.
 void SetupProjection(VectorMap &map);

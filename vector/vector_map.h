@@ -20,6 +20,29 @@ struct ObjectHeader {
     size_t vertices_size = 0;
 };
 
+// Division by one divisor without a divide instruction: q = (n * m) >> shift is exact for
+// every 32-bit magnitude (the round-up method of Granlund and Montgomery). The projection
+// divides every vertex by the microdegrees per pixel with it.
+struct ExactDivider {
+    unsigned __int128 m = 1;
+    int shift = 0;
+    void set(uint32_t d)
+    {
+        int l = 0;
+        while ((uint64_t(1) << l) < d) ++l;
+        shift = 32 + l;
+        const unsigned __int128 p = (unsigned __int128)1 << shift;
+        m = (p + d - 1) / d;
+    }
+    // Truncates toward zero, as integer division does.
+    int32_t divide(int64_t n) const
+    {
+        const uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
+        const int64_t q = int64_t((u * m) >> shift);
+        return int32_t(n < 0 ? -q : q);
+    }
+};
+
 constexpr int kPolygonPointLimit = 15000;
 constexpr size_t kVertexBufferSize = 262144;
 
@@ -33,6 +56,7 @@ struct VectorMap {
     int viewWest = 0, viewSouth = 0, viewEast = 0, viewNorth = 0;
     int clipWest = 0, clipSouth = 0, clipEast = 0, clipNorth = 0;
     int microPerPixel = 1;
+    ExactDivider perPixel;            // divides by microPerPixel
     unsigned scale = 0;
     int shift = 0;
     StyleTable<16> datasets;

@@ -93,7 +93,8 @@ bool VertexReader::next(int32_t &lon, int32_t &lat, bool &new_part)
     if (read_ >= count_ || end_ - p_ < 10) return false;
     uint32_t a = ReadBE32(p_), b = ReadBE32(p_ + 4);
     uint16_t mask = ReadBE16(p_ + 8);
-    size_t len = 10 + 4 * size_t(__builtin_popcount(mask));
+    size_t len = 10;
+    for (unsigned m = mask; m; m &= m - 1) len += 4;   // attributes are rare: usually no turn
     if (size_t(end_ - p_) < len) {
         p_ = end_;
         return false;

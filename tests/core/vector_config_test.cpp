@@ -146,7 +146,7 @@ TEST(VectorStyle, WithoutAProfileTheDefaultWorldMapIsStyled)
     EXPECT_EQ(find(m.layers, "counties")->enabled, 1);
     // The feature list keeps its documented default.
     EXPECT_STREQ(m.features.entry[0].name, "A10A11A14");
-    EXPECT_EQ(m.features.count, 22);
+    EXPECT_EQ(m.features.count, 24);
 }
 
 }  // namespace

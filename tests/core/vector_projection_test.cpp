@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,6 +127,20 @@ TEST(VectorProjection, OutcodesCountTheClipBoundsAsInside)
         {m.clipEast + 1, m.clipSouth - 1, kOutEast | kOutSouth},
     };
     for (const auto &c : cases) EXPECT_EQ(Outcode(m, c.rel, c.lat), c.code) << c.rel << "," << c.lat;
+}
+
+TEST(VectorProjection, TheDividerAgreesWithIntegerDivision)
+{
+    const uint32_t divisors[] = {1, 2, 3, 7, 898, 1000, 4097, 65535, 599999, 1000003, 89999999, 2147483647u};
+    const int64_t numerators[] = {0, 1, -1, 897, 898, 899, -898, -899, 123456789, -123456789,
+                                  359999999, -359999999, 2147483647, -2147483647, 4294967295LL};
+    for (uint32_t d : divisors) {
+        ExactDivider div;
+        div.set(d);
+        for (int64_t n : numerators) EXPECT_EQ(div.divide(n), int32_t(n / int64_t(d))) << n << " / " << d;
+        for (int64_t n = -3 * int64_t(d) - 5; n <= 3 * int64_t(d) + 5; n += std::max<int64_t>(1, d / 7))
+            EXPECT_EQ(div.divide(n), int32_t(n / int64_t(d))) << n << " / " << d;
+    }
 }
 
 TEST(VectorView, CornersGiveCentreAndSpansAndZoomsComeBack)
