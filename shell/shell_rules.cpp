@@ -1,4 +1,4 @@
-#include "app/shell_rules.h"
+#include "shell/shell_rules.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -13,11 +13,6 @@ std::string format_geometry(int width, int height, int x, int y)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%dx%d+%d+%d", width, height, x, y);
     return buf;
-}
-
-bool names_bsb_chart(const std::string &name)
-{
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".kap") == 0;
 }
 
 ScreenPoint splash_position(int main_x, int main_y, int main_width, int main_height)

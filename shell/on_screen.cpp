@@ -1,6 +1,6 @@
-#include "app/on_screen.h"
+#include "shell/on_screen.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 
 #include <Xm/Xm.h>
 

@@ -1,28 +1,7 @@
-// Interaction modes of the map view and the six pointer actions bound to "draw_w".
-// The active tools are bits of one mode word; several may be on at once.
+// The six pointer actions bound to "draw_w" and the pointer state they keep.
 #pragma once
 #include <X11/Intrinsic.h>
 #include <cstdint>
-
-enum : unsigned {
-    MODE_NORMAL = 1,       // pan by click, rectangle zoom, measuring / waypoint moving
-    MODE_UNUSED = 2,       // accepted, never used
-    MODE_LOG_RECORD = 4,   // a track log is being written
-    MODE_LOG_PLAYBACK = 8, // the playback dialog runs
-    MODE_DRAWING = 16,     // a line is being drawn
-    MODE_CALIBRATE = 32,   // a calibration point is being picked
-    MODE_ROUTE = 64,       // a route is being created
-    MODE_NAVIGATE = 128,   // the Navigate dialog is up
-};
-
-// clear 1 removes the bit; otherwise the bit (0 or one of the table's) is added. Any other
-// value is an internal error and leaves the word unchanged.
-void SetMode(unsigned bit, int clear);
-// The mode word AND bits.
-unsigned ModeActive(unsigned bits);
-
-// Pointer shape of "draw_w": the watch while busy, else by mode (pencil, target, bull's-eye).
-void SetViewCursor(int busy);
 
 // The translation table the shell installs on "draw_w".
 const char *MapInputTranslations();
@@ -49,3 +28,7 @@ int RouteAnchorSet();
 // A distance measurement runs while button 2 or 3 is held or the route anchor is set;
 // the read-out then measures from the press point to the pointer.
 bool MeasurementRunning();
+
+// The status bar's position read-out, which the pointer's motion keeps up to date: its
+// owner registers it here.
+void SetPointerReadout(void (*update)());

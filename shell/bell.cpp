@@ -1,6 +1,6 @@
-#include "app/bell.h"
+#include "shell/bell.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 
 void Bell()
 {

@@ -10,6 +10,10 @@ enum FilePurpose {
     FILE_MARKERS = 4,       // "Select a marker file", marker import
 };
 
+// The subsystem that takes the files of a purpose registers itself (from its own folder).
+using FileOwner = void (*)(const char *path);
+void SetFileOwner(int purpose, FileOwner owner);
+
 // Opens the dialog for one purpose with its title and filter.
 void SelectFile(int purpose);
 // Shows the dialog (made on first use) with this title and filter pattern.

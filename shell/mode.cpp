@@ -1,8 +1,8 @@
 // The interaction mode word and the pointer shape of the map view for each mode.
-#include "app/mode.h"
+#include "shell/mode.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 #include "resources/builtin_images.h"
 
 #include <X11/cursorfont.h>

@@ -1,9 +1,10 @@
-#include "app/messages.h"
+#include "shell/messages.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
+#include "shell/app_state.h"
+#include "shell/help_link.h"
 
 #include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
 #include <cstdio>
@@ -13,25 +14,46 @@
 
 namespace {
 
-struct MessageDialogs {
-    Widget error_box = nullptr;
+// An error box and whether its message was acknowledged. The fatal message has a box of its
+// own, so an ordinary error shown meanwhile can neither replace its text nor end its wait.
+struct ErrorBox {
+    Widget box = nullptr;
     bool acknowledged = true;
+};
+
+struct MessageDialogs {
+    ErrorBox error;
+    ErrorBox fatal;
     Widget question_box = nullptr;
     int answer = 0;  // 0 none yet, 1 Cancel, 2 OK
 };
 MessageDialogs dlg;
 
-void error_ok_cb(Widget, XtPointer, XtPointer)
+void error_ok_cb(Widget, XtPointer client, XtPointer)
 {
-    XtUnmanageChild(dlg.error_box);
-    XtPopdown(XtParent(dlg.error_box));
-    dlg.acknowledged = true;
+    auto *e = static_cast<ErrorBox *>(client);
+    if (!e->box) return;
+    XtUnmanageChild(e->box);
+    XtPopdown(XtParent(e->box));
+    e->acknowledged = true;
 }
 
 void question_cb(Widget, XtPointer client, XtPointer)
 {
     dlg.answer = static_cast<int>(reinterpret_cast<intptr_t>(client));
 }
+
+// The window manager's close: the shell stays up (a dialog that vanished unanswered would
+// leave its waiter waiting), and the close counts as the given callback.
+void on_close(Widget box, XtCallbackProc cb, XtPointer client)
+{
+    Widget shell = XtParent(box);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom wm_delete = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, wm_delete, cb, client);
+}
+
+void question_closed_cb(Widget, XtPointer, XtPointer) { dlg.answer = 1; }
 
 void question_help_cb(Widget, XtPointer, XtPointer)
 {
@@ -41,31 +63,33 @@ void question_help_cb(Widget, XtPointer, XtPointer)
 // The dialogs live as long as "draw_w"; a new map area gets new ones.
 void forget_dialog(Widget w, XtPointer, XtPointer)
 {
-    if (w == dlg.error_box) {
-        dlg.error_box = nullptr;
-        dlg.acknowledged = true;
-    }
+    for (ErrorBox *e : {&dlg.error, &dlg.fatal})
+        if (w == e->box) {
+            e->box = nullptr;
+            e->acknowledged = true;
+        }
     if (w == dlg.question_box) dlg.question_box = nullptr;
 }
 
-Widget error_box()
+Widget error_box(ErrorBox &e)
 {
-    if (!dlg.error_box) {
+    if (!e.box) {
         Arg args[4];
         Cardinal n = 0;
         XtSetArg(args[n], XmNautoUnmanage, False); n++;
         XtSetArg(args[n], XmNhighlightThickness, 0); n++;
-        dlg.error_box = XmCreateErrorDialog(app.draw_w, const_cast<char *>("Error"), args, n);
-        XtVaSetValues(XtParent(dlg.error_box), XmNtitle, "Error", nullptr);
-        XtUnmanageChild(XmMessageBoxGetChild(dlg.error_box, XmDIALOG_OK_BUTTON));
-        XtUnmanageChild(XmMessageBoxGetChild(dlg.error_box, XmDIALOG_HELP_BUTTON));
+        e.box = XmCreateErrorDialog(app.draw_w, const_cast<char *>("Error"), args, n);
+        XtVaSetValues(XtParent(e.box), XmNtitle, "Error", nullptr);
+        XtUnmanageChild(XmMessageBoxGetChild(e.box, XmDIALOG_OK_BUTTON));
+        XtUnmanageChild(XmMessageBoxGetChild(e.box, XmDIALOG_HELP_BUTTON));
         XmString ok = XmStringCreateLocalized(const_cast<char *>("OK"));
-        XtVaSetValues(dlg.error_box, XmNcancelLabelString, ok, nullptr);
+        XtVaSetValues(e.box, XmNcancelLabelString, ok, nullptr);
         XmStringFree(ok);
-        XtAddCallback(dlg.error_box, XmNcancelCallback, error_ok_cb, nullptr);
-        XtAddCallback(dlg.error_box, XtNdestroyCallback, forget_dialog, nullptr);
+        XtAddCallback(e.box, XmNcancelCallback, error_ok_cb, &e);
+        XtAddCallback(e.box, XtNdestroyCallback, forget_dialog, nullptr);
+        on_close(e.box, error_ok_cb, &e);
     }
-    return dlg.error_box;
+    return e.box;
 }
 
 Widget question_box()
@@ -81,6 +105,7 @@ Widget question_box()
         XtAddCallback(dlg.question_box, XmNokCallback, question_cb, reinterpret_cast<XtPointer>(2));
         XtAddCallback(dlg.question_box, XmNhelpCallback, question_help_cb, nullptr);
         XtAddCallback(dlg.question_box, XtNdestroyCallback, forget_dialog, nullptr);
+        on_close(dlg.question_box, question_closed_cb, nullptr);
     }
     return dlg.question_box;
 }
@@ -121,16 +146,24 @@ void process_until(const bool &flag)
 
 }  // namespace
 
-void error(const char *text, int err)
+namespace {
+
+void show_error(ErrorBox &e, const std::string &s)
 {
-    std::string s = with_system_text(text, err);
-    dlg.acknowledged = false;
+    e.acknowledged = false;
     if (!have_window()) {
         std::fprintf(stderr, "%s\n", s.c_str());
-        dlg.acknowledged = true;
+        e.acknowledged = true;
         return;
     }
-    show_box(error_box(), s);
+    show_box(error_box(e), s);
+}
+
+}  // namespace
+
+void error(const char *text, int err)
+{
+    show_error(dlg.error, with_system_text(text, err));
 }
 
 void internal_error(const char *text)
@@ -140,13 +173,13 @@ void internal_error(const char *text)
         std::fprintf(stderr, "%s\n", s.c_str());
         return;
     }
-    show_box(error_box(), s);
+    show_box(error_box(dlg.error), s);
 }
 
 void fatal_error(const char *text, int err)
 {
-    error(text, err);
-    process_until(dlg.acknowledged);
+    show_error(dlg.fatal, with_system_text(text, err));
+    process_until(dlg.fatal.acknowledged);
     std::exit(1);
 }
 
@@ -157,7 +190,7 @@ void error_abort(const char *text, int err)
 
 void wait_error_ack()
 {
-    process_until(dlg.acknowledged);
+    process_until(dlg.error.acknowledged);
 }
 
 bool ask_question(const char *text)

@@ -65,3 +65,6 @@ struct AppState {
 };
 
 extern AppState app;
+
+// The main window's title: "Kelvor Map Viewer - [text]".
+void SetMainTitle(const char *text);

@@ -1,13 +1,15 @@
 // The shared file selection dialog. It is made once and kept, so it stays in the directory
 // the user last visited; only title, filter and purpose change between openings.
-#include "app/file_dialog.h"
+#include "shell/file_dialog.h"
 
-#include "app/app_state.h"
-#include "mapview/owner_hooks.h"
+#include "shell/app_state.h"
+#include "shell/commands.h"
+#include "shell/lifecycle.h"
 
 #include <Xm/FileSB.h>
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,16 +26,31 @@ FileDialogState fd;
 struct PurposeInfo {
     const char *title;
     const char *filter;
-    void (*owner)(const char *path);
+    const char *what;  // what the chosen file is for, while no owner takes it
 };
 const PurposeInfo kPurposes[] = {
-    {"Select a log file", "*.zlog", playback_log_file},
-    {"Select a new log file", "*.zlog", record_log_file},
-    {"Select a route file", "*.zrou", route_load_file},
-    {"Save route file", "*.zrou", route_write_file},
-    {"Select a marker file", "*.zmar", markers_import_file},
+    {"Select a log file", "*.zlog", "track log playback"},
+    {"Select a new log file", "*.zlog", "track log recording"},
+    {"Select a route file", "*.zrou", "route loading"},
+    {"Save route file", "*.zrou", "route writing"},
+    {"Select a marker file", "*.zmar", "marker import"},
 };
 constexpr int kPurposeCount = static_cast<int>(sizeof kPurposes / sizeof kPurposes[0]);
+
+FileOwner (&owners())[kPurposeCount]
+{
+    static FileOwner table[kPurposeCount] = {};
+    return table;
+}
+
+// A purpose whose owner is not built says what it was handed, so the routing can be seen.
+void hand_over(int purpose, const char *path)
+{
+    if (FileOwner owner = owners()[purpose])
+        owner(path);
+    else
+        std::fprintf(stderr, "zarn: %s not available yet: %s\n", kPurposes[purpose].what, path);
+}
 
 void FileDialogOk(Widget w, XtPointer, XtPointer call)
 {
@@ -49,7 +66,7 @@ void FileDialogOk(Widget w, XtPointer, XtPointer call)
         fd.outcome = OUTCOME_CANCELLED;
         return;
     }
-    kPurposes[fd.purpose].owner(path);
+    hand_over(fd.purpose, path);
     XtFree(path);
     fd.outcome = OUTCOME_DONE;
 }
@@ -107,6 +124,11 @@ void OpenFileDialog(const char *title, const char *filter)
     if (XtIsRealized(shell)) XRaiseWindow(XtDisplay(shell), XtWindow(shell));
 }
 
+void SetFileOwner(int purpose, FileOwner owner)
+{
+    if (purpose >= 0 && purpose < kPurposeCount) owners()[purpose] = owner;
+}
+
 void SelectFile(int purpose)
 {
     if (purpose < 0 || purpose >= kPurposeCount) return;
@@ -122,4 +144,20 @@ bool SaveRouteDialog(const char *pattern)
     while (fd.outcome == OUTCOME_OPEN) XtAppProcessEvent(app.app_context, XtIMAll);
     XFlush(XtDisplay(app.toplevel));
     return fd.outcome == OUTCOME_DONE;
+}
+
+namespace {
+// The commands whose whole action is to ask for a file: the purpose's owner takes it.
+void markers_cmd(Widget, XtPointer) { SelectFile(FILE_MARKERS); }
+void route_cmd(Widget, XtPointer) { SelectFile(FILE_ROUTE_LOAD); }
+void record_cmd(Widget, XtPointer) { SelectFile(FILE_RECORD_LOG); }
+void playback_cmd(Widget, XtPointer) { SelectFile(FILE_PLAYBACK_LOG); }
+}  // namespace
+
+ZARN_REGISTRATION(file_dialog_registration)
+{
+    RegisterCommand(CMD_IMPORT_MARKERS, markers_cmd);
+    RegisterCommand(CMD_SELECT_ROUTE, route_cmd);
+    RegisterCommand(CMD_TRACK_TO_LOG, record_cmd);
+    RegisterCommand(CMD_TRACK_FROM_LOG, playback_cmd);
 }

@@ -1,7 +1,7 @@
-#include "app/tip.h"
+#include "shell/tip.h"
 
-#include "app/app_state.h"
-#include "mapview/mapview.h"
+#include "shell/app_state.h"
+#include "shell/colours.h"
 
 #include <Xm/Label.h>
 #include <Xm/Xm.h>

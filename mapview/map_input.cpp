@@ -1,15 +1,60 @@
 // The six pointer actions of the map view. Each event goes to the owner of the first mode
 // that claims it; normal mode pans, zooms to a rectangle and measures.
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/mode.h"
+#include "mapview/map_input.h"
+
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
-#include "mapview/owner_hooks.h"
+#include "mapview/overlays.h"
+#include "mapview/pointer_owners.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/mode.h"
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 PointerState pointer;
+
+namespace {
+
+struct Owners {
+    std::map<unsigned, PointerOwner> modes;
+    std::vector<std::pair<int, NormalPointerOwner>> normal;
+    void (*readout)() = nullptr;
+};
+Owners &owners()
+{
+    static Owners o;
+    return o;
+}
+
+// The handlers of a mode; an empty owner when nobody registered one.
+const PointerOwner &owner_of(unsigned mode)
+{
+    static const PointerOwner none;
+    auto it = owners().modes.find(mode);
+    return it == owners().modes.end() ? none : it->second;
+}
+
+// The modes that take every button release, in the order they are asked.
+constexpr unsigned kReleaseModes[] = {MODE_CALIBRATE, MODE_DRAWING};
+// The modes that draw a rubber-band line from their anchor while the pointer moves.
+constexpr unsigned kRubberModes[] = {MODE_DRAWING, MODE_ROUTE};
+
+}  // namespace
+
+void SetPointerOwner(unsigned mode, const PointerOwner &owner) { owners().modes[mode] = owner; }
+
+void AddNormalPointerOwner(int order, const NormalPointerOwner &owner)
+{
+    auto &v = owners().normal;
+    auto at = v.begin();
+    while (at != v.end() && at->first <= order) ++at;
+    v.insert(at, {order, owner});
+}
+
+void SetPointerReadout(void (*update)()) { owners().readout = update; }
 
 const char *MapInputTranslations()
 {
@@ -56,12 +101,18 @@ void draw_motion(Widget w, XEvent *event, String *, Cardinal *)
     pointer.pointer_y = static_cast<int16_t>(event->xmotion.y);
     const int x = pointer.pointer_x, y = pointer.pointer_y;
     const int px = pointer.press_x, py = pointer.press_y;
-    UpdatePositionReadout();
+    if (owners().readout) owners().readout();
 
     if (ModeActive(MODE_DRAWING | MODE_ROUTE)) {
         EraseRubberLine(w);
         int ax, ay;
-        if (rubber_anchor(&ax, &ay)) DrawRubberLine(w, ax, ay, x, y);
+        for (unsigned mode : kRubberModes) {
+            const PointerOwner &o = owner_of(mode);
+            if (ModeActive(mode) && o.rubber_anchor) {
+                if (o.rubber_anchor(&ax, &ay)) DrawRubberLine(w, ax, ay, x, y);
+                break;
+            }
+        }
         return;
     }
     if (!ModeActive(MODE_NORMAL)) return;
@@ -99,21 +150,23 @@ void release_click(Widget w, int x, int y)
 {
     // A drag that came back to the press point ends as a click; its rectangle goes too.
     EraseRubberRect(w);
-    if (stamp_place(x, y)) return;
+    for (const auto &[order, o] : owners().normal)
+        if (o.click && o.click(x, y)) return;
     const bool anchored = RouteAnchorSet();
     if (anchored) EraseRubberLine(w);
-    MapViewCenterOn(x, y);
-    if (anchored)
-        route_reanchor(x, y);
-    else
+    MapViewCenterOnClick(x, y);
+    if (!anchored) {
         pointer.route_anchor = 0;
+        return;
+    }
+    if (const PointerOwner &o = owner_of(MODE_ROUTE); o.after_pan) o.after_pan(x, y);
 }
 
 void release_second(Widget w, int x, int y)
 {
     if (ModeActive(MODE_ROUTE)) {
         pointer.route_anchor = 1;
-        route_add_point(x, y);
+        if (const PointerOwner &o = owner_of(MODE_ROUTE); o.second_release) o.second_release(x, y);
         return;
     }
     EraseRubberLine(w);
@@ -121,7 +174,8 @@ void release_second(Widget w, int x, int y)
         Bell();
         return;
     }
-    route_move_point(pointer.press_x, pointer.press_y, x, y);
+    for (const auto &[order, o] : owners().normal)
+        if (o.drag) o.drag(pointer.press_x, pointer.press_y, x, y);
     MapViewDrawOverlays();
 }
 
@@ -134,12 +188,9 @@ void draw_up(Widget w, XEvent *event, String *, Cardinal *)
     const int button = pointer.button;
     pointer.button = 0;
 
-    if (ModeActive(MODE_CALIBRATE)) {
-        calibration_pick_point(x, y);
-        return;
-    }
-    if (ModeActive(MODE_DRAWING)) {
-        line_add_point(x, y);
+    for (unsigned mode : kReleaseModes) {
+        if (!ModeActive(mode)) continue;
+        if (const PointerOwner &o = owner_of(mode); o.release) o.release(x, y);
         return;
     }
     if (button == 1) {

@@ -10,9 +10,6 @@ std::string profile_path_for_home(const char *home);
 // Window geometry as the profile stores it: "WxH+X+Y".
 std::string format_geometry(int width, int height, int x, int y);
 
-// A current map name of at least four characters ending in ".kap" (exact case) is a chart.
-bool names_bsb_chart(const std::string &name);
-
 // Where the 293 by 239 splash goes over a main window: centred when the window is larger
 // than the splash in both directions, else 100 pixels right of and below its corner.
 struct ScreenPoint {
