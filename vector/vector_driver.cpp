@@ -1,15 +1,17 @@
 // The vector map's driver: keeps the vector view, renders the whole map into the view-sized
 // pixmap whenever the view changes, and converts between view pixels and positions through
 // the vector projection.
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/messages.h"
-#include "app/mode.h"
-#include "gps/instruments.h"
 #include "mapview/current_map.h"
+#include "mapview/georef_view.h"
 #include "mapview/map_driver.h"
+#include "mapview/map_types.h"
 #include "mapview/mapview.h"
-#include "raster/georef_view.h"
+#include "raster/georef.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/lifecycle.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "vector/projection.h"
 #include "vector/vector_draw.h"
 #include "vector/vector_view.h"
@@ -63,8 +65,8 @@ void render()
     VectorDraw(*vd.canvas, m, vd.pixmap_width, vd.pixmap_height, vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
     vd.drawn = true;
+    // The refresh draws the overlays, the scale bar among them.
     MapViewRefresh(0);
-    DrawScaleBar();
 }
 
 bool is_vector_open() { return app.map_type == MAP_VECTOR && vd.map != nullptr; }
@@ -78,13 +80,12 @@ void to_view(double lat, double lon, int32_t *x, int32_t *y)
     *y = static_cast<int16_t>(py);
 }
 
-void to_latlon(int32_t x, int32_t y, double *lat, double *lon)
+void to_latlon(int x, int y, double *lat, double *lon)
 {
     if (vd.drawn) PixelToLatLon(*vd.context, x, y, lat, lon);
 }
 
-}  // namespace
-
+// The view between two positions, then a rendering (a new pixmap when the view's size changed).
 void VectorSetView(double lat1, double lon1, double lat2, double lon2)
 {
     ViewFromCorners(vd.view, lat1, lon1, lat2, lon2);
@@ -92,14 +93,11 @@ void VectorSetView(double lat1, double lon1, double lat2, double lon2)
     render();
 }
 
-namespace {
-
 bool vector_open(CurrentMap &map)
 {
-    read_vector_calibration(map);
+    // The description's two positions bound the map.
+    read_vector_calibration(map.line4.c_str(), map.line5.c_str(), georef.cal);
     vd.map = &map;
-    vector_projection.to_view = to_view;
-    vector_projection.to_latlon = to_latlon;
     make_pixmap();
     SetMapBackgroundColour();
     return true;
@@ -151,20 +149,24 @@ void vector_zoom_in() { zoom_by(0.5); }
 void vector_zoom_out() { zoom_by(2); }
 void vector_zoom_out4() { zoom_by(4); }
 
+const MapDriver vector_map_driver = {
+    .name = "vector",
+    .whole_image_pixmap = false,
+    .origin_view = false,
+    .can_calibrate = false,
+    .calibration_in_description = false,
+    .open = vector_open,
+    .show = show_bounds,
+    .view_grown = show_bounds,
+    .pan = vector_pan,
+    .zoom_to_rect = vector_zoom_to_rect,
+    .zoom_in = vector_zoom_in,
+    .zoom_out = vector_zoom_out,
+    .zoom_out4 = vector_zoom_out4,
+    .to_view = to_view,
+    .to_latlon = to_latlon,
+};
+
 }  // namespace
 
-const MapDriver vector_map_driver = {
-    "vector",
-    /*whole_image_pixmap=*/false,
-    /*origin_view=*/false,
-    vector_open,
-    show_bounds,
-    /*draw=*/nullptr,
-    /*redraw=*/nullptr,
-    /*view_grown=*/show_bounds,
-    vector_pan,
-    vector_zoom_to_rect,
-    vector_zoom_in,
-    vector_zoom_out,
-    vector_zoom_out4,
-};
+ZARN_REGISTRATION(vector_registration) { RegisterMapDriver(MAP_VECTOR, &vector_map_driver); }

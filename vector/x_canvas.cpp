@@ -1,6 +1,6 @@
 #include "vector/x_canvas.h"
 
-#include "raster/raster_render.h"
+#include "shell/colours.h"
 
 #include <X11/Intrinsic.h>
 
