@@ -229,7 +229,10 @@ bool read_cities(const std::string &path, uint32_t min_population, std::vector<P
     int64_t lon = 0, lat = 0;
     while (ok && p < end) {
         uint64_t len = varint(p, end);
-        if (!ok || len > uint64_t(end - p)) break;
+        if (!ok || len > uint64_t(end - p)) {
+            ok = false;   // a record cut short: the file is truncated
+            break;
+        }
         const uint8_t *q = p, *mend = p + len;
         p = mend;
         std::string name;
