@@ -4,6 +4,8 @@
 #include "profile/profile.h"
 #include "tests/testutil/testutil.h"
 #include "vector/label.h"
+#include "vector/mapped_file.h"
+#include "vector/vmap_records.h"
 #include "vector/recording_canvas.h"
 #include "vector/vector_draw.h"
 #include "vector/vmap_writer.h"
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -323,6 +327,63 @@ TEST_F(VectorDrawTest, OnlyTheFirstCitiesInViewCountAndTheLargestGetTheLargeFont
         }
     // Every considered place has its dot, labelled or not.
     EXPECT_EQ(d.of(Kind::line).size(), 11u);
+}
+
+// The default map's real places (the set-up's build): at every zoom the labels keep apart,
+// and fewer of the smaller places are named as the view widens.
+TEST(VectorLabels, RealPlacesNeverOverlapAndThinOutAsTheViewWidens)
+{
+    const std::string data = std::string(ZARN_BINARY_DIR) + "/vmap/data";
+    if (!zarn::test::file_exists(data + "/places.dat"))
+        GTEST_SKIP() << "no default vector map at " << data << " (scripts/make-vmap.sh)";
+    TempDir dir;
+    const std::string ini = dir.file("zarn.ini");
+    write_file(ini, "[order]\r\ndatasets=CITIES\r\n[dataset:CITIES]\r\nscale=-:-;-;0,0,0,3\r\n");
+    PROFILE_Open(ini.c_str());
+    // The importance (population) of every place, by name.
+    std::map<std::string, int32_t> importance;
+    {
+        MappedFile f;
+        ASSERT_TRUE(f.open(data + "/places.dat"));
+        size_t at = kPlacesHeaderSize;
+        PlaceRecord p;
+        while (NextPlaceRecord(f.data(), f.size(), &at, p)) {
+            auto &v = importance[std::string(p.name, p.name_len)];
+            v = std::max(v, p.importance);
+        }
+    }
+    // From the world down to one county around Washington, then a view across 180 degrees.
+    struct View {
+        double lat, lon, span;
+    } views[] = {{0, 0, 180}, {38, -96, 30}, {39, -77, 2.5}, {38.9, -77.05, 0.3}, {0, 180, 20}};
+    int32_t previous_smallest = INT32_MAX;
+    for (size_t i = 0; i < std::size(views); ++i) {
+        const View &v = views[i];
+        RecordingCanvas c;
+        VectorMap m;
+        m.data_dir = data;
+        VectorDraw(c, m, 1024, 768, v.lat, v.lon, v.span * 4 / 3, v.span, ini.c_str());
+        std::vector<LabelBox> boxes;
+        int32_t smallest = INT32_MAX;
+        for (const auto &r : c.recorded) {
+            if (r.kind != Kind::label) continue;
+            smallest = std::min(smallest, importance[r.text]);
+            const bool big = r.font == LabelFont::large;
+            const int w = int(r.text.size()) * (big ? kLargeCellW : kSmallCellW), h = big ? kLargeCellH : kSmallCellH;
+            const LabelBox b{r.points[0].x, r.points[0].y - h, w, h};
+            for (const auto &o : boxes)
+                ASSERT_FALSE(b.x < o.x + o.w && o.x < b.x + b.w && b.y < o.y + o.h && o.y < b.y + b.h)
+                    << r.text << " overlaps a label at " << v.lat << "," << v.lon << " span " << v.span;
+            boxes.push_back(b);
+        }
+        EXPECT_GT(boxes.size(), 5u) << v.lat << "," << v.lon;
+        EXPECT_LE(boxes.size(), size_t(LabelLimit(1024, 768)));
+        // Zooming in names smaller places than the wider view did.
+        if (i < 4) {
+            EXPECT_LT(smallest, previous_smallest) << "span " << v.span;
+            previous_smallest = smallest;
+        }
+    }
 }
 
 }  // namespace
