@@ -32,4 +32,5 @@ fi
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 # The default vector map, built from public data with the freshly built tool.
-"$top/scripts/make-vmap.sh" "$build"
+# Without the npm registry the viewer still builds and runs, only without that map.
+"$top/scripts/make-vmap.sh" "$build" || echo "setup: the default vector map could not be built" >&2
