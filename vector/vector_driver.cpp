@@ -127,10 +127,16 @@ void vector_zoom_to_rect(int x1, int y1, int x2, int y2)
         Bell();
         return;
     }
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     double lat1 = vd.view.lat, lon1 = vd.view.lon, lat2 = lat1, lon2 = lon1;
     to_latlon(x1, y1, &lat1, &lon1);
     to_latlon(x2, y2, &lat2, &lon2);
-    VectorSetView(lat1, lon1, lat2, lon2);
+    ViewFromRectangle(vd.view, lat1, lon1, lat2, lon2);
+    if (app.view_width != vd.pixmap_width || app.view_height != vd.pixmap_height) make_pixmap();
+    render();
 }
 
 void zoom_by(double factor)

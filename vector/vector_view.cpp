@@ -10,6 +10,14 @@ void ViewFromCorners(VectorView &v, double lat1, double lon1, double lat2, doubl
     v.lon_span = std::fabs(lon1 - lon2);
 }
 
+void ViewFromRectangle(VectorView &v, double left_lat, double left_lon, double right_lat,
+                       double right_lon)
+{
+    if (left_lon > right_lon) right_lon += 360;
+    ViewFromCorners(v, left_lat, left_lon, right_lat, right_lon);
+    if (v.lon > 180) v.lon -= 360;
+}
+
 void ScaleView(VectorView &v, double factor)
 {
     v.lat_span *= factor;

@@ -159,4 +159,18 @@ TEST(VectorView, CornersGiveCentreAndSpansAndZoomsComeBack)
     EXPECT_NEAR(v.lon_span, 1.6, 1e-12);
 }
 
+TEST(VectorView, ARectangleAcross180DegreesStaysThere)
+{
+    VectorView v;
+    ViewFromRectangle(v, 10, 175, -10, -175);
+    EXPECT_NEAR(v.lon, 180, 1e-9);
+    EXPECT_NEAR(v.lon_span, 10, 1e-9);
+    ViewFromRectangle(v, 10, 178, -10, -172);
+    EXPECT_NEAR(v.lon, -177, 1e-9);
+    ViewFromRectangle(v, 40, -80, 30, -70);   // an ordinary rectangle: plain means
+    EXPECT_NEAR(v.lon, -75, 1e-9);
+    EXPECT_NEAR(v.lat, 35, 1e-9);
+    EXPECT_NEAR(v.lat_span, 10, 1e-9);
+}
+
 }  // namespace
