@@ -107,7 +107,7 @@ TEST(VectorProjection, AViewAcross180DegreesWrapsItsEdges)
     LatLonToPixel(m, 0, -178000000, &xe, &y);
     EXPECT_LT(xw, 200);
     EXPECT_GT(xe, 200);
-    EXPECT_NEAR(xe - xw, 4 * 400 / 10, 2);
+    EXPECT_NEAR(xe - xw, 160, 2);   // 4 degrees of a 10-degree view 400 pixels wide
 }
 
 TEST(VectorProjection, OutcodesCountTheClipBoundsAsInside)
