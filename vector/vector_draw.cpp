@@ -45,9 +45,10 @@ void VectorDraw(VectorCanvas &c, VectorMap &map, int width, int height, double c
     make_gcs(c, map.layers);
     make_gcs(c, map.features);
     DrawDatasets(c, map);
+    // The coordinates along the edges are written whenever a grid style is enabled, with or
+    // without the grid's lines.
     for (int i = 0; i < map.datasets.count; ++i)
-        if (map.datasets.entry[i].enabled && std::strcmp(map.datasets.entry[i].name, "GRID") == 0 &&
-            map.grid_on) {
+        if (map.datasets.entry[i].enabled && std::strcmp(map.datasets.entry[i].name, "GRID") == 0) {
             DrawGridLabels(c, map);
             break;
         }

@@ -274,11 +274,14 @@ TEST_F(VectorDrawTest, TheGlobeIsDrawnWhileAPoleIsInView)
     EXPECT_TRUE(close.of(Kind::fill_polygon).empty());
 }
 
-TEST_F(VectorDrawTest, GridLinesAndLabelsFollowTheSwitch)
+TEST_F(VectorDrawTest, GridLinesFollowTheSwitchAndTheirLabelsTheStyle)
 {
     profile("[order]\r\ndatasets=GRID\r\n[dataset:GRID]\r\nscale=-:5,5,5,1;-;-\r\n");
+    // Switched off: the coordinates along the edges, no lines.
     Drawing off = draw(45.5, 10.5, 3.0, false);
-    EXPECT_TRUE(off.canvas.recorded.empty());
+    EXPECT_FALSE(off.of(Kind::label).empty());
+    EXPECT_TRUE(off.of(Kind::line).empty());
+    EXPECT_TRUE(off.of(Kind::polyline).empty());
     Drawing on = draw(45.5, 10.5, 3.0, true);
     std::vector<std::string> texts;
     for (auto *l : on.of(Kind::label)) texts.push_back(l->text);
