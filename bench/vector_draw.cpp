@@ -60,8 +60,12 @@ struct Session {
         ssize_t n = read(fds[0], num, sizeof num - 1);
         close(fds[0]);
         if (n <= 0) { error = "Xvfb gave no display"; return; }
-        dpy = XOpenDisplay((":" + std::to_string(std::atoi(num))).c_str());
-        if (!dpy) { error = "cannot open the display"; return; }
+        // A busy machine may take a moment before the new server accepts connections.
+        const std::string name = ":" + std::to_string(std::atoi(num));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(dpy = XOpenDisplay(name.c_str())) && std::chrono::steady_clock::now() < until)
+            usleep(50000);
+        if (!dpy) { error = "cannot open the display " + name; return; }
         const int scr = DefaultScreen(dpy);
         pixmap = XCreatePixmap(dpy, RootWindow(dpy, scr), kW, kH, unsigned(DefaultDepth(dpy, scr)));
         label_gc = XCreateGC(dpy, pixmap, 0, nullptr);
