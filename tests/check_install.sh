@@ -12,5 +12,6 @@ for p in zarn zarn-tool zarn-gpsserver; do
 done
 [ -f "$stage$instdir/maps/map.db" ] || { echo "missing $instdir/maps/map.db"; status=1; }
 [ -d "$stage$instdir/maps/vmap" ] || { echo "missing $instdir/maps/vmap/"; status=1; }
+[ -f "$stage$instdir/zarn.hlp" ] || { echo "missing $instdir/zarn.hlp"; status=1; }
 [ $status -eq 0 ] && echo "installed: bin/zarn bin/zarn-tool bin/zarn-gpsserver, $instdir/maps"
 exit $status
