@@ -5,15 +5,9 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
-// Help window.
-void help_open();
-void show_help(const char *page);
-void help_save_layout();
-void HlpMotionAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
-void HlpEnterAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
-void HlpLeaveAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
-// The help viewer's style sheet as a resource value (the fallback resource "*style").
-const char *HelpStyleSheet();
+// Help window and its style sheet.
+#include "help/help_style.h"
+#include "help/help_window.h"
 
 // Instrument windows, the scale bar, the heartbeat and watchdog.
 #include "gps/instruments.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 const char kHelpSorryPage[] = "<BODY>\n<H1>Sorry!</H1>\n\n<P>No help on this topic.\n\n\n<\\BODY>";
+const size_t kHelpSorryPageLength = sizeof kHelpSorryPage - 1;
 
 namespace {
 

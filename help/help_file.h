@@ -57,3 +57,4 @@ private:
 
 // Shown when neither the requested page nor the index exists.
 extern const char kHelpSorryPage[];
+extern const size_t kHelpSorryPageLength;

@@ -43,7 +43,7 @@ bool starts_tag(std::string_view s, size_t at, std::string_view tag)
 // Colours and sizes that the display can take; the rest documents the look we aim for.
 const char *HelpStyleSheet()
 {
-    return "BODY { color: black; background-color: white; background-image: zarn-tile; "
+    return "BODY { color: black; background-color: white; "
            "font-family: helvetica; font-size: 12; } "
            "HTML { display: block; } "
            "H1, H2, H3, H4, H5, H6 { font-weight: bold; display: block; } "

@@ -25,7 +25,7 @@ TEST(HelpStyle, ShippedSheetGivesWhatTheDisplayUses)
     HelpStyle s(HelpStyleSheet());
     EXPECT_EQ(s.value("A", "color"), "blue");
     EXPECT_EQ(s.value("A", "text-decoration"), "none");
-    EXPECT_EQ(s.value("BODY", "background-image"), "zarn-tile");
+    EXPECT_EQ(s.value("BODY", "background-color"), "white");
     EXPECT_EQ(s.value("H1", "text-align"), "center");
     EXPECT_EQ(s.value("TT", "font-family"), "courier");
 }
