@@ -204,7 +204,7 @@ void build_window()
                       reinterpret_cast<XtPointer>(static_cast<intptr_t>(i)));
         buttons[i].widget = b;
     }
-    XtManageChild(help.work_area);
+    // Managing a dialog shell's child maps the shell: the form is managed at the first show.
 }
 
 HelpGeometry first_geometry{};
@@ -273,6 +273,8 @@ void show_help(const char *name)
         help.length = kHelpSorryPageLength;
     }
     show_text();
+    if (first)
+        XtManageChild(help.work_area);
     XtPopup(help.shell, XtGrabNone);
     if (first) {
         const HelpGeometry &g = first_geometry;

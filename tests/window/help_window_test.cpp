@@ -187,3 +187,38 @@ TEST_F(HelpWindowTest, GeometryIsKeptAtExitOnlyWhenWorthRestoring)
         }
     }
 }
+
+TEST_F(HelpWindowTest, WithoutAUsableHelpFileStartUpSaysSoAndHelpOnlyRings)
+{
+    struct Case {
+        const char *bytes;   // null: no help file at all
+        const char *line;
+    } cases[] = {{nullptr, "Help file not found, no help available!"},
+                 {"hlp06 an older file", "Invalid Help File!"}};
+    for (const Case &c : cases) {
+        steps.reset();
+        viewer.reset();
+        x.reset();
+        x = std::make_unique<XServer>();
+        Viewer::Options o;
+        o.help_file = false;
+        const std::string bytes = c.bytes ? c.bytes : "";
+        o.prepare = [&](const std::string &home) {
+            if (c.bytes) write_file(home + "/zarn.hlp", bytes);
+        };
+        viewer = std::make_unique<Viewer>(*x, o);
+        const XWindow err = x->wait_window("Error");
+        ASSERT_NE(err, 0u) << c.line << viewer->output();
+        ASSERT_TRUE(wait_until([&] { return x->find_text(x->capture(err), c.line).has_value(); }))
+            << viewer->save_screenshot("help-file-error");
+        x->point_into(err);
+        x->key("Return");
+        ASSERT_NE(viewer->wait_main_window(), 0u);
+        steps = std::make_unique<DialogSteps>(*x, *viewer);
+        steps->dismiss_splash();
+        const int before = x->bells();
+        ASSERT_TRUE(steps->menu_item("help", "Index"));
+        EXPECT_TRUE(wait_until([&] { return x->bells() == before + 1; })) << c.line;
+        EXPECT_EQ(x->find_window("Zarn Help"), 0u);
+    }
+}
