@@ -1,17 +1,17 @@
 #include "help/help_window.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/messages.h"
-#include "app/shell_rules.h"
-#include "app/tip.h"
-#include "app/toolbar.h"
 #include "help/help_file.h"
 #include "help/help_history.h"
 #include "help/help_layout.h"
 #include "help/html_view.h"
 #include "profile/profile.h"
 #include "resources/builtin_images.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/messages.h"
+#include "shell/shell_rules.h"
+#include "shell/tip.h"
+#include "shell/tool_help.h"
 
 #include <X11/cursorfont.h>
 #include <Xm/BulletinB.h>
@@ -42,11 +42,11 @@ struct HelpButton {
 const HelpButton commands[kHelpToolbarImages] = {{back_cmd}, {next_cmd}, {previous_cmd},
                                                  {find_cmd}, {exit_cmd}};
 ToolButton buttons[kHelpToolbarImages] = {
-    {1, 0, "Back", nullptr, None, nullptr},
-    {1, 0, "Next Chapter", nullptr, None, nullptr},
-    {1, 0, "Previous Chapter", nullptr, None, nullptr},
-    {1, 0, "Find", nullptr, None, nullptr},
-    {1, 0, "Exit help", nullptr, None, nullptr},
+    {1, 0, "Back", nullptr, nullptr, None, nullptr},
+    {1, 0, "Next Chapter", nullptr, nullptr, None, nullptr},
+    {1, 0, "Previous Chapter", nullptr, nullptr, None, nullptr},
+    {1, 0, "Find", nullptr, nullptr, None, nullptr},
+    {1, 0, "Exit help", nullptr, nullptr, None, nullptr},
 };
 
 struct HelpWindow {
@@ -227,6 +227,12 @@ void place_window()
 
 void help_open()
 {
+    static XtActionsRec hover[] = {
+        {const_cast<char *>("HlpMotionAction"), HlpMotionAction},
+        {const_cast<char *>("HlpEnterAction"), HlpEnterAction},
+        {const_cast<char *>("HlpLeaveAction"), HlpLeaveAction},
+    };
+    XtAppAddActions(app.app_context, hover, XtNumber(hover));
     build_window();
     const char *home = std::getenv("HOME");
     const std::string first = std::string(home ? home : "./") + "/zarn.hlp";
@@ -247,7 +253,7 @@ void help_open()
     help.available = true;
 }
 
-void show_help(const char *name)
+void help_show_page(const char *name)
 {
     if (!help.available) {
         Bell();
@@ -281,11 +287,6 @@ void show_help(const char *name)
         XtVaSetValues(help.shell, XmNx, g.x, XmNy, g.y, XmNwidth, g.width, XmNheight, g.height,
                       nullptr);
     }
-}
-
-void help_button_cb(Widget, XtPointer page, XtPointer)
-{
-    show_help(static_cast<const char *>(page));
 }
 
 void help_save_layout()

@@ -6,8 +6,9 @@
 // Once at start-up: builds the hidden window and opens the help file (an error dialog when
 // there is none or it is broken; help then only rings the bell).
 void help_open();
-// Opens the window on the page `name` (the index when there is no such page).
-void show_help(const char *name);
+// Opens the window on the page `name` (the index when there is no such page). Registered as
+// the viewer behind show_help.
+void help_show_page(const char *name);
 // At exit: the window's geometry to the profile, when it is worth restoring.
 void help_save_layout();
 
@@ -15,6 +16,3 @@ void help_save_layout();
 void HlpMotionAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void HlpEnterAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void HlpLeaveAction(Widget w, XEvent *event, String *params, Cardinal *num_params);
-
-// A Help button's activate callback: the page name is the client data.
-void help_button_cb(Widget w, XtPointer page, XtPointer call);
