@@ -1,7 +1,7 @@
 // Track log line formats: the recorder's writers and the readers of playback and replay.
 #include "tracklog/tracklog_format.h"
 
-#include "gps/field_scanner.h"
+#include "base/text_scanner.h"
 
 #include <cerrno>
 #include <charconv>
@@ -31,9 +31,9 @@ const char *const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 // "hh:mm:ss" into the fields of tm; false unless all three are there.
 bool parse_clock(const char *text, std::tm &tm)
 {
-    FieldScanner c(std::string_view(text, std::strlen(text)));
+    TextScanner c(std::string_view(text, std::strlen(text)));
     int h = 0, m = 0, s = 0;
-    if (!(c.integer(h) && c.literal(':') && c.integer(m) && c.literal(':') && c.integer(s)))
+    if (!(c.record_field(h) && c.literal(':') && c.record_field(m) && c.literal(':') && c.record_field(s)))
         return false;
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60)
         return false;
@@ -108,10 +108,10 @@ TrackLogLineKind ClassifyTrackLogLine(std::string_view line)
 
 int ParseTrackLogRecord(std::string_view line, TrackLogRecord &rec)
 {
-    FieldScanner c(line);
+    TextScanner c(line);
     int n = 0;
     int status = 0;
-    if (!c.integer(status))
+    if (!c.record_field(status))
         return n;
     rec.status = status;
     ++n;
@@ -136,10 +136,10 @@ bool TrackLogRecordTime(const char *date_text, const char *time_text, std::time_
     std::tm tm{};
     if (!parse_clock(time_text, tm))
         return false;
-    FieldScanner c(std::string_view(date_text, std::strlen(date_text)));
+    TextScanner c(std::string_view(date_text, std::strlen(date_text)));
     int month = 0, day = 0, year = 0;
-    if (!(c.integer(month) && c.literal('/') && c.integer(day) && c.literal('/') &&
-          c.integer(year)))
+    if (!(c.record_field(month) && c.literal('/') && c.record_field(day) && c.literal('/') &&
+          c.record_field(year)))
         return false;
     if (!valid_day(year, month, day))
         return false;
@@ -153,11 +153,11 @@ bool TrackLogRecordTime(const char *date_text, const char *time_text, std::time_
 bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
 {
     TrackLogSectionLine s;
-    FieldScanner c(line);
+    TextScanner c(line);
     if (line.substr(0, 7) == "zarnlog") {
         s.header = true;
         c.p += 7;
-        if (!(c.integer(s.major) && c.literal('.') && c.integer(s.minor)))
+        if (!(c.record_field(s.major) && c.literal('.') && c.record_field(s.minor)))
             return false;
     } else if (line.substr(0, 3) == "end") {
         c.p += 3;
@@ -165,7 +165,7 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
         return false;
     }
     if (!(c.token(s.weekday, sizeof s.weekday) && c.token(s.month, sizeof s.month) &&
-          c.integer(s.day) && c.token(s.time, sizeof s.time) && c.token(s.year, sizeof s.year)))
+          c.record_field(s.day) && c.token(s.time, sizeof s.time) && c.token(s.year, sizeof s.year)))
         return false;
 
     // The calendar time of "%b %e %Y %T".
@@ -175,8 +175,8 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
         if (strcasecmp(s.month, kMonths[i]) == 0)
             month = i;
     int year = 0;
-    FieldScanner y(std::string_view(s.year, std::strlen(s.year)));
-    if (month >= 0 && y.integer(year) && y.at_end() && valid_day(year, month + 1, s.day) &&
+    TextScanner y(std::string_view(s.year, std::strlen(s.year)));
+    if (month >= 0 && y.record_field(year) && y.at_end() && valid_day(year, month + 1, s.day) &&
         parse_clock(s.time, tm)) {
         tm.tm_year = year - 1900;
         tm.tm_mon = month;
