@@ -4,7 +4,7 @@
 #include "help/help_history.h"
 #include "help/help_layout.h"
 #include "help/html_view.h"
-#include "profile/profile.h"
+#include "profile/settings.h"
 #include "resources/builtin_images.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -215,8 +215,7 @@ void place_window()
 {
     Position mx = 0, my = 0;
     XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, nullptr);
-    char stored[64] = "";
-    PROFILE_ReadString("Layout", "help", "", stored, sizeof stored, app.profile_path.c_str());
+    const std::string stored = ReadSetting(settings::kLayoutHelp, "", app.profile_path.c_str());
     const HelpGeometry g = HelpInitialGeometry(stored, mx, my);
     first_geometry = g;
     XtVaSetValues(help.work_area, XmNwidth, g.width, XmNheight, g.height, nullptr);
@@ -299,7 +298,7 @@ void help_save_layout()
     XtTranslateCoords(help.work_area, 0, 0, &x, &y);
     const std::string text = HelpLayoutText({w, h, x, y});
     if (!text.empty())
-        PROFILE_WriteString("Layout", "help", text.c_str(), app.profile_path.c_str());
+        WriteSetting(settings::kLayoutHelp, text.c_str(), app.profile_path.c_str());
 }
 
 void HlpEnterAction(Widget w, XEvent *, String *, Cardinal *)

@@ -4,7 +4,7 @@
 
 #include "help/help_file.h"
 #include "help/help_pack.h"
-#include "profile/replace_file.h"
+#include "base/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>
