@@ -79,13 +79,14 @@ void help_cb(Widget, XtPointer, XtPointer)
 Widget group(Widget board, int g)
 {
     const GroupPlace &p = kPlaces[g];
+    Widget frame = XtVaCreateManagedWidget(p.frame, xmFrameWidgetClass, board, XmNx, p.frame_x,
+                                           XmNy, p.frame_y, XmNwidth, 150, XmNheight,
+                                           p.frame_height, nullptr);
+    // Made after its frame, so the title lies above the frame's top edge, not under it.
     XmString s = XmStringCreateLocalized(const_cast<char *>(kMapFeatureGroups[g]));
     XtVaCreateManagedWidget(kMapFeatureGroups[g], xmLabelWidgetClass, board, XmNlabelString, s,
                             XmNx, p.label_x, XmNy, p.label_y, nullptr);
     XmStringFree(s);
-    Widget frame = XtVaCreateManagedWidget(p.frame, xmFrameWidgetClass, board, XmNx, p.frame_x,
-                                           XmNy, p.frame_y, XmNwidth, 150, XmNheight,
-                                           p.frame_height, nullptr);
     return XtVaCreateManagedWidget(p.form, xmFormWidgetClass, frame, nullptr);
 }
 

@@ -222,3 +222,33 @@ TEST_F(HelpWindowTest, WithoutAUsableHelpFileStartUpSaysSoAndHelpOnlyRings)
         EXPECT_EQ(x->find_window("Zarn Help"), 0u);
     }
 }
+
+TEST_F(HelpWindowTest, WithToolHelpOnAToolbarButtonShowsItsNameAfterAPause)
+{
+    Viewer::Options o;
+    o.general = {"toolhelp=on"};
+    std::string bytes, error;
+    ASSERT_TRUE(HelpPack({{"index.html", page("#00ff00", nullptr)}}, {}, bytes, error)) << error;
+    o.sections = "[Layout]\r\nmain=600x400+0+0\r\n";
+    o.prepare = [bytes](const std::string &home) { write_file(home + "/zarn.hlp", bytes); };
+    viewer = std::make_unique<Viewer>(*x, o);
+    ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
+    steps = std::make_unique<DialogSteps>(*x, *viewer);
+    steps->dismiss_splash();
+    ASSERT_TRUE(steps->menu_item("help", "Index"));
+    const XWindow help = help_window();
+    ASSERT_NE(help, 0u);
+    ASSERT_TRUE(page_shows(help, kGreen));
+    const XWindow previous = steps->widget(help, "tool", 2);
+    ASSERT_NE(previous, 0u);
+    const Rect b = x->geometry(previous);
+    x->move(b.x + 4, b.y + 4);
+    x->move(b.x + 8, b.y + 8);
+    const XWindow tip = steps->widget(help, "tipl");
+    ASSERT_NE(tip, 0u) << viewer->save_screenshot("help-tip");
+    EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(tip), "Previous Chapter").has_value(); }))
+        << viewer->save_screenshot("help-tip-text");
+    // Leaving the button takes the tip away.
+    x->move(b.x + 100, b.y + 200);
+    EXPECT_TRUE(wait_until([&] { return !x->exists(tip) || !x->viewable(tip); }));
+}

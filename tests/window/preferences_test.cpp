@@ -105,7 +105,6 @@ TEST_F(PreferencesTest, OpensOnTheProfilesValuesAndOkWritesEveryKey)
         return g.width == 340 && g.height == 270;
     })) << x->geometry(dlg);
 
-    viewer->save_screenshot("prefs-display");   // the page it opens on, for the record
     ASSERT_TRUE(page(dlg, "Printing")) << viewer->save_screenshot("prefs-printing");
     ASSERT_TRUE(page(dlg, "GPS"));
     ASSERT_TRUE(page(dlg, "Map Settings"));
