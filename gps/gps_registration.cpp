@@ -47,5 +47,7 @@ ZARN_REGISTRATION(gps_registration)
     OnHeartbeat(kHeartbeatInstruments, UpdateInstruments);
     OnShutdown(kShutdownLayouts, SaveInstrumentLayout);
     AddOverlay(kOverlayPositionMarker, RedrawPositionMarker);
-    AddOverlay(kOverlayScaleBar, DrawScaleBarIfCalibrated);
+    // The bar is drawn afresh, or cleared, with every map: an uncalibrated map shows none.
+    AddOverlay(kOverlayScaleBar, DrawScaleBar);
+    OnMapOpened(kMapOpenedScaleBar, DrawScaleBar);
 }

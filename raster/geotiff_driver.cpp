@@ -80,13 +80,14 @@ bool geotiff_load(CurrentMap &map)
 namespace {
 
 // A description whose third line says "DRG" names a GeoTIFF; it is one once the TIFF loads.
-bool geotiff_takes(CurrentMap &map)
+int geotiff_takes(CurrentMap &map)
 {
     MapDescription d;
     d.line3 = map.line3;
-    if (!description_is_geotiff(d) || !geotiff_load(map)) return false;
+    if (!description_is_geotiff(d)) return kNotMine;
+    if (!geotiff_load(map)) return kRefuses;
     app.zoom = 4;
-    return true;
+    return kTakes;
 }
 
 const MapDriver geotiff_map_driver = {

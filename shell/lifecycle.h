@@ -40,6 +40,7 @@ enum PollTickOrder : int {
 enum MapOpenedOrder : int {
     kMapOpenedObjects = 100,
     kMapOpenedLocate = 200,
+    kMapOpenedScaleBar = 300,
 };
 
 // Shutdown work before the profile is flushed and the program ends.

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -188,20 +186,85 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
     return true;
 }
 
-bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
+void TrackLogReaderOnText(TrackLogLineReader &r, std::string_view text)
+{
+    r.text = text;
+    r.file = nullptr;
+    r.position = 0;
+}
+
+void TrackLogReaderOnFile(TrackLogLineReader &r, std::FILE *file)
+{
+    r.text = {};
+    r.file = file;
+    r.position = 0;
+}
+
+bool TrackLogReadLine(TrackLogLineReader &r, std::string_view &out, bool &overlong)
+{
+    std::size_t n = 0;       // characters kept
+    std::size_t length = 0;  // characters of the line, also those not kept
+    char last = '\0';
+    if (r.file) {
+        int c = getc_unlocked(r.file);
+        if (c == EOF)
+            return false;
+        for (; c != EOF; c = getc_unlocked(r.file)) {
+            ++r.position;
+            if (c == '\n')
+                break;
+            if (n < kTrackLogMaxLine)
+                r.line[n++] = static_cast<char>(c);
+            last = static_cast<char>(c);
+            ++length;
+        }
+    } else {
+        const auto p = static_cast<std::size_t>(r.position);
+        if (p >= r.text.size())
+            return false;
+        const std::size_t nl = r.text.find('\n', p);
+        const std::size_t stop = nl == std::string_view::npos ? r.text.size() : nl;
+        length = stop - p;
+        n = length < kTrackLogMaxLine ? length : kTrackLogMaxLine;
+        r.text.copy(r.line, n, p);
+        if (length > 0)
+            last = r.text[stop - 1];
+        r.position = static_cast<long>(nl == std::string_view::npos ? stop : nl + 1);
+    }
+    if (length > 0 && last == '\r') {  // CR LF line end
+        --length;
+        if (n > length)
+            n = length;
+    }
+    r.line[n] = '\0';
+    overlong = length > kTrackLogMaxLine;
+    out = std::string_view(r.line, n);
+    return true;
+}
+
+bool TrackLogReaderRewind(TrackLogLineReader &r)
+{
+    if (r.file) {
+        if (std::fseek(r.file, 0, SEEK_SET) != 0)
+            return false;
+        std::clearerr(r.file);
+    }
+    r.position = 0;
+    return true;
+}
+
+namespace {
+
+// Reads every line of `r` into `log`.
+bool parse_lines(TrackLogLineReader &r, TrackLog &log, std::string &error)
 {
     log = TrackLog{};
     bool in_section = false;
     bool next_starts_section = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        std::size_t stop = nl == std::string_view::npos ? text.size() : nl;
-        std::string_view line = text.substr(pos, stop - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.size() > kTrackLogMaxLine) {
+    std::string_view line;
+    bool overlong = false;
+    while (TrackLogReadLine(r, line, overlong)) {
+        if (overlong) {
             ++log.skipped_lines;
             continue;
         }
@@ -237,18 +300,29 @@ bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
     return true;
 }
 
+}  // namespace
+
+bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
+{
+    TrackLogLineReader r;
+    TrackLogReaderOnText(r, text);
+    return parse_lines(r, log, error);
+}
+
 bool ReadTrackLogFile(const std::string &path, TrackLog &log, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "Can't open \"" + path + "\"\n" + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
+    TrackLogLineReader r;
+    TrackLogReaderOnFile(r, f);
+    bool ok = parse_lines(r, log, error);
+    if (std::ferror(f)) {
         error = "Can't read \"" + path + "\"\n" + std::strerror(errno);
-        return false;
+        ok = false;
     }
-    return ParseTrackLog(text.str(), log, error);
+    std::fclose(f);
+    return ok;
 }
