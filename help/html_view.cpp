@@ -140,7 +140,8 @@ Widget HtmlViewCreate(Widget parent, const char *name, Cursor active_cursor,
                       HtmlActivateProc activate, HtmlResolveProc resolve)
 {
     Widget w = XtVaCreateWidget(name, xmHTMLWidgetClass, parent, XmNanchorCursor, active_cursor,
-                                XmNanchorDisplayCursor, True, XmNimageProc, image_proc,
+                                XmNanchorDisplayCursor, True, XmNanchorButtons, False,
+                                XmNimageProc, image_proc,
                                 XmNenableBadHTMLWarnings, XmHTML_NONE, nullptr);
     auto *v = new View{activate, resolve, HelpStyle(style_resource(w)), {}, {}, {}, {}};
     views[w] = v;
