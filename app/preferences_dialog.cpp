@@ -138,8 +138,8 @@ Widget framed(Widget page, const char *name, const char *title, Position x, Posi
 void destination_changed()
 {
     const bool printer = dlg.pending.print_destination == 0;
-    XtSetSensitive(dlg.print_command, printer);
-    XtSetSensitive(dlg.file_name, !printer);
+    XtSetSensitive(dlg.print_command, printer ? True : False);
+    XtSetSensitive(dlg.file_name, printer ? False : True);
 }
 
 void list_cb(Widget, int index, XtPointer data)

@@ -48,16 +48,19 @@ HelpFileStatus HelpFile::load(const uint8_t *data, size_t size)
     for (uint32_t i = 0; i < count; ++i) {
         if (pos >= size)
             return HelpFileStatus::malformed;
-        // The length byte is signed: a name longer than 127 bytes cannot be written.
-        const int len = static_cast<int8_t>(data[pos]);
-        if (len < 0 || size - pos < 1 + static_cast<size_t>(len) + 4)
+        // The length byte is signed: a name longer than 127 bytes cannot be written, and a
+        // byte of 128 or more is a broken directory.
+        if (data[pos] > 127)
+            return HelpFileStatus::malformed;
+        const size_t len = data[pos];
+        if (size - pos < 1 + len + 4)
             return HelpFileStatus::malformed;
         const uint32_t bytes = be32(data + pos + 1 + len);
         if (offset + bytes > size)
             return HelpFileStatus::malformed;
         dir.push_back({data + pos, bytes, offset});
         offset += bytes;
-        pos += 1 + static_cast<size_t>(len) + 4;
+        pos += 1 + len + 4;
     }
     data_ = data;
     size_ = size;
