@@ -328,7 +328,9 @@ void build(Widget invoker)
     Widget board = XtVaCreateWidget("dialog", xmBulletinBoardWidgetClass, dlg.shell,
                                     XmNforeground, LookupColorPixel(dlg.shell, "black"),
                                     XmNmarginWidth, 2, XmNmarginHeight, 2, XmNwidth, 340,
-                                    XmNheight, 270, XmNnoResize, True, nullptr);
+                                    XmNheight, 270, XmNnoResize, True,
+                                    // Help keeps the dialog up; OK and Cancel pop it down.
+                                    XmNautoUnmanage, False, nullptr);
     XtAddCallback(board, XmNunmapCallback, PreferencesCancel, nullptr);
     dlg.tab = XmCreateTab(board, "Tab", nullptr, 0);
     XtVaSetValues(dlg.tab, XmNx, 0, XmNy, 0, XmNwidth, 336, XmNheight, 238, nullptr);

@@ -99,6 +99,12 @@ TEST_F(FeaturesTest, CancelWritesNothingAndOnlyOneDialogOpens)
     for (XWindow w : x->top_levels()) shown += x->viewable(w) && x->title(w) == "Map Features";
     EXPECT_EQ(shown, 1);
     ASSERT_TRUE(steps->click(dlg, "toggleButton_1"));
+    ASSERT_TRUE(steps->click(dlg, "Help"));
+    const XWindow help = x->wait_window("Zarn Help", milliseconds(10000));
+    ASSERT_NE(help, 0u) << viewer->output();
+    EXPECT_TRUE(x->viewable(dlg));
+    ASSERT_TRUE(steps->click(help, "tool", 4));   // Exit help: it lies over the buttons
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(help); }));
     ASSERT_TRUE(steps->click(dlg, "Cancel"));
     ASSERT_TRUE(wait_until([&] { return !x->exists(dlg) || !x->viewable(dlg); }));
     // Closing the main window flushes the profile: still no feature key in it.

@@ -139,6 +139,12 @@ TEST_F(PreferencesTest, WithoutAServerOkWritesAnEmptyHostAndThePort5678)
     start();
     const XWindow dlg = open();
     ASSERT_NE(dlg, 0u);
+    ASSERT_TRUE(press(dlg, "Help"));   // its page of the packed help file
+    const XWindow help = x->wait_window("Zarn Help", milliseconds(10000));
+    ASSERT_NE(help, 0u) << viewer->output();
+    EXPECT_TRUE(x->viewable(dlg));     // Help leaves the dialog up
+    ASSERT_TRUE(steps->click(help, "tool", 4));   // Exit help: it lies over the buttons
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(help); }));
     ASSERT_TRUE(page(dlg, "GPS"));
     ASSERT_TRUE(press(dlg, "OK"));
     EXPECT_TRUE(written("Servers", "server1", ":5678"));
