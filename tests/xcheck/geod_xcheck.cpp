@@ -86,11 +86,13 @@ double course_difference(double a, double b)
     return std::min(d, 360 - d);
 }
 
+// `printed`: the metres the tool printed, rounded to the millimetre, may lie half a millimetre
+// further from geod's full figure.
 void expect_agree(const Pair &p, const Leg &ours, const Leg &ref, const char *who, double *worst_m,
-                  double *worst_deg)
+                  double *worst_deg, double printed = 0)
 {
     *worst_m = std::max(*worst_m, std::fabs(ours.metres - ref.metres));
-    EXPECT_NEAR(ours.metres, ref.metres, kMetreTolerance)
+    EXPECT_NEAR(ours.metres, ref.metres, kMetreTolerance + printed)
         << who << " " << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2;
     // A course has no meaning where the two positions are (nearly) one.
     if (ref.metres < 0.01)
@@ -139,9 +141,7 @@ TEST(GeodXcheck, ToolAgreesWithGeod)
         Leg ours{};
         ASSERT_EQ(std::sscanf(l.c_str(), "%lf %lf", &ours.metres, &ours.course), 2) << l;
         // The tool prints millimetres: allow their rounding beside the 1 mm.
-        Leg rounded = ref[i];
-        rounded.metres = std::round(rounded.metres * 1000) / 1000;
-        expect_agree(pairs[i], ours, rounded, "zarn-tool geod inv", &worst_m, &worst_deg);
+        expect_agree(pairs[i], ours, ref[i], "zarn-tool geod inv", &worst_m, &worst_deg, 0.0005);
     }
     EXPECT_EQ(i, pairs.size());
     // And the four numbers on the command line, the issue's own example.
