@@ -120,17 +120,28 @@ SeparatorRun scan_run(TextScanner &s, const char *set)
 // the last run. Scanning stops at the first item that does not match; the items read so far
 // keep their values. A hemisphere letter counts wherever the user stops: after the degrees
 // ("45 S"), the minutes ("76 18 W") or the seconds. Minutes written with a fraction count
-// whole ("76 18.5 W" is 76 degrees 18.5 minutes west); no seconds follow them.
+// whole ("76 18.5 W" is 76 degrees 18.5 minutes west); no seconds follow them. So do degrees
+// with a fraction ("76.5 W"), as the decimal form reads them; nothing follows those.
 double parse_sexagesimal(CoordFormat form, const char *text)
 {
     TextScanner s(text);
     int degrees = 0;
     bool minus = false;
-    double minutes = 0.0, seconds = 0.0;
+    double degree_value = 0.0, minutes = 0.0, seconds = 0.0;
     bool sw = false;
     do {
+        const char *degrees_start = s.p;
         if (!s.integer(degrees, &minus))
             break;
+        degree_value = std::fabs(static_cast<double>(degrees));
+        if (s.peek() == '.') {
+            s.p = degrees_start;
+            double d = 0.0;
+            if (s.real(d))
+                degree_value = std::fabs(d);
+            sw = scan_run(s, " \xB0").south_west;
+            break;
+        }
         SeparatorRun run = scan_run(s, " \xB0");
         sw = run.south_west;
         if (!run.matched || run.letter)
@@ -149,7 +160,7 @@ double parse_sexagesimal(CoordFormat form, const char *text)
         sw = scan_run(s, " \"").south_west;
     } while (false);
     // The minus sign is kept even on zero degrees: "-0°30'" is half a degree south/west.
-    const double v = (seconds / 60.0 + minutes) / 60.0 + std::fabs(static_cast<double>(degrees));
+    const double v = (seconds / 60.0 + minutes) / 60.0 + degree_value;
     return (minus || sw) ? -v : v;
 }
 

@@ -181,6 +181,10 @@ const HemisphereCase kHemisphereCases[] = {
     {0, "37 E", 37.0},
     {0, "0 30 S", -0.5},
     {0, "-76 18 W", -k76_18},   // a minus and a W are both west, not east again
+    {0, "76.5 W", -76.5},         // degrees with a fraction count whole too
+    {0, "76.5", 76.5},
+    {0, "-76.5", -76.5},
+    {1, "76.25\xB0 S", -76.25},
     {1, "37 05 N", k37_05},
     {1, "76 18 W", -k76_18},
     {1, "76 18.5 W", -(76 + 18.5 / 60)},
