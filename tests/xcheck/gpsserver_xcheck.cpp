@@ -152,7 +152,8 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
     ASSERT_FALSE(tpvs.empty());
 
     TempDir tmp;
-    const int gpsd_port = FreePort();
+    const ReservedPort reserved;   // before the children: held until they are gone
+    const int gpsd_port = reserved.port();
     // gpsfake starts its own gpsd. The server is started once that gpsd listens, so it misses
     // only the first moments.
     Child gpsfake;
@@ -243,7 +244,8 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
         GTEST_SKIP() << "gpsfake is not installed";
     std::vector<Tpv> tpvs = read_tpvs(data_path(name + ".chk"));
     TempDir tmp;
-    const int gpsd_port = FreePort();
+    const ReservedPort reserved;   // before the children: held until they are gone
+    const int gpsd_port = reserved.port();
     Child server;
     const int port = StartGpsServer(
         server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port)}, tmp.file("server.log"));
@@ -421,7 +423,8 @@ TEST(GpsServerReplay, BadLogsAndOptions)
 TEST(GpsServer, WithoutGpsdServesNoDataAndStopsCleanly)
 {
     TempDir tmp;
-    const int dead_port = FreePort();  // nobody listens there
+    const ReservedPort dead;   // held and never listening: nobody listens there
+    const int dead_port = dead.port();
     for (int sig : {SIGTERM, SIGINT}) {
         Child server;
         int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(dead_port)},
