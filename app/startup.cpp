@@ -3,15 +3,17 @@
 #include "app/startup.h"
 #include "geo/distance.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "app/fallback_resources.h"
-#include "app/later_hooks.h"
 #include "app/map_check.h"
-#include "app/map_open.h"
+#include "mapview/map_input.h"
+#include "mapview/map_open.h"
 #include "app/menu.h"
-#include "app/messages.h"
-#include "app/mode.h"
-#include "app/shell_rules.h"
+#include "shell/messages.h"
+#include "shell/lifecycle.h"
+#include "shell/mode.h"
+#include "shell/tool_help.h"
+#include "shell/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
@@ -20,6 +22,7 @@
 #include "geo/datum.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"
+#include "raster/map_library.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/BulletinB.h>
@@ -67,9 +70,6 @@ XtActionsRec actions[] = {
     {const_cast<char *>("MyMotionAction"), MyMotionAction},
     {const_cast<char *>("MyEnterAction"), MyEnterAction},
     {const_cast<char *>("MyLeaveAction"), MyLeaveAction},
-    {const_cast<char *>("HlpMotionAction"), HlpMotionAction},
-    {const_cast<char *>("HlpEnterAction"), HlpEnterAction},
-    {const_cast<char *>("HlpLeaveAction"), HlpLeaveAction},
     {const_cast<char *>("draw_up"), draw_up},
     {const_cast<char *>("draw_down"), draw_down},
     {const_cast<char *>("draw_motion"), draw_motion},
@@ -130,7 +130,7 @@ GC make_gc(Widget w)
 
 void scale_bar_expose_cb(Widget, XtPointer, XtPointer)
 {
-    DrawScaleBar();
+    RedrawOverlay(kOverlayScaleBar);
 }
 
 // The work area with toolbar, map area and status bar.
@@ -189,33 +189,6 @@ void load_fonts()
 
 }  // namespace
 
-void SetMainTitle(const char *text)
-{
-    std::string title = std::string("Kelvor Map Viewer - [") + text + "]";
-    XtVaSetValues(app.toplevel, XmNtitle, title.c_str(), nullptr);
-}
-
-void StartupTimer(XtPointer, XtIntervalId *)
-{
-    if (names_bsb_chart(app.current_map))
-        app.map_type = 2;
-    open_current_map();
-    objects_read((app.mapdir + "/zarn.obj").c_str(), 0);
-    objects_draw();
-    RedrawLocateMark();
-}
-
-void ReloadTimer(XtPointer, XtIntervalId *)
-{
-    open_current_map();
-    objects_draw();
-    RedrawLocateMark();
-}
-
-void StartReloadTimer()
-{
-    XtAppAddTimeOut(app.app_context, 100, ReloadTimer, nullptr);
-}
 
 void StartupSequence(int argc, char **argv)
 {
@@ -269,7 +242,7 @@ void StartupSequence(int argc, char **argv)
     // Fonts, normal mode, hidden help window.
     load_fonts();
     SetMode(1, 0);
-    help_open();
+    RunStartupStage(kStartupHelpWindow);
 
     // Built-in images and the toolbar buttons.
     Pixel toolbar_background = 0;
@@ -278,7 +251,7 @@ void StartupSequence(int argc, char **argv)
     CreateToolbarButtons();
 
     // Instrument windows as their switches say.
-    ShowInstruments();
+    RunStartupStage(kStartupInstruments);
 
     // Map directories, their check, the current map's name.
     char def[256];
@@ -292,10 +265,11 @@ void StartupSequence(int argc, char **argv)
     // Splash, map pointer, heartbeat.
     ShowSplash(true);
     SetViewCursor(0);
-    StartHeartbeat();
+    RunStartupStage(kStartupHeartbeat);
 
     // The first map opens from the loop.
-    XtAppAddTimeOut(app.app_context, 100, StartupTimer, nullptr);
+    if (startup_map_type(app.current_map) == MAP_BSB) app.map_type = MAP_BSB;
+    StartFirstMapTimer();
     XtAppMainLoop(app.app_context);
     std::exit(0);
 }

@@ -1,7 +1,6 @@
 #include "geo/locate.h"
 
 #include "geo/utm.h"
-#include "raster/map_library.h"
 
 #include <cstdio>
 
@@ -60,8 +59,8 @@ void LocateParse(CoordFormat form, const char *first, const char *second, const 
     *lon = ParseCoordinate(form, second ? second : "");
 }
 
-bool LocateOffView(int map_type, int x, int y, int w, int h)
+bool LocateOffView(bool any_position_in_view, int x, int y, int w, int h)
 {
-    if (map_type == MAP_VECTOR) return false;
+    if (any_position_in_view) return false;
     return x < 0 || y < 0 || x >= w || y >= h;
 }

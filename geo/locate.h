@@ -29,5 +29,5 @@ void LocateParse(CoordFormat form, const char *first, const char *second, const 
                  double *lat, double *lon);
 
 // Whether view pixel (x, y) lies outside a view of w x h. Vector maps draw their own view
-// around any position, so nothing is off them (map_type 3).
-bool LocateOffView(int map_type, int x, int y, int w, int h);
+// around any position, so nothing is off them.
+bool LocateOffView(bool any_position_in_view, int x, int y, int w, int h);

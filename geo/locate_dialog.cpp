@@ -2,17 +2,18 @@
 // entries again; it is modal, so no map click can reach the calibration pick while it is up.
 #include "geo/locate_dialog.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/help_link.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "geo/distance.h"
 #include "geo/locate.h"
 #include "geo/readout.h"
 #include "mapview/mapview.h"
-#include "raster/calibrate_dialog.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
+#include "mapview/map_driver.h"
+#include "mapview/map_input.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -201,7 +202,7 @@ void LocatePosition()
     latlon_to_screen(located.lat, located.lon, &x, &y);
     MapViewCenterOn(x, y);
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    if (LocateOffView(app.map_type, x, y, app.view_width, app.view_height)) {
+    if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) {
         error(kNotOnMapText, 0);
         return;
     }
@@ -213,6 +214,6 @@ void RedrawLocateMark()
     if (!located.shown || !map_calibrated()) return;
     int16_t x = 0, y = 0;
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    if (LocateOffView(app.map_type, x, y, app.view_width, app.view_height)) return;
+    if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) return;
     DrawCrossHair(x, y);
 }

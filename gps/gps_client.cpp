@@ -3,10 +3,10 @@
 // uses MSG_NOSIGNAL).
 #include "gps/gps_client.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/toolbar.h"
+#include "shell/app_state.h"
+#include "shell/lifecycle.h"
+#include "shell/messages.h"
+#include "shell/tool_help.h"
 #include "gps/gps_connect.h"
 #include "gps/gps_link.h"
 #include "gps/tracking.h"
@@ -109,7 +109,7 @@ void GpsPoll(XtPointer, XtIntervalId *)
         connection_lost("Can't send the request to the GPS server ", errno);
         return;
     }
-    log_poll();
+    RunPollTickHooks();
     UpdatePositionMarker();
 }
 

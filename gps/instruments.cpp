@@ -1,6 +1,6 @@
 #include "gps/instruments.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "geo/coord_format.h"
 #include "geo/utm.h"
 #include "gps/gps_display.h"

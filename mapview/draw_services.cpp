@@ -1,6 +1,6 @@
 // Drawing services for the overlay owners: symbols, marks, highlight and route lines,
 // the cross-hair, and the erase of any polyline from the map pixmap.
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"

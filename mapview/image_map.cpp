@@ -1,11 +1,12 @@
 // Image maps: one XPM picture ("%s.xpm", else "%s.xpm.gz") held whole in the pixmap and
 // scrolled by the origin. They have no zoom.
-#include "app/app_state.h"
-#include "app/bell.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
-#include "mapview/owner_hooks.h"
+#include "mapview/georef_view.h"
+#include "shell/lifecycle.h"
 
 #include <X11/xpm.h>
 #include <zlib.h>
@@ -100,20 +101,15 @@ bool image_open(CurrentMap &map)
 void image_show() { CopyViewRect(0, 0, app.view_width, app.view_height); }
 void image_redraw() { MapViewRefresh(1); }
 
+const MapDriver image_map_driver = {
+    .name = "image",
+    .whole_image_pixmap = true,
+    .origin_view = true,
+    .open = image_open,
+    .show = image_show,
+    .redraw = image_redraw,
+};
+
 }  // namespace
 
-const MapDriver image_map_driver = {
-    "image",
-    /*whole_image_pixmap=*/true,
-    /*origin_view=*/true,
-    image_open,
-    image_show,
-    /*draw=*/nullptr,
-    image_redraw,
-    /*view_grown=*/nullptr,
-    /*pan=*/nullptr,
-    /*zoom_to_rect=*/nullptr,
-    Bell,
-    Bell,
-    Bell,
-};
+ZARN_REGISTRATION(image_map_registration) { RegisterMapDriver(MAP_IMAGE, &image_map_driver); }

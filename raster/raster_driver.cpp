@@ -1,8 +1,8 @@
 #include "raster/raster_driver.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "raster/raster_render.h"

@@ -1,6 +1,6 @@
 #include "raster/raster_render.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "profile/profile.h"
 
 #include <X11/Shell.h>
@@ -178,42 +178,6 @@ struct PixelWriter {
 };
 
 }  // namespace
-
-Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
-{
-    if (XAllocColor(display, colormap, colour))
-        return 1;
-    int depth = DefaultDepth(display, DefaultScreen(display));
-    int n = depth >= 16 ? 65536 : 1 << depth;   // beyond 16 bits a full query is pointless
-    std::vector<XColor> cells(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
-        cells[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
-    }
-    XQueryColors(display, colormap, cells.data(), n);
-    std::vector<bool> tried(static_cast<size_t>(n), false);
-    const long r = colour->red, g = colour->green, b = colour->blue;
-    for (int attempt = 0; attempt < n; ++attempt) {
-        long best = -1;
-        int best_i = -1;
-        for (int i = 0; i < n; ++i) {
-            if (tried[static_cast<size_t>(i)]) continue;
-            const XColor &c = cells[static_cast<size_t>(i)];
-            long d = 3 * (labs(long(c.red) - r) + labs(long(c.green) - g) + labs(long(c.blue) - b)) +
-                     labs((long(c.red) + c.green + c.blue) - (r + g + b));
-            if (best < 0 || d < best) { best = d; best_i = i; }
-        }
-        if (best_i < 0) break;
-        tried[static_cast<size_t>(best_i)] = true;
-        const XColor &c = cells[static_cast<size_t>(best_i)];
-        colour->red = c.red;
-        colour->green = c.green;
-        colour->blue = c.blue;
-        if (XAllocColor(display, colormap, colour))
-            return 1;
-    }
-    return 0;
-}
 
 ColourContext *colour_context_new(Widget shell)
 {

@@ -5,13 +5,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include "shell/colours.h"
+
 struct ColourCell;
 struct ColourContext;
-
-// XAllocColor, or, when the colormap is full, the nearest colour of the colormap that can be
-// allocated (3 x (|dR| + |dG| + |dB|) + |dSum|). On return `colour` carries the pixel and the
-// colour obtained. Returns 0 only when no colour of the colormap could be allocated.
-Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour);
 
 // The colour context of the shell's visual (made once per display and visual, then reused).
 ColourContext *colour_context_new(Widget shell);

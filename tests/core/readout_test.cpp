@@ -161,7 +161,7 @@ TEST(Locate, UnparsableFieldsGiveZeroWithoutComplaint)
     EXPECT_NEAR(lon, -(122 + 25 / 60.0 + 9.8 / 3600), 1e-9);
 }
 
-TEST(Locate, OffViewAtEveryEdgeExceptOnVectorMaps)
+TEST(Locate, OffViewAtEveryEdgeExceptOnViewsThatShowAnyPosition)
 {
     struct Case {
         int x, y;
@@ -170,8 +170,7 @@ TEST(Locate, OffViewAtEveryEdgeExceptOnVectorMaps)
     const Case cases[] = {{0, 0, false},  {599, 299, false}, {-1, 10, true},  {10, -1, true},
                           {600, 10, true}, {10, 300, true},  {-32768, 32767, true}};
     for (const Case &c : cases) {
-        for (int type : {MAP_IMAGE, MAP_GEOTIFF, MAP_BSB})
-            EXPECT_EQ(LocateOffView(type, c.x, c.y, 600, 300), c.off) << c.x << "," << c.y;
-        EXPECT_FALSE(LocateOffView(MAP_VECTOR, c.x, c.y, 600, 300)) << c.x << "," << c.y;
+        EXPECT_EQ(LocateOffView(false, c.x, c.y, 600, 300), c.off) << c.x << "," << c.y;
+        EXPECT_FALSE(LocateOffView(true, c.x, c.y, 600, 300)) << c.x << "," << c.y;
     }
 }

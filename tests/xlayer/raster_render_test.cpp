@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "raster/raster_image.h"
 #include "raster/raster_render.h"
 
