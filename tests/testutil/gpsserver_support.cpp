@@ -21,6 +21,8 @@
 #include <sstream>
 #include <system_error>
 
+extern char **environ;
+
 namespace zarn::test {
 
 double Now()
@@ -38,6 +40,23 @@ void Child::start(const std::vector<std::string> &argv, const std::string &log_p
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
+    // The environment is put together before fork: the child only calls what is safe there.
+    std::vector<std::string> vars;
+    for (char **e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const std::string key = kv.substr(0, kv.find('='));
+        bool replaced = false;
+        for (const auto &[name, value] : env)
+            replaced = replaced || name == key;
+        if (!replaced)
+            vars.push_back(kv);
+    }
+    for (const auto &[name, value] : env)
+        vars.push_back(name + "=" + value);
+    std::vector<char *> envp;
+    for (std::string &v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         setpgid(0, 0);  // its own group, so that helpers it starts go with it
@@ -49,9 +68,7 @@ void Child::start(const std::vector<std::string> &argv, const std::string &log_p
         }
         if (null >= 0)
             dup2(null, 0);
-        for (const auto &[name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
 }
