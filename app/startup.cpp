@@ -21,7 +21,7 @@
 #include "geo/coord_format.h"
 #include "geo/datum.h"
 #include "mapview/mapview.h"
-#include "profile/profile.h"
+#include "profile/settings.h"
 #include "raster/map_library.h"
 #include "resources/builtin_images.h"
 
@@ -83,34 +83,23 @@ const char *profile() { return app.profile_path.c_str(); }
 // A coordinate parsed in a form that has no parser is reported in the error dialog.
 void coord_message(const char *text) { error(text, 0); }
 
-std::string read_string(const char *section, const char *key, const char *def, std::size_t size)
-{
-    std::string buf(size, '\0');
-    int n = PROFILE_ReadString(section, key, def, buf.data(), size, profile());
-    buf.resize(static_cast<std::size_t>(n));
-    return buf;
-}
-
-Boolean read_switch(const char *key, const char *def)
-{
-    return PROFILE_ReadBool("General", key, def, profile()) ? True : False;
-}
-
 // The switches the profile replaces, in this order.
 void read_profile_switches()
 {
+    namespace k = settings;
     AppResources &r = app.res;
-    r.grids = read_switch("grid", "off");
-    r.toolbar = read_switch("toolbar", "on");
-    r.statusbar = read_switch("statusbar", "on");
-    r.toohelp = read_switch("toolhelp", "off");
-    r.nicecol = read_switch("nicecol", "on");
-    r.useutc = read_switch("useutc", "on");
-    r.instruments = read_switch("instruments", "off");
-    r.speedometer = read_switch("speedometer", "on");
-    r.aspeedometer = read_switch("analog_speedometer", "on");
-    r.position = read_switch("digiposition", "on");
-    r.utmpos = read_switch("utmposition", "off");
+    const auto read = [](const SettingKey &key) { return ReadSettingBool(key, profile()) ? True : False; };
+    r.grids = read(k::kGrid);
+    r.toolbar = read(k::kToolbar);
+    r.statusbar = read(k::kStatusbar);
+    r.toohelp = read(k::kToolhelp);
+    r.nicecol = read(k::kNicecol);
+    r.useutc = read(k::kUseUtc);
+    r.instruments = read(k::kInstruments);
+    r.speedometer = read(k::kSpeedometer);
+    r.aspeedometer = read(k::kAnalogSpeedometer);
+    r.position = read(k::kDigiposition);
+    r.utmpos = read(k::kUtmposition);
 }
 
 Widget status_field(const char *name, int left, int right)
@@ -194,7 +183,7 @@ void StartupSequence(int argc, char **argv)
 {
     // Profile path and colour scheme: the background is chosen before the toolkit starts.
     app.profile_path = profile_path_for_home(std::getenv("HOME"));
-    bool nice = PROFILE_ReadBool("General", "nicecol", "on", profile());
+    bool nice = ReadSettingBool(settings::kNicecol, profile());
 
     // Toolkit, close request and editres.
     app.toplevel = XtOpenApplication(&app.app_context, "Zarn", options, XtNumber(options), &argc,
@@ -203,11 +192,11 @@ void StartupSequence(int argc, char **argv)
     InstallShellProtocols(app.toplevel);
 
     // Coordinate form and the main window's geometry.
-    app.coord_format = PROFILE_ReadInt("General", "ddd", 0, profile());
-    SelectDatum(PROFILE_ReadInt("Maps", "datum", kDatumWgs84, profile()));
+    app.coord_format = ReadSettingInt(settings::kDdd, profile());
+    app.datum = DatumIndexOrWgs84(ReadSettingInt(settings::kDatum, profile()));
     SetCoordMessageSink(coord_message);
     static std::string geometry;
-    geometry = read_string("Layout", "main", "600x400", 256);
+    geometry = ReadSetting(settings::kLayoutMain, profile());
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
     // Actions and application resources.
@@ -221,7 +210,7 @@ void StartupSequence(int argc, char **argv)
 
     // Switches and units from the profile.
     read_profile_switches();
-    app.units = UnitsFromText(read_string("General", "units", "english", 20).c_str());
+    app.units = UnitsFromText(ReadSetting(settings::kUnits, profile()).c_str());
 
     // Menu bar.
     app.menubar = CreateMenuBar(app.main_w);
@@ -254,13 +243,10 @@ void StartupSequence(int argc, char **argv)
     RunStartupStage(kStartupInstruments);
 
     // Map directories, their check, the current map's name.
-    char def[256];
-    std::snprintf(def, sizeof def, "%s/maps", ZARN_INSTALL_DIR);
-    app.mapdir = read_string("General", "mapdir", def, 256);
-    std::snprintf(def, sizeof def, "%s/maps/vmap/", ZARN_INSTALL_DIR);
-    app.vmapdir = read_string("General", "vmapdir", def, 256);
+    app.mapdir = ReadSetting(settings::kMapdir, profile());
+    app.vmapdir = ReadSetting(settings::kVmapdir, profile());
     CheckMapDirectoryOrDie(app.mapdir);
-    app.current_map = read_string("Maps", "current", "world.des", 256);
+    app.current_map = ReadSetting(settings::kCurrentMap, profile());
 
     // Splash, map pointer, heartbeat.
     ShowSplash(true);

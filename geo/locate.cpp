@@ -28,13 +28,13 @@ const char *LocateSecondLabel(CoordFormat form)
     return form == kCoordUtm ? "Northing:" : "Longitude:";
 }
 
-LocateFields LocateFieldTexts(CoordFormat form, double lat, double lon)
+LocateFields LocateFieldTexts(const GridEllipsoid &grid, CoordFormat form, double lat, double lon)
 {
     LocateFields f;
     if (form == kCoordUtm) {
         char zone[kUtmZoneTextSize + 8] = "";
         double e = 0, n = 0;
-        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
         char num[352];
         std::snprintf(num, sizeof num, "%.0f", e);
         f.first = num;
@@ -48,11 +48,11 @@ LocateFields LocateFieldTexts(CoordFormat form, double lat, double lon)
     return f;
 }
 
-void LocateParse(CoordFormat form, const char *first, const char *second, const char *zone,
+void LocateParse(const GridEllipsoid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon)
 {
     if (form == kCoordUtm) {
-        UtmTextToLatLon(zone, first, second, lat, lon);
+        UtmTextToLatLon(grid, zone, first, second, lat, lon);
         return;
     }
     *lat = ParseCoordinate(form, first ? first : "");

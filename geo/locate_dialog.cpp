@@ -124,9 +124,9 @@ void UpdatePositionReadout()
         if (MeasurementRunning()) {
             const MeasureTextBuf m = MeasureText(pointer.press_x, pointer.press_y, pointer.pointer_x,
                                                  pointer.pointer_y, app.units, screen_to_latlon);
-            text = PositionReadout(app.coord_format, lat, lon, m.c_str());
+            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, m.c_str());
         } else {
-            text = PositionReadout(app.coord_format, lat, lon, nullptr);
+            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, nullptr);
         }
     }
     XmTextFieldSetString(app.text_1, text.text);
@@ -141,6 +141,7 @@ int LocateDialog(const char *title, double lat, double lon)
     }
     if (!dlg.shell) build();
     const CoordFormat form = app.coord_format;
+    const GridEllipsoid grid = GridEllipsoidOfDatum(app.datum);
     const bool utm = form == kCoordUtm;
     set_label(dlg.l0, LocatePrompt(form).c_str());
     set_label(dlg.l1, LocateFirstLabel(form));
@@ -154,7 +155,7 @@ int LocateDialog(const char *title, double lat, double lon)
         XtUnmanageChild(dlg.t3);
     }
     if (lat != 0 || lon != 0) {
-        const LocateFields f = LocateFieldTexts(form, lat, lon);
+        const LocateFields f = LocateFieldTexts(grid, form, lat, lon);
         XmTextFieldSetString(dlg.t1, const_cast<char *>(f.first.c_str()));
         XmTextFieldSetString(dlg.t2, const_cast<char *>(f.second.c_str()));
         if (utm) XmTextFieldSetString(dlg.t3, const_cast<char *>(f.zone.c_str()));
@@ -173,7 +174,7 @@ int LocateDialog(const char *title, double lat, double lon)
         char *t1 = XmTextFieldGetString(dlg.t1);
         char *t2 = XmTextFieldGetString(dlg.t2);
         char *t3 = XmTextFieldGetString(dlg.t3);
-        LocateParse(form, t1, t2, t3, &dlg.lat, &dlg.lon);
+        LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
         XtFree(t1);
         XtFree(t2);
         XtFree(t3);

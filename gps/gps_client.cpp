@@ -11,6 +11,7 @@
 #include "gps/gps_link.h"
 #include "gps/tracking.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -58,10 +59,8 @@ int OpenTcpConnection(const char *host, const char *port)
 
 int GpsConnect()
 {
-    char setting[128];
-    PROFILE_ReadString("Servers", "server1", "", setting, sizeof setting,
-                       app.profile_path.c_str());
-    if (setting[0] == '\0') {
+    const std::string setting = ReadSetting(settings::kServer1, app.profile_path.c_str());
+    if (setting.empty()) {
         error("You have not choosen a Server!\nGo to Edit/Preferences/GPS and\nselect a Server.", 0);
         return -2;
     }

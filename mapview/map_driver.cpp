@@ -54,7 +54,10 @@ int16_t MapTypeForDescription(CurrentMap &map)
 {
     for (int16_t t = kMapTypeCount - 1; t > MAP_IMAGE; --t) {
         const MapDriver *d = drivers()[static_cast<size_t>(t)];
-        if (d && d->takes_description && d->takes_description(map)) return t;
+        if (!d || !d->takes_description) continue;
+        const int answer = d->takes_description(map);
+        if (answer == kTakes) return t;
+        if (answer == kRefuses) return -1;
     }
     // The map library's reading of the description: vector without a picture, else image.
     MapDescription d;

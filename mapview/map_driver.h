@@ -10,6 +10,9 @@
 struct CurrentMap;
 struct PrintJob;
 
+// Answers of MapDriver::takes_description.
+enum : int { kNotMine = 0, kTakes = 1, kRefuses = -1 };
+
 struct MapDriver {
     const char *name = "";
     // The pixmap holds the whole image at full resolution and the view shows it from the
@@ -27,10 +30,10 @@ struct MapDriver {
     // itself: the name may be rewritten to the form the history keeps, and the title comes
     // back. False when it cannot be read (errno tells why when a system call failed).
     bool (*open_named)(std::string &name, std::string &title) = nullptr;
-    // A type whose maps come with a description: whether this description is one of its maps.
-    // It may load the map's data here (false then means it could not, and the map is tried as
-    // the next type).
-    bool (*takes_description)(CurrentMap &map) = nullptr;
+    // A type whose maps come with a description: whether this description is one of its maps
+    // (kTakes), is not (kNotMine), or is but cannot be opened (kRefuses: the reason was shown,
+    // and no other type tries it). It may load the map's data here.
+    int (*takes_description)(CurrentMap &map) = nullptr;
     // Reads calibration, loads and prepares the map; false when nothing can be shown (the
     // failure was reported), and the map is then not entered into the history.
     bool (*open)(CurrentMap &map) = nullptr;
@@ -75,5 +78,6 @@ const MapDriver &MapDriverFor(int16_t type);
 const MapDriver &CurrentMapDriver();
 
 // The type the description of `map` gives: the first registered type, from the highest
-// number down, that takes it; else the map library's reading of the description.
+// number down, that takes it; else the map library's reading of the description. -1 when a
+// type refused it (its reason was shown).
 int16_t MapTypeForDescription(CurrentMap &map);

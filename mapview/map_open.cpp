@@ -81,7 +81,13 @@ void open_current_map()
         curmap.line5 = d->line5;
         curmap.line6 = d->line6;
         SetMainTitle(curmap.title.c_str());
-        app.map_type = MapTypeForDescription(curmap);
+        const int16_t type = MapTypeForDescription(curmap);
+        if (type < 0) {
+            // Its type said why it cannot be shown; no other type makes a try of it.
+            app.map_type = MAP_IMAGE;
+            return;
+        }
+        app.map_type = type;
     }
     shown_driver = &CurrentMapDriver();
     MapViewOpen(curmap);

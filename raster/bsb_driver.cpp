@@ -31,15 +31,15 @@ namespace {
 
 // Rows first_row + k x step and columns first_col + c x step of the open panel, as 0-based
 // palette indices; only the view's columns are decoded.
-RasterImage *kap_build_image(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
-                             int32_t cols)
+RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
+                               int32_t cols)
 {
     const ChartPanel &panel = kap_current();
     if (!panel.mapping) return nullptr;
     std::vector<KapRgb> palette = kap_panel_palette(panel);
     // A panel without RGB/ records still draws, in black.
     int colours = std::max<int>(1, static_cast<int>(palette.size()));
-    RasterImage *img = raster_image_new(cols, rows, colours);
+    RasterImagePtr img = raster_image_new(cols, rows, colours);
     if (!img) return nullptr;
     for (size_t i = 0; i < palette.size(); ++i) {
         img->palette[i * 3] = palette[i].red;
@@ -107,6 +107,7 @@ const MapDriver bsb_map_driver = {
     .zoom_out4 = raster_map_zoom_out4,
     .to_view = chart_to_view,
     .to_latlon = chart_to_latlon,
+    .print = raster_map_print,
 };
 
 }  // namespace

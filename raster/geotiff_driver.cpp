@@ -20,23 +20,21 @@ namespace {
 
 // TIFF strips hold whole rows, so each band row is decoded whole and then cut to the view's
 // columns, every step-th one.
-RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
-                          int32_t cols)
+RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
+                            int32_t cols)
 {
     std::string message;
     // The builder makes one output row per row of [first, end), each from source row
     // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
-    RasterImage *full = geotiff_build_image(first_row, first_row + rows, step, &message);
+    RasterImagePtr full = geotiff_build_image(first_row, first_row + rows, step, &message);
     if (!full) {
         if (!message.empty()) error(message.c_str(), 0);
         return nullptr;
     }
     rows = std::min(rows, full->height);
-    RasterImage *band = raster_image_new(cols, rows, full->colours);
-    if (!band) {
-        raster_image_release(full);
+    RasterImagePtr band = raster_image_new(cols, rows, full->colours);
+    if (!band)
         return nullptr;
-    }
     band->palette = full->palette;
     band->first_row = full->first_row;
     band->end_row = full->end_row;
@@ -50,7 +48,6 @@ RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, in
             std::memcpy(dst + c * bpp, src + static_cast<size_t>(x) * bpp, bpp);
         }
     }
-    raster_image_release(full);
     return band;
 }
 
@@ -83,13 +80,14 @@ bool geotiff_load(CurrentMap &map)
 namespace {
 
 // A description whose third line says "DRG" names a GeoTIFF; it is one once the TIFF loads.
-bool geotiff_takes(CurrentMap &map)
+int geotiff_takes(CurrentMap &map)
 {
     MapDescription d;
     d.line3 = map.line3;
-    if (!description_is_geotiff(d) || !geotiff_load(map)) return false;
+    if (!description_is_geotiff(d)) return kNotMine;
+    if (!geotiff_load(map)) return kRefuses;
     app.zoom = 4;
-    return true;
+    return kTakes;
 }
 
 const MapDriver geotiff_map_driver = {
@@ -107,6 +105,7 @@ const MapDriver geotiff_map_driver = {
     .zoom_in = raster_map_zoom_in,
     .zoom_out = raster_map_zoom_out,
     .zoom_out4 = raster_map_zoom_out4,
+    .print = raster_map_print,
 };
 
 }  // namespace

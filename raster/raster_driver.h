@@ -8,8 +8,8 @@
 
 // Builds the map pixels of rows first_row, first_row + step, ... (at most rows of them) and
 // columns first_col, first_col + step, ... (at most cols), all inside the map. Null on failure.
-using BandBuilder = RasterImage *(*)(int32_t first_row, int32_t first_col, int32_t step,
-                                     int32_t rows, int32_t cols);
+using BandBuilder = RasterImagePtr (*)(int32_t first_row, int32_t first_col, int32_t step,
+                                       int32_t rows, int32_t cols);
 
 struct RasterMapState {
     BandBuilder build = nullptr;
@@ -25,6 +25,9 @@ void raster_map_redraw();
 void raster_map_zoom_in();
 void raster_map_zoom_out();
 void raster_map_zoom_out4();
+// Prints what the view shows from the map's own colours (the driver table's print).
+struct PrintJob;
+bool raster_map_print(PrintJob &job);
 
 // The rows and columns of the view a band covers: how many map rows (cols) from `first`
 // every `step` stay inside a map of `size`, at most `view`.

@@ -2,12 +2,14 @@
 
 #include "shell/app_state.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -250,10 +252,10 @@ int colour_context_entries(const ColourContext *ctx) { return ctx->entries; }
 
 bool raster_nicecol()
 {
-    return PROFILE_ReadBool("General", "nicecol", "on", app.profile_path.c_str());
+    return ReadSettingBool(settings::kNicecol, app.profile_path.c_str());
 }
 
-bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, int step,
+bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col, int step,
                    int max_cols)
 {
     if (!image) return false;
@@ -265,7 +267,6 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
     int cols = std::min(available, std::max(max_cols, 0));
     int rows = image->height;
     if (cols <= 0 || rows <= 0) {
-        raster_image_release(image);
         return true;
     }
     int pad = ctx->depth <= 8 ? 8 : ctx->depth <= 16 ? 16 : 32;
@@ -273,26 +274,24 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
                               nullptr, static_cast<unsigned>(cols), static_cast<unsigned>(rows),
                               pad, 0);
     if (!xi) {
-        raster_image_release(image);
         return false;
     }
     xi->data = static_cast<char *>(std::malloc(static_cast<size_t>(xi->bytes_per_line) * rows));
     if (!xi->data) {
         XDestroyImage(xi);
-        raster_image_release(image);
         return false;
     }
 
     if (raster_nicecol()) {
         if (ctx->entries < image->colours || (image->colours == 0 && ctx->indirect))
-            image = raster_to_grey(image, ctx->grey, ctx->entries);
+            image = raster_to_grey(std::move(image), ctx->grey, ctx->entries);
         if (image->colours > 0)
-            raster_compact_palette(image);
+            raster_compact_palette(image.get());
     }
     // The window shows the screen's default colormap, not the context's private one, so on a
     // colormap visual RGB pixels go through a palette allocated there like any chart's.
     if (image->colours == 0 && ctx->indirect)
-        image = raster_rgb_to_palette(image, std::min(ctx->entries, 256));
+        image = raster_rgb_to_palette(std::move(image), std::min(ctx->entries, 256));
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {
@@ -350,6 +349,5 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
     XPutImage(dpy, pixmap, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(cols), static_cast<unsigned>(rows));
     XFreeGC(dpy, gc);
     XDestroyImage(xi);
-    raster_image_release(image);
     return true;
 }
