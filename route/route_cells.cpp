@@ -84,7 +84,7 @@ RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *t
                             CoordFormat coord_format, const char **refusal)
 {
     *refusal = nullptr;
-    if (row < 0 || row >= route.count() || !text) return RouteEdit::None;
+    if (row < 0 || row >= route.count() || !text) return RouteEdit::Unchanged;
     Waypoint &wp = route.waypoints[static_cast<size_t>(row)];
     switch (column) {
     case kColName:
@@ -100,7 +100,7 @@ RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *t
     case kColLongitude: {
         const double v = ParseCoordinate(coord_format, text);
         double &slot = column == kColLatitude ? wp.latitude : wp.longitude;
-        if (v == slot) return RouteEdit::None;
+        if (v == slot) return RouteEdit::Unchanged;
         slot = v;
         break;
     }
@@ -108,7 +108,7 @@ RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *t
         wp.alarm_radius = 15000.0;
         break;
     default:
-        return RouteEdit::None;
+        return RouteEdit::Unchanged;
     }
     route.flags |= OBJ_MODIFIED;
     return RouteEdit::Changed;

@@ -34,7 +34,7 @@ bool route_cell_editable(const MapObject &route, int row, int column);
 // columns 4..8 are skipped to the alarm radius.
 void route_cell_traverse(const MapObject &route, int *row, int *column);
 
-enum class RouteEdit { None, Changed, Refused };
+enum class RouteEdit { Unchanged, Changed, Refused };
 
 // Commits a typed text to a waypoint; a refused text leaves the waypoint as it was and
 // `refusal` names why. Marks the route modified when something changed.

@@ -20,12 +20,12 @@ RouteHit route_hit_points(const std::vector<ViewPoint> &points, int x, int y)
     for (size_t i = 1; i < points.size(); ++i) {
         const ViewPoint p = points[i - 1], q = points[i];
         if (std::abs(x - p.x) < 3 && std::abs(y - p.y) < 3)
-            return {RouteHit::Waypoint, static_cast<int>(i - 1)};
+            return {RouteHit::OnWaypoint, static_cast<int>(i - 1)};
         if (std::abs(x - q.x) < 3 && std::abs(y - q.y) < 3)
-            return {RouteHit::Waypoint, static_cast<int>(i)};
+            return {RouteHit::OnWaypoint, static_cast<int>(i)};
         // Arithmetic shifts: a 4-pixel grid makes the test forgiving by a pixel or two.
         if (point_on_line(p.x >> 2, p.y >> 2, q.x >> 2, q.y >> 2, x >> 2, y >> 2) == 2)
-            return {RouteHit::Leg, static_cast<int>(i)};
+            return {RouteHit::OnLeg, static_cast<int>(i)};
     }
     return {};
 }

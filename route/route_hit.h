@@ -7,7 +7,7 @@ struct ViewPoint {
 };
 
 struct RouteHit {
-    enum Kind { None, Waypoint, Leg } kind = None;
+    enum Kind { Nothing, OnWaypoint, OnLeg } kind = Nothing;
     int index = -1;   // the waypoint, or the leg's second waypoint
 };
 

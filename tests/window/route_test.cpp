@@ -1,0 +1,324 @@
+// Routes in the real viewer on a calibrated picture map: laid out with button 3, a waypoint
+// dragged, saved and loaded through the file dialog, edited in the route editor's table, the
+// refusals and prompts of the Route menu.
+#include "tests/harness/harness.h"
+#include "tests/window/gps_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zarn::test;
+
+namespace {
+
+// 1000 x 800 pixels from 41N 70W (pixel 0, 0) to 40N 69W (1000, 800): pixel (x, y) lies at
+// 41 - y / 800 N, -70 + x / 1000 E. A checkerboard of two blues, so white route legs show.
+constexpr int kMapW = 1000, kMapH = 800;
+const Rgb kSquareA = Rgb::hex(0x204080), kSquareB = Rgb::hex(0x3060a0);
+const Rgb kWhite{255, 255, 255};
+double lat_of(double y) { return 41.0 - y / 800.0; }
+double lon_of(double x) { return -70.0 + x / 1000.0; }
+
+std::string picture_xpm()
+{
+    std::string xpm = "/* XPM */\nstatic char *pic[] = {\n\"1000 800 2 1\",\n"
+                      "\"a c #204080\",\n\"b c #3060a0\",\n";
+    std::string row(kMapW, 'a');
+    for (int y = 0; y < kMapH; ++y) {
+        for (int x = 0; x < kMapW; ++x) row[x] = ((x / 25 + y / 25) % 2) ? 'b' : 'a';
+        xpm += "\"" + row + (y + 1 < kMapH ? "\",\n" : "\"\n");
+    }
+    return xpm + "};\n";
+}
+
+struct Point {
+    int x, y;
+};
+
+struct FileWaypoint {
+    std::string name, description, action;
+    double lat = 0, lon = 0, radius = 0;
+};
+
+// The waypoint lines of a route file (after its header), split at the commas.
+std::vector<FileWaypoint> waypoints_of(const std::string &text)
+{
+    std::vector<FileWaypoint> out;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string part; std::getline(fields, part, ',');) f.push_back(part);
+        if (!line.empty() && line.back() == ',') f.emplace_back();
+        while (f.size() < 6) f.emplace_back();
+        out.push_back({f[0], f[4], f[5], std::atof(f[1].c_str()), std::atof(f[2].c_str()),
+                       std::atof(f[3].c_str())});
+    }
+    return out;
+}
+
+class RouteWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        x = std::make_unique<XServer>();
+        write_file(maps.file("map.db"), "");
+        write_file(maps.file("pic.xpm"), picture_xpm());
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && viewer) {
+            viewer->save_screenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::printf("--- viewer output ---\n%s--- end ---\n", viewer->output().c_str());
+        }
+    }
+
+    void start(bool calibrated = true)
+    {
+        write_file(maps.file("pic.des"),
+                   std::string("Route picture\npic\n\n") +
+                       (calibrated ? "410000N0700000W, 0, 0\n400000N0690000W, 1000, 800\n"
+                                   : "0000000N0000000E, 0, 0\n0000000N0000000E, 0, 0\n") +
+                       "last line\n");
+        Viewer::Options o;
+        o.mapdir = maps.path();
+        o.general = {"units=metric", "ddd=2", "toolbar=off"};
+        o.sections = "[Maps]\r\ncurrent=pic.des\r\n";
+        viewer = std::make_unique<Viewer>(*x, o);
+        ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
+        ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
+        draw = x->geometry(viewer->widget_window("draw_w"));
+        // The start-up splash lies over the map area for three seconds; a click sends it away.
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
+        ASSERT_GT(draw.width, 460);
+        ASSERT_GT(draw.height, 320);
+        ASSERT_TRUE(wait_until([&] { return pixel({12, 12}) == kSquareA; })) << "no map shown";
+    }
+
+    Rgb pixel(Point p) { return x->capture({draw.x + p.x, draw.y + p.y, 1, 1}).at(0, 0); }
+    // A 2-pixel leg covers one of the pixels around a point on it.
+    bool leg_at(Point p) { return x->capture({draw.x + p.x - 1, draw.y + p.y - 1, 3, 3}).count(kWhite) > 0; }
+    bool wait_pixel(Point p, bool white)
+    {
+        return wait_until([&] { return leg_at(p) == white; });
+    }
+
+    void menu(const std::string &cascade, const std::string &item)
+    {
+        const XWindow c = viewer->widget_window(cascade);
+        ASSERT_NE(c, 0u) << cascade;
+        const Rect cr = x->geometry(c);
+        x->click(cr.x + cr.width / 2, cr.y + cr.height / 2);
+        XWindow w = 0;
+        ASSERT_TRUE(wait_until([&] {
+            w = viewer->widget_window(item, true);
+            return w && x->viewable(w);
+        })) << "no menu item " << item;
+        const Rect r = x->geometry(w);
+        x->click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(w); }));
+    }
+
+    // Types a path into the open file dialog's selection field and presses Return.
+    void choose_path(const std::string &title, const std::string &path)
+    {
+        const XWindow dialog = x->wait_window(title);
+        ASSERT_NE(dialog, 0u) << title;
+        const WidgetTree tree = x->widget_tree(dialog);
+        const WidgetInfo *text = tree.find("Text");
+        ASSERT_NE(text, nullptr);
+        const Rect r = x->geometry(text->window);
+        x->click(r.x + r.width - 5, r.y + r.height / 2);
+        x->key("End");
+        for (int i = 0; i < 200; ++i) x->key("BackSpace");
+        x->type(path + "\n");
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+    }
+
+    // A dialog titled `title` whose text shows `line`, waited for.
+    XWindow wait_dialog(const std::string &title, const std::string &line)
+    {
+        XWindow found = 0;
+        wait_until([&] {
+            for (XWindow w : x->top_levels())
+                if (x->viewable(w) && x->title(w) == title && text_in(*x, w, line)) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+
+    // Clicks the button labelled `label` in a dialog (buttons are gadgets: click the text).
+    void click_button(XWindow dialog, const std::string &label)
+    {
+        const auto at = text_in(*x, dialog, label);
+        ASSERT_TRUE(at.has_value()) << label;
+        const Rect d = x->geometry(dialog);
+        x->click(d.x + at->x - kTextMargin + at->width / 2, d.y + at->y - kTextMargin + at->height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+    }
+
+    // Button 3 clicked at view pixels, with motion first so the rubber band follows.
+    void lay_out(const std::vector<Point> &points)
+    {
+        for (const Point &p : points) {
+            x->move(draw.x + p.x - 7, draw.y + p.y - 5);
+            x->move(draw.x + p.x, draw.y + p.y);
+            x->click(draw.x + p.x, draw.y + p.y, 3);
+        }
+    }
+
+    bool visible_with(const std::string &title)
+    {
+        for (XWindow w : x->top_levels())
+            if (x->viewable(w) && x->title(w) == title) return true;
+        return false;
+    }
+
+    std::unique_ptr<XServer> x;
+    TempDir maps, dir;
+    std::unique_ptr<Viewer> viewer;
+    Rect draw;
+};
+
+Point mid(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+TEST_F(RouteWindowTest, LaidOutWithButtonThreeDraggedSavedClearedAndLoadedBack)
+{
+    start();
+    const Point a{100, 100}, b{300, 100}, c{300, 260}, moved{400, 200};
+    menu("route", "New Route...");
+    lay_out({a, b, c});
+    // Laid out, the route is drawn as soon as it has a second waypoint.
+    EXPECT_TRUE(wait_pixel(mid(a, b), true));
+    menu("route", "New Route...");   // ends route creation
+    ASSERT_TRUE(wait_pixel(mid(b, c), true));
+    EXPECT_FALSE(leg_at({200, 180}));
+
+    // Button 3 pressed beside the second waypoint, released elsewhere. (One pixel off: the
+    // map's conversion truncates, so a waypoint may come back a pixel left of its click.)
+    x->drag(draw.x + b.x + 1, draw.y + b.y - 1, draw.x + moved.x, draw.y + moved.y, 3);
+    EXPECT_TRUE(wait_pixel(mid(a, b), false)) << "the old legs stay on the map";
+    EXPECT_TRUE(wait_pixel(mid(a, moved), true));
+    EXPECT_TRUE(wait_pixel(mid(moved, c), true));
+    // Pressed on the middle of a leg and released elsewhere: the bell, and nothing moves.
+    const int bells = x->bells();
+    x->drag(draw.x + mid(moved, c).x, draw.y + mid(moved, c).y, draw.x + 150, draw.y + 300, 3);
+    EXPECT_TRUE(wait_until([&] { return x->bells() > bells; }));
+    EXPECT_TRUE(wait_pixel(mid(moved, c), true));
+
+    menu("route", "Save Current Route");
+    const std::string path = dir.file("laid.zrou");
+    choose_path("Save route file", path);
+    ASSERT_TRUE(wait_until([&] { return file_exists(path); }));
+    const std::string saved = read_file(path);
+    EXPECT_TRUE(std::regex_search(saved, std::regex("^zarnroute 1\\.0 [A-Z][a-z]{2} [A-Z][a-z]{2} "
+                                                    "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
+                                                    "20[0-9]{2}\n")))
+        << saved;
+    const auto wps = waypoints_of(saved);
+    ASSERT_EQ(wps.size(), 3u) << saved;
+    const Point expect[] = {a, moved, c};
+    for (int i = 0; i < 3; ++i) {
+        // Within a pixel of where the button was released.
+        EXPECT_NEAR(wps[i].lat, lat_of(expect[i].y), 1.5 / 800) << saved;
+        EXPECT_NEAR(wps[i].lon, lon_of(expect[i].x), 1.5 / 1000) << saved;
+        EXPECT_EQ(wps[i].radius, 0.0);
+        EXPECT_EQ(wps[i].name + wps[i].description + wps[i].action, "");
+    }
+    EXPECT_NE(saved.find(",0.000000,,\n"), std::string::npos) << saved;
+
+    // Saved, it clears without a question.
+    menu("route", "Clear Current Route");
+    EXPECT_TRUE(wait_pixel(mid(a, moved), false));
+    EXPECT_FALSE(visible_with("Warning"));
+
+    // Loaded back, it is drawn where it was, and saving it again keeps the header line.
+    menu("route", "Select Route...");
+    choose_path("Select a route file", path);
+    EXPECT_TRUE(wait_pixel(mid(a, moved), true));
+    EXPECT_TRUE(wait_pixel(mid(moved, c), true));
+    menu("route", "Save Current Route");
+    const std::string again = dir.file("again.zrou");
+    choose_path("Save route file", again);
+    ASSERT_TRUE(wait_until([&] { return file_exists(again); }));
+    EXPECT_EQ(read_file(again), saved);
+}
+
+TEST_F(RouteWindowTest, RefusalsAndPromptsOfTheRouteMenu)
+{
+    start(false);
+    // Nothing to execute yet.
+    menu("route", "Execute Current Route");
+    XWindow d = wait_dialog("Error", "You have to select a route first!");
+    ASSERT_NE(d, 0u);
+    click_button(d, "OK");
+    // Not on an uncalibrated map.
+    menu("route", "New Route...");
+    d = wait_dialog("Error", "Can't route on uncalibrated maps.");
+    ASSERT_NE(d, 0u);
+    EXPECT_TRUE(text_in(*x, d, "Calibrate the map first."));
+    click_button(d, "OK");
+
+    // A route file that is not one, and an empty one.
+    write_file(dir.file("v11.zrou"), "zarnroute 1.1 Mon Mar  3 10:00:00 2025\n,1,2,0,,\n");
+    write_file(dir.file("empty.zrou"), "");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("v11.zrou"));
+    d = wait_dialog("Error", "Not a route file, or incompatible version!");
+    ASSERT_NE(d, 0u);
+    click_button(d, "OK");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("empty.zrou"));
+    d = wait_dialog("Error", "Can't read header from file!");
+    ASSERT_NE(d, 0u);
+    click_button(d, "OK");
+}
+
+TEST_F(RouteWindowTest, AnUnsavedRouteIsOnlyClearedWhenTheUserSaysSo)
+{
+    start();
+    const Point a{80, 80}, b{260, 200};
+    menu("route", "New Route...");
+    lay_out({a, b});
+    ASSERT_TRUE(wait_pixel(mid(a, b), true));
+    menu("route", "Clear Current Route");
+    XWindow q = wait_dialog("Warning", "Do you want to clear it anyway?");
+    ASSERT_NE(q, 0u);
+    EXPECT_TRUE(text_in(*x, q, "The current route has not been saved!"));
+    click_button(q, "Cancel");
+    EXPECT_TRUE(wait_pixel(mid(a, b), true)) << "cancelled, the route stays";
+
+    // New Route offers to save first; cancelling the file dialog keeps the route.
+    menu("route", "New Route...");
+    q = wait_dialog("Warning", "Do you want to save it now?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "OK");
+    const XWindow save = x->wait_window("Save route file");
+    ASSERT_NE(save, 0u);
+    click_button(save, "Cancel");
+    EXPECT_TRUE(wait_pixel(mid(a, b), true));
+
+    menu("route", "Clear Current Route");
+    q = wait_dialog("Warning", "Do you want to clear it anyway?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "OK");
+    EXPECT_TRUE(wait_pixel(mid(a, b), false));
+}
+
+}  // namespace
