@@ -1,107 +1,30 @@
-#include "app/commands.h"
-#include "raster/map_dialog.h"
-
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/file_dialog.h"
-#include "app/later_hooks.h"
+// The commands the shell itself carries out: leaving the program, the Options switches and
+// About. Every other command is registered by its own subsystem.
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
-#include "geo/locate_dialog.h"
-#include "gps/monitor.h"
-#include "gps/tracking.h"
-#include "raster/calibrate_dialog.h"
-#include "mapview/zoom_commands.h"
-
-#include <Xm/ToggleB.h>
+#include "shell/commands.h"
+#include "shell/lifecycle.h"
 
 namespace {
 
-Boolean toggle_state(XtPointer call_data)
-{
-    return static_cast<XmToggleButtonCallbackStruct *>(call_data)->set ? True : False;
-}
+void exit_cmd(Widget, XtPointer) { ShutdownSequence(); }
+void menubar_cmd(Widget, XtPointer call) { MenubarSwitch(ToggleState(call)); }
+void toolbar_cmd(Widget, XtPointer call) { ToolbarSwitch(ToggleState(call)); }
+void statusbar_cmd(Widget, XtPointer call) { StatusbarSwitch(ToggleState(call)); }
+void toolhelp_cmd(Widget, XtPointer call) { ToolHelpSwitch(ToggleState(call)); }
+void grid_cmd(Widget, XtPointer call) { GridSwitch(ToggleState(call)); }
+void about_cmd(Widget, XtPointer) { ShowSplash(false); }
 
 }  // namespace
 
-// Not built yet: each of these rings the bell until its owner fills it in.
-ZARN_COMMAND(cmd_open_map) { show_map_dialog(app.toplevel); }
-ZARN_COMMAND(cmd_save_objects) { Bell(); }
-ZARN_COMMAND(cmd_discard_changes) { Bell(); }
-ZARN_COMMAND(cmd_print_map) { Bell(); }
-ZARN_COMMAND(cmd_printer_setup) { Bell(); }
-ZARN_COMMAND(cmd_clear_draw_objects) { Bell(); }
-ZARN_COMMAND(cmd_clear_imported_objects) { Bell(); }
-ZARN_COMMAND(cmd_preferences) { Bell(); }
-ZARN_COMMAND(cmd_new_route) { Bell(); }
-ZARN_COMMAND(cmd_edit_route) { Bell(); }
-ZARN_COMMAND(cmd_execute_route) { Bell(); }
-ZARN_COMMAND(cmd_save_route) { Bell(); }
-ZARN_COMMAND(cmd_clear_route) { Bell(); }
-ZARN_COMMAND(cmd_legend) { Bell(); }
-ZARN_COMMAND(cmd_map_features) { Bell(); }
-ZARN_COMMAND(cmd_stop_log) { Bell(); }
-ZARN_COMMAND(cmd_draw) { Bell(); }
-ZARN_COMMAND(cmd_stamp) { Bell(); }
-
-ZARN_COMMAND(cmd_calibrate_map) { calibrate_map_dialog(); }
-ZARN_COMMAND(cmd_locate_position) { LocatePosition(); }
-
-// Toolbar entries whose command cannot be carried out at all ("Show Overview").
-ZARN_COMMAND(cmd_bell) { Bell(); }
-
-ZARN_COMMAND(cmd_exit) { ShutdownSequence(); }
-
-// The instrument toggles set their switch; the instrument windows follow the switches.
-ZARN_COMMAND(cmd_show_instruments)
+ZARN_REGISTRATION(app_commands)
 {
-    app.res.instruments = toggle_state(call_data);
-    ShowInstruments();
+    RegisterCommand(CMD_EXIT, exit_cmd);
+    RegisterCommand(CMD_MENUBAR_SWITCH, menubar_cmd);
+    RegisterCommand(CMD_TOOLBAR_SWITCH, toolbar_cmd);
+    RegisterCommand(CMD_STATUSBAR_SWITCH, statusbar_cmd);
+    RegisterCommand(CMD_TOOLHELP_SWITCH, toolhelp_cmd);
+    RegisterCommand(CMD_GRID_SWITCH, grid_cmd);
+    RegisterCommand(CMD_ABOUT, about_cmd);
 }
-ZARN_COMMAND(cmd_digital_speedometer)
-{
-    app.res.speedometer = toggle_state(call_data);
-    ShowInstruments();
-}
-ZARN_COMMAND(cmd_analog_speedometer)
-{
-    app.res.aspeedometer = toggle_state(call_data);
-    ShowInstruments();
-}
-ZARN_COMMAND(cmd_position_latlon)
-{
-    app.res.position = toggle_state(call_data);
-    ShowInstruments();
-}
-ZARN_COMMAND(cmd_position_utm)
-{
-    app.res.utmpos = toggle_state(call_data);
-    ShowInstruments();
-}
-
-ZARN_COMMAND(cmd_menubar_switch) { MenubarSwitch(toggle_state(call_data)); }
-ZARN_COMMAND(cmd_toolbar_switch) { ToolbarSwitch(toggle_state(call_data)); }
-ZARN_COMMAND(cmd_statusbar_switch) { StatusbarSwitch(toggle_state(call_data)); }
-ZARN_COMMAND(cmd_toolhelp_switch) { ToolHelpSwitch(toggle_state(call_data)); }
-ZARN_COMMAND(cmd_grid_switch) { GridSwitch(toggle_state(call_data)); }
-
-ZARN_COMMAND(cmd_help_index) { show_help("index.html"); }
-ZARN_COMMAND(cmd_release_notes) { show_help("RelNotes.html"); }
-ZARN_COMMAND(cmd_credits) { show_help("Credits.html"); }
-ZARN_COMMAND(cmd_about) { ShowSplash(false); }
-
-// The map view's commands and the openers of the file dialog.
-ZARN_COMMAND(cmd_zoom_in) { MapZoomIn(); }
-ZARN_COMMAND(cmd_zoom_out) { MapZoomOut(); }
-ZARN_COMMAND(cmd_zoom_out4) { MapZoomOut4(); }
-ZARN_COMMAND(cmd_import_markers) { SelectFile(FILE_MARKERS); }
-ZARN_COMMAND(cmd_select_route) { SelectFile(FILE_ROUTE_LOAD); }
-ZARN_COMMAND(cmd_track_to_log) { SelectFile(FILE_RECORD_LOG); }
-ZARN_COMMAND(cmd_track_from_log) { SelectFile(FILE_PLAYBACK_LOG); }
-
-// Tracking and the GPS monitor.
-ZARN_COMMAND(cmd_start_tracking) { StartTracking(); }
-ZARN_COMMAND(cmd_stop_tracking) { StopTracking(); }
-ZARN_COMMAND(cmd_toggle_tracking) { ToggleTracking(); }
-ZARN_COMMAND(cmd_monitor_gps) { ShowGpsMonitor(); }

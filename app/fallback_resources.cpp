@@ -1,6 +1,6 @@
 #include "app/fallback_resources.h"
 
-#include "app/later_hooks.h"
+#include "shell/fallback_registry.h"
 
 #include <string>
 #include <vector>
@@ -97,13 +97,12 @@ String *FallbackResources(bool nice_colours)
 {
     // Built once; the toolkit keeps pointing at it for the whole run.
     static std::vector<String> list;
-    static std::string style;
     list.clear();
     list.push_back(const_cast<String>(nice_colours ? "*background: #c3c3c3" : "*background: #bda69c"));
     for (const char *r : fixed_resources)
         list.push_back(const_cast<String>(r));
-    style = std::string("*style: ") + HelpStyleSheet();
-    list.push_back(style.data());
+    for (const char *r : RegisteredFallbackResources())
+        list.push_back(const_cast<String>(r));
     list.push_back(nullptr);
     return list.data();
 }

@@ -1,6 +1,6 @@
 #include "app/map_check.h"
 
-#include "app/messages.h"
+#include "shell/messages.h"
 #include "raster/map_library.h"
 
 void CheckMapDirectoryOrDie(const std::string &mapdir)

@@ -1,7 +1,7 @@
 #include "app/menu.h"
 
-#include "app/app_state.h"
-#include "app/commands.h"
+#include "shell/app_state.h"
+#include "shell/commands.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/PushB.h>
@@ -18,96 +18,98 @@ WidgetClass *const PUSH = &xmPushButtonWidgetClass;
 WidgetClass *const TOGGLE = &xmToggleButtonWidgetClass;
 WidgetClass *const SEP = &xmSeparatorWidgetClass;
 
-#define ITEM(label, cls, mn, acc, acctext, cb) {label, cls, mn, acc, acctext, cb, nullptr, nullptr, nullptr}
+#define ITEM(label, cls, mn, acc, acctext, cmd) \
+    {label, cls, mn, acc, acctext, CommandCallback, CommandData(cmd), nullptr, nullptr}
+#define INERT(label, cls, mn) {label, cls, mn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 #define SEPARATOR(name) {name, SEP, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 #define END {nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 
 MenuItem file_items[] = {
-    ITEM("Open...", PUSH, 'O', "Ctrl<Key>O", "Ctrl+O", cmd_open_map),
-    ITEM("Save", PUSH, 'S', "Ctrl<Key>S", "Ctrl+S", cmd_save_objects),
-    ITEM("Import Markers", PUSH, 'I', nullptr, nullptr, cmd_import_markers),
-    ITEM("Discard Changes", PUSH, 'D', nullptr, nullptr, cmd_discard_changes),
+    ITEM("Open...", PUSH, 'O', "Ctrl<Key>O", "Ctrl+O", CMD_OPEN_MAP),
+    ITEM("Save", PUSH, 'S', "Ctrl<Key>S", "Ctrl+S", CMD_SAVE_OBJECTS),
+    ITEM("Import Markers", PUSH, 'I', nullptr, nullptr, CMD_IMPORT_MARKERS),
+    ITEM("Discard Changes", PUSH, 'D', nullptr, nullptr, CMD_DISCARD_CHANGES),
     SEPARATOR("sep1"),
-    ITEM("Print Map", PUSH, 'P', "Ctrl<Key>P", "Ctrl+P", cmd_print_map),
-    ITEM("Printer Setup...", PUSH, 'e', nullptr, nullptr, cmd_printer_setup),
+    ITEM("Print Map", PUSH, 'P', "Ctrl<Key>P", "Ctrl+P", CMD_PRINT_MAP),
+    ITEM("Printer Setup...", PUSH, 'e', nullptr, nullptr, CMD_PRINTER_SETUP),
     SEPARATOR("sep2"),
-    ITEM("Exit", PUSH, 'x', nullptr, nullptr, cmd_exit),
+    ITEM("Exit", PUSH, 'x', nullptr, nullptr, CMD_EXIT),
     END,
 };
 
 MenuItem edit_items[] = {
-    ITEM("Clear Draw Objects", PUSH, 'C', nullptr, nullptr, cmd_clear_draw_objects),
-    ITEM("Clear Imported Objects", PUSH, 'I', nullptr, nullptr, cmd_clear_imported_objects),
+    ITEM("Clear Draw Objects", PUSH, 'C', nullptr, nullptr, CMD_CLEAR_DRAW_OBJECTS),
+    ITEM("Clear Imported Objects", PUSH, 'I', nullptr, nullptr, CMD_CLEAR_IMPORTED_OBJECTS),
     SEPARATOR("sep1"),
-    ITEM("Calibrate Map", PUSH, 'M', nullptr, nullptr, cmd_calibrate_map),
+    ITEM("Calibrate Map", PUSH, 'M', nullptr, nullptr, CMD_CALIBRATE_MAP),
     SEPARATOR("sep2"),
-    ITEM("Preferences...", PUSH, 'P', nullptr, nullptr, cmd_preferences),
+    ITEM("Preferences...", PUSH, 'P', nullptr, nullptr, CMD_PREFERENCES),
     END,
 };
 
 MenuItem search_items[] = {
-    ITEM("Locate by Position", PUSH, 'L', nullptr, nullptr, cmd_locate_position),
+    ITEM("Locate by Position", PUSH, 'L', nullptr, nullptr, CMD_LOCATE_POSITION),
     END,
 };
 
 enum { VIEW_INSTRUMENTS = 0, VIEW_DIGITAL = 2, VIEW_ANALOG = 3, VIEW_LATLON = 4, VIEW_UTM = 5 };
 MenuItem view_items[] = {
-    ITEM("Show Instruments", TOGGLE, 'I', "Ctrl<Key>I", "Ctrl+I", cmd_show_instruments),
+    ITEM("Show Instruments", TOGGLE, 'I', "Ctrl<Key>I", "Ctrl+I", CMD_SHOW_INSTRUMENTS),
     SEPARATOR("sep1"),
-    ITEM("Digital Speedometer", TOGGLE, 'D', nullptr, nullptr, cmd_digital_speedometer),
-    ITEM("Analog Speedometer", TOGGLE, 'S', nullptr, nullptr, cmd_analog_speedometer),
-    ITEM("Position (Lat/Lon)", TOGGLE, 'A', nullptr, nullptr, cmd_position_latlon),
-    ITEM("Position (UTM)", TOGGLE, 'C', nullptr, nullptr, cmd_position_utm),
+    ITEM("Digital Speedometer", TOGGLE, 'D', nullptr, nullptr, CMD_DIGITAL_SPEEDOMETER),
+    ITEM("Analog Speedometer", TOGGLE, 'S', nullptr, nullptr, CMD_ANALOG_SPEEDOMETER),
+    ITEM("Position (Lat/Lon)", TOGGLE, 'A', nullptr, nullptr, CMD_POSITION_LATLON),
+    ITEM("Position (UTM)", TOGGLE, 'C', nullptr, nullptr, CMD_POSITION_UTM),
     SEPARATOR("sep2"),
-    ITEM("In 1 Mag", PUSH, 'I', nullptr, nullptr, cmd_zoom_in),
-    ITEM("Out 1 Mag", PUSH, 'O', nullptr, nullptr, cmd_zoom_out),
-    ITEM("Out 4 Mag", PUSH, '4', nullptr, nullptr, cmd_zoom_out4),
+    ITEM("In 1 Mag", PUSH, 'I', nullptr, nullptr, CMD_ZOOM_IN),
+    ITEM("Out 1 Mag", PUSH, 'O', nullptr, nullptr, CMD_ZOOM_OUT),
+    ITEM("Out 4 Mag", PUSH, '4', nullptr, nullptr, CMD_ZOOM_OUT4),
     END,
 };
 
 MenuItem route_items[] = {
-    ITEM("Select Route...", PUSH, 'S', "Ctrl<Key>R", "Ctrl+R", cmd_select_route),
-    ITEM("New Route...", PUSH, 'N', nullptr, nullptr, cmd_new_route),
-    ITEM("Edit Current Route", PUSH, 'R', nullptr, nullptr, cmd_edit_route),
-    ITEM("Execute Current Route", PUSH, 'E', "Ctrl<Key>E", "Ctrl+E", cmd_execute_route),
-    ITEM("Save Current Route", PUSH, 'a', nullptr, nullptr, cmd_save_route),
+    ITEM("Select Route...", PUSH, 'S', "Ctrl<Key>R", "Ctrl+R", CMD_SELECT_ROUTE),
+    ITEM("New Route...", PUSH, 'N', nullptr, nullptr, CMD_NEW_ROUTE),
+    ITEM("Edit Current Route", PUSH, 'R', nullptr, nullptr, CMD_EDIT_ROUTE),
+    ITEM("Execute Current Route", PUSH, 'E', "Ctrl<Key>E", "Ctrl+E", CMD_EXECUTE_ROUTE),
+    ITEM("Save Current Route", PUSH, 'a', nullptr, nullptr, CMD_SAVE_ROUTE),
     SEPARATOR("sep1"),
-    ITEM("Clear Current Route", PUSH, 'C', nullptr, nullptr, cmd_clear_route),
+    ITEM("Clear Current Route", PUSH, 'C', nullptr, nullptr, CMD_CLEAR_ROUTE),
     END,
 };
 
 enum { OPT_MENUBAR = 0, OPT_TOOLBAR = 1, OPT_STATUSBAR = 2, OPT_TOOLHELP = 3, OPT_GRIDS = 9 };
 MenuItem options_items[] = {
-    ITEM("Menubar", TOGGLE, 'M', nullptr, nullptr, cmd_menubar_switch),
-    ITEM("Toolbar", TOGGLE, 'T', nullptr, nullptr, cmd_toolbar_switch),
-    ITEM("Status Bar", TOGGLE, 'S', nullptr, nullptr, cmd_statusbar_switch),
-    ITEM("Tool Help", TOGGLE, 'H', nullptr, nullptr, cmd_toolhelp_switch),
+    ITEM("Menubar", TOGGLE, 'M', nullptr, nullptr, CMD_MENUBAR_SWITCH),
+    ITEM("Toolbar", TOGGLE, 'T', nullptr, nullptr, CMD_TOOLBAR_SWITCH),
+    ITEM("Status Bar", TOGGLE, 'S', nullptr, nullptr, CMD_STATUSBAR_SWITCH),
+    ITEM("Tool Help", TOGGLE, 'H', nullptr, nullptr, CMD_TOOLHELP_SWITCH),
     SEPARATOR("sep1"),
-    ITEM("Legend", PUSH, 'L', nullptr, nullptr, cmd_legend),
-    ITEM("Overview Map", PUSH, 'O', nullptr, nullptr, nullptr),
+    ITEM("Legend", PUSH, 'L', nullptr, nullptr, CMD_LEGEND),
+    INERT("Overview Map", PUSH, 'O'),
     SEPARATOR("sep2"),
-    ITEM("Map Features...", PUSH, 'M', nullptr, nullptr, cmd_map_features),
-    ITEM("Show Grids", TOGGLE, 'G', nullptr, nullptr, cmd_grid_switch),
+    ITEM("Map Features...", PUSH, 'M', nullptr, nullptr, CMD_MAP_FEATURES),
+    ITEM("Show Grids", TOGGLE, 'G', nullptr, nullptr, CMD_GRID_SWITCH),
     END,
 };
 
 MenuItem gps_items[] = {
-    ITEM("Start Tracking", PUSH, 'S', nullptr, nullptr, cmd_start_tracking),
-    ITEM("Stop Tracking", PUSH, 'p', nullptr, nullptr, cmd_stop_tracking),
+    ITEM("Start Tracking", PUSH, 'S', nullptr, nullptr, CMD_START_TRACKING),
+    ITEM("Stop Tracking", PUSH, 'p', nullptr, nullptr, CMD_STOP_TRACKING),
     SEPARATOR("sep1"),
-    ITEM("Monitor GPS...", PUSH, 'G', nullptr, nullptr, cmd_monitor_gps),
+    ITEM("Monitor GPS...", PUSH, 'G', nullptr, nullptr, CMD_MONITOR_GPS),
     SEPARATOR("sep2"),
-    ITEM("Track to Log...", PUSH, 'T', nullptr, nullptr, cmd_track_to_log),
-    ITEM("Stop Tracking to Log", PUSH, 'o', nullptr, nullptr, cmd_stop_log),
-    ITEM("Track from Log...", PUSH, 'r', nullptr, nullptr, cmd_track_from_log),
+    ITEM("Track to Log...", PUSH, 'T', nullptr, nullptr, CMD_TRACK_TO_LOG),
+    ITEM("Stop Tracking to Log", PUSH, 'o', nullptr, nullptr, CMD_STOP_LOG),
+    ITEM("Track from Log...", PUSH, 'r', nullptr, nullptr, CMD_TRACK_FROM_LOG),
     END,
 };
 
 MenuItem help_items[] = {
-    ITEM("Index", PUSH, 'I', nullptr, nullptr, cmd_help_index),
-    ITEM("Release Notes", PUSH, 'R', nullptr, nullptr, cmd_release_notes),
-    ITEM("Credits", PUSH, 'C', nullptr, nullptr, cmd_credits),
-    ITEM("About", PUSH, 'A', nullptr, nullptr, cmd_about),
+    ITEM("Index", PUSH, 'I', nullptr, nullptr, CMD_HELP_INDEX),
+    ITEM("Release Notes", PUSH, 'R', nullptr, nullptr, CMD_RELEASE_NOTES),
+    ITEM("Credits", PUSH, 'C', nullptr, nullptr, CMD_CREDITS),
+    ITEM("About", PUSH, 'A', nullptr, nullptr, CMD_ABOUT),
     END,
 };
 
@@ -126,6 +128,7 @@ MenuItem menubar_items[] = {
 };
 
 #undef ITEM
+#undef INERT
 #undef SEPARATOR
 #undef END
 

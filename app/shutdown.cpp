@@ -1,8 +1,8 @@
 #include "app/shutdown.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
-#include "app/shell_rules.h"
+#include "shell/app_state.h"
+#include "shell/lifecycle.h"
+#include "shell/shell_rules.h"
 #include "profile/profile.h"
 
 #include <X11/Xmu/Editres.h>
@@ -40,12 +40,7 @@ void ShutdownSequence()
     write_bool("digiposition", app.res.position);
     write_bool("utmposition", app.res.utmpos);
 
-    save_legend_layout();
-    help_save_layout();
-    SaveInstrumentLayout();
-
-    log_stop();
-    objects_save();
+    RunShutdownHooks();
 
     PROFILE_Flush();
     std::exit(0);

@@ -1,9 +1,9 @@
 #include "app/splash.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "resources/builtin_images.h"
-#include "app/on_screen.h"
-#include "app/shell_rules.h"
+#include "shell/on_screen.h"
+#include "shell/shell_rules.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/DrawingA.h>

@@ -3,15 +3,17 @@
 #include "app/startup.h"
 #include "geo/distance.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "app/fallback_resources.h"
-#include "app/later_hooks.h"
 #include "app/map_check.h"
-#include "app/map_open.h"
+#include "mapview/map_input.h"
+#include "mapview/map_open.h"
 #include "app/menu.h"
-#include "app/messages.h"
-#include "app/mode.h"
-#include "app/shell_rules.h"
+#include "shell/messages.h"
+#include "shell/lifecycle.h"
+#include "shell/mode.h"
+#include "shell/tool_help.h"
+#include "shell/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
 #include "app/switches.h"
@@ -19,7 +21,8 @@
 #include "geo/coord_format.h"
 #include "geo/datum.h"
 #include "mapview/mapview.h"
-#include "profile/profile.h"
+#include "profile/settings.h"
+#include "raster/map_library.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/BulletinB.h>
@@ -67,9 +70,6 @@ XtActionsRec actions[] = {
     {const_cast<char *>("MyMotionAction"), MyMotionAction},
     {const_cast<char *>("MyEnterAction"), MyEnterAction},
     {const_cast<char *>("MyLeaveAction"), MyLeaveAction},
-    {const_cast<char *>("HlpMotionAction"), HlpMotionAction},
-    {const_cast<char *>("HlpEnterAction"), HlpEnterAction},
-    {const_cast<char *>("HlpLeaveAction"), HlpLeaveAction},
     {const_cast<char *>("draw_up"), draw_up},
     {const_cast<char *>("draw_down"), draw_down},
     {const_cast<char *>("draw_motion"), draw_motion},
@@ -83,34 +83,23 @@ const char *profile() { return app.profile_path.c_str(); }
 // A coordinate parsed in a form that has no parser is reported in the error dialog.
 void coord_message(const char *text) { error(text, 0); }
 
-std::string read_string(const char *section, const char *key, const char *def, std::size_t size)
-{
-    std::string buf(size, '\0');
-    int n = PROFILE_ReadString(section, key, def, buf.data(), size, profile());
-    buf.resize(static_cast<std::size_t>(n));
-    return buf;
-}
-
-Boolean read_switch(const char *key, const char *def)
-{
-    return PROFILE_ReadBool("General", key, def, profile()) ? True : False;
-}
-
 // The switches the profile replaces, in this order.
 void read_profile_switches()
 {
+    namespace k = settings;
     AppResources &r = app.res;
-    r.grids = read_switch("grid", "off");
-    r.toolbar = read_switch("toolbar", "on");
-    r.statusbar = read_switch("statusbar", "on");
-    r.toohelp = read_switch("toolhelp", "off");
-    r.nicecol = read_switch("nicecol", "on");
-    r.useutc = read_switch("useutc", "on");
-    r.instruments = read_switch("instruments", "off");
-    r.speedometer = read_switch("speedometer", "on");
-    r.aspeedometer = read_switch("analog_speedometer", "on");
-    r.position = read_switch("digiposition", "on");
-    r.utmpos = read_switch("utmposition", "off");
+    const auto read = [](const SettingKey &key) { return ReadSettingBool(key, profile()) ? True : False; };
+    r.grids = read(k::kGrid);
+    r.toolbar = read(k::kToolbar);
+    r.statusbar = read(k::kStatusbar);
+    r.toohelp = read(k::kToolhelp);
+    r.nicecol = read(k::kNicecol);
+    r.useutc = read(k::kUseUtc);
+    r.instruments = read(k::kInstruments);
+    r.speedometer = read(k::kSpeedometer);
+    r.aspeedometer = read(k::kAnalogSpeedometer);
+    r.position = read(k::kDigiposition);
+    r.utmpos = read(k::kUtmposition);
 }
 
 Widget status_field(const char *name, int left, int right)
@@ -130,7 +119,7 @@ GC make_gc(Widget w)
 
 void scale_bar_expose_cb(Widget, XtPointer, XtPointer)
 {
-    DrawScaleBar();
+    RedrawOverlay(kOverlayScaleBar);
 }
 
 // The work area with toolbar, map area and status bar.
@@ -189,39 +178,12 @@ void load_fonts()
 
 }  // namespace
 
-void SetMainTitle(const char *text)
-{
-    std::string title = std::string("Kelvor Map Viewer - [") + text + "]";
-    XtVaSetValues(app.toplevel, XmNtitle, title.c_str(), nullptr);
-}
-
-void StartupTimer(XtPointer, XtIntervalId *)
-{
-    if (names_bsb_chart(app.current_map))
-        app.map_type = 2;
-    open_current_map();
-    objects_read((app.mapdir + "/zarn.obj").c_str(), 0);
-    objects_draw();
-    RedrawLocateMark();
-}
-
-void ReloadTimer(XtPointer, XtIntervalId *)
-{
-    open_current_map();
-    objects_draw();
-    RedrawLocateMark();
-}
-
-void StartReloadTimer()
-{
-    XtAppAddTimeOut(app.app_context, 100, ReloadTimer, nullptr);
-}
 
 void StartupSequence(int argc, char **argv)
 {
     // Profile path and colour scheme: the background is chosen before the toolkit starts.
     app.profile_path = profile_path_for_home(std::getenv("HOME"));
-    bool nice = PROFILE_ReadBool("General", "nicecol", "on", profile());
+    bool nice = ReadSettingBool(settings::kNicecol, profile());
 
     // Toolkit, close request and editres.
     app.toplevel = XtOpenApplication(&app.app_context, "Zarn", options, XtNumber(options), &argc,
@@ -230,11 +192,11 @@ void StartupSequence(int argc, char **argv)
     InstallShellProtocols(app.toplevel);
 
     // Coordinate form and the main window's geometry.
-    app.coord_format = PROFILE_ReadInt("General", "ddd", 0, profile());
-    SelectDatum(PROFILE_ReadInt("Maps", "datum", kDatumWgs84, profile()));
+    app.coord_format = ReadSettingInt(settings::kDdd, profile());
+    app.datum = DatumIndexOrWgs84(ReadSettingInt(settings::kDatum, profile()));
     SetCoordMessageSink(coord_message);
     static std::string geometry;
-    geometry = read_string("Layout", "main", "600x400", 256);
+    geometry = ReadSetting(settings::kLayoutMain, profile());
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
     // Actions and application resources.
@@ -248,7 +210,7 @@ void StartupSequence(int argc, char **argv)
 
     // Switches and units from the profile.
     read_profile_switches();
-    app.units = UnitsFromText(read_string("General", "units", "english", 20).c_str());
+    app.units = UnitsFromText(ReadSetting(settings::kUnits, profile()).c_str());
 
     // Menu bar.
     app.menubar = CreateMenuBar(app.main_w);
@@ -269,7 +231,7 @@ void StartupSequence(int argc, char **argv)
     // Fonts, normal mode, hidden help window.
     load_fonts();
     SetMode(1, 0);
-    help_open();
+    RunStartupStage(kStartupHelpWindow);
 
     // Built-in images and the toolbar buttons.
     Pixel toolbar_background = 0;
@@ -278,24 +240,22 @@ void StartupSequence(int argc, char **argv)
     CreateToolbarButtons();
 
     // Instrument windows as their switches say.
-    ShowInstruments();
+    RunStartupStage(kStartupInstruments);
 
     // Map directories, their check, the current map's name.
-    char def[256];
-    std::snprintf(def, sizeof def, "%s/maps", ZARN_INSTALL_DIR);
-    app.mapdir = read_string("General", "mapdir", def, 256);
-    std::snprintf(def, sizeof def, "%s/maps/vmap/", ZARN_INSTALL_DIR);
-    app.vmapdir = read_string("General", "vmapdir", def, 256);
+    app.mapdir = ReadSetting(settings::kMapdir, profile());
+    app.vmapdir = ReadSetting(settings::kVmapdir, profile());
     CheckMapDirectoryOrDie(app.mapdir);
-    app.current_map = read_string("Maps", "current", "world.des", 256);
+    app.current_map = ReadSetting(settings::kCurrentMap, profile());
 
     // Splash, map pointer, heartbeat.
     ShowSplash(true);
     SetViewCursor(0);
-    StartHeartbeat();
+    RunStartupStage(kStartupHeartbeat);
 
     // The first map opens from the loop.
-    XtAppAddTimeOut(app.app_context, 100, StartupTimer, nullptr);
+    if (startup_map_type(app.current_map) == MAP_BSB) app.map_type = MAP_BSB;
+    StartFirstMapTimer();
     XtAppMainLoop(app.app_context);
     std::exit(0);
 }

@@ -1,6 +1,6 @@
 #include "app/switches.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "profile/profile.h"
 
 #include <Xm/Form.h>

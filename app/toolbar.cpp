@@ -1,10 +1,11 @@
 #include "app/toolbar.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "resources/builtin_images.h"
-#include "app/commands.h"
-#include "app/shell_rules.h"
-#include "app/tip.h"
+#include "shell/commands.h"
+#include "shell/tool_help.h"
+#include "shell/shell_rules.h"
+#include "shell/tip.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/DrawnB.h>
@@ -14,43 +15,38 @@
 #include <cstdint>
 #include <iterator>
 
-XtTranslations ToolbarHoverTranslations = nullptr;
-XtTranslations HelpHoverTranslations = nullptr;
-
 namespace {
 
 constexpr unsigned long TOOL_HELP_DELAY_MS = 550;
 constexpr int TIP_Y_OFFSET = 60;
 constexpr int TRACKING_BUTTON = 17;
-constexpr int MOTION_FRAMES = 6;
 
 ToolButton tools[] = {
-    {1, 0, "Open New Map", cmd_open_map, None, nullptr},
-    {1, 0, "Save", cmd_save_objects, None, nullptr},
-    {1, 0, "Print Map", cmd_print_map, None, nullptr},
-    {1, 0, "Draw", cmd_draw, None, nullptr},
-    {1, 0, "Stamp", cmd_stamp, None, nullptr},
-    {1, 0, "Create Route", cmd_new_route, None, nullptr},
-    {0, 0, "Measure Distance/Bearing", cmd_bell, None, nullptr},
-    {0, 0, "Address", nullptr, None, nullptr},
-    {1, 0, "Show Legend", cmd_legend, None, nullptr},
-    {0, 0, "Route Directions", nullptr, None, nullptr},
-    {1, 0, "Show Overview", cmd_bell, None, nullptr},
-    {0, 0, "Zip", nullptr, None, nullptr},
-    {0, 0, "Phone", nullptr, None, nullptr},
-    {0, 0, "Place", nullptr, None, nullptr},
-    {1, 0, "Zoom In", cmd_zoom_in, None, nullptr},
-    {1, 0, "Zoom Out", cmd_zoom_out, None, nullptr},
-    {0, 0, "Zoom Out 4x", nullptr, None, nullptr},
-    {1, 0, "Toggle Tracking", cmd_toggle_tracking, None, nullptr},
-    {1, 0, "Help Topics", cmd_help_index, None, nullptr},
+    {1, 0, "Open New Map", CommandCallback, CommandData(CMD_OPEN_MAP), None, nullptr},
+    {1, 0, "Save", CommandCallback, CommandData(CMD_SAVE_OBJECTS), None, nullptr},
+    {1, 0, "Print Map", CommandCallback, CommandData(CMD_PRINT_MAP), None, nullptr},
+    {1, 0, "Draw", CommandCallback, CommandData(CMD_DRAW), None, nullptr},
+    {1, 0, "Stamp", CommandCallback, CommandData(CMD_STAMP), None, nullptr},
+    {1, 0, "Create Route", CommandCallback, CommandData(CMD_NEW_ROUTE), None, nullptr},
+    {0, 0, "Measure Distance/Bearing", CommandCallback, CommandData(CMD_MEASURE), None, nullptr},
+    {0, 0, "Address", nullptr, nullptr, None, nullptr},
+    {1, 0, "Show Legend", CommandCallback, CommandData(CMD_LEGEND), None, nullptr},
+    {0, 0, "Route Directions", nullptr, nullptr, None, nullptr},
+    {1, 0, "Show Overview", CommandCallback, CommandData(CMD_SHOW_OVERVIEW), None, nullptr},
+    {0, 0, "Zip", nullptr, nullptr, None, nullptr},
+    {0, 0, "Phone", nullptr, nullptr, None, nullptr},
+    {0, 0, "Place", nullptr, nullptr, None, nullptr},
+    {1, 0, "Zoom In", CommandCallback, CommandData(CMD_ZOOM_IN), None, nullptr},
+    {1, 0, "Zoom Out", CommandCallback, CommandData(CMD_ZOOM_OUT), None, nullptr},
+    {0, 0, "Zoom Out 4x", nullptr, nullptr, None, nullptr},
+    {1, 0, "Toggle Tracking", CommandCallback, CommandData(CMD_TOGGLE_TRACKING), None, nullptr},
+    {1, 0, "Help Topics", CommandCallback, CommandData(CMD_HELP_INDEX), None, nullptr},
 };
 constexpr int TOOL_COUNT = static_cast<int>(std::size(tools));
 static_assert(TOOL_COUNT == 19);
 
 TipMachine tip;
 XtIntervalId tip_timer = 0;
-int motion_frame = 0;
 
 void apply(const TipActions &a, Widget button);
 
@@ -88,7 +84,7 @@ void ToolButtonActivated(Widget w, XtPointer client, XtPointer)
     apply(tip_activated(tip, app.res.toohelp), w);
     int index = static_cast<int>(reinterpret_cast<intptr_t>(client));
     if (tools[index].callback)
-        tools[index].callback(w, nullptr, nullptr);
+        tools[index].callback(w, tools[index].callback_data, nullptr);
 }
 
 void CreateToolButton(int index, int position, Pixmap pixmap)
@@ -107,16 +103,6 @@ void CreateToolButton(int index, int position, Pixmap pixmap)
 
 }  // namespace
 
-void ParseHoverTranslations()
-{
-    ToolbarHoverTranslations = XtParseTranslationTable(
-        "#override     <Motion> : MyMotionAction() \n    <Enter> : MyEnterAction() \n"
-        "    <Leave> : MyLeaveAction() \n");
-    HelpHoverTranslations = XtParseTranslationTable(
-        "#override     <Motion> : HlpMotionAction() \n    <Enter> : HlpEnterAction() \n"
-        "    <Leave> : HlpLeaveAction() \n");
-}
-
 void CreateToolbarButtons()
 {
     int position = 0;
@@ -126,6 +112,7 @@ void CreateToolbarButtons()
             continue;
         CreateToolButton(i, position++, tools[i].pixmap);
     }
+    SetTrackingButton(tools[TRACKING_BUTTON].widget);
     // The board pushes children inside its 4-pixel margin; the buttons sit one pixel higher,
     // so they are moved past its geometry management once it has placed them.
     for (const ToolButton &t : tools) {
@@ -134,25 +121,6 @@ void CreateToolbarButtons()
         Position x = 0;
         XtVaGetValues(t.widget, XmNx, &x, nullptr);
         XtMoveWidget(t.widget, x, 3);
-    }
-}
-
-const char *ToolHelpText(const ToolButton *table, int n, Widget w)
-{
-    for (int i = 0; i < n; ++i)
-        if (table[i].widget == w)
-            return table[i].help_text;
-    return " ??? ";
-}
-
-void SetTrackingButtonFrame(int advance)
-{
-    motion_frame = advance ? (motion_frame + 1) % MOTION_FRAMES : 0;
-    Widget b = tools[TRACKING_BUTTON].widget;
-    if (b && images.motion[motion_frame] != None) {
-        XtVaSetValues(b, XmNlabelPixmap, images.motion[motion_frame], nullptr);
-        // A drawn button does not repaint for a new label pixmap by itself.
-        if (XtIsRealized(b)) XClearArea(XtDisplay(b), XtWindow(b), 0, 0, 0, 0, True);
     }
 }
 

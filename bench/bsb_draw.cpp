@@ -2,7 +2,7 @@
 // 13181 x 5846) at zoom 1, 4 and 12, on a private Xvfb: decode of the band, colour
 // allocation, the XImage and XPutImage into the view's pixmap, and the refresh of the window.
 // The process's peak resident memory with the chart open is reported beside it.
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
@@ -106,7 +106,7 @@ void BM_BsbDriverDraw(benchmark::State &state)
         app.mapdir = std::string(ZARN_DATA_DIR) + "/charts/12205";
         app.map_type = MAP_BSB;
         curmap.file = "12205_1.kap";
-        if (!bsb_open_kap(app.mapdir, "12205_1.kap") || !bsb_map_driver.open(curmap)) {
+        if (!bsb_open_kap(app.mapdir, "12205_1.kap") || !MapDriverFor(MAP_BSB).open(curmap)) {
             state.SkipWithError("cannot open the chart 12205_1");
             return;
         }
@@ -117,7 +117,7 @@ void BM_BsbDriverDraw(benchmark::State &state)
     app.origin_x = std::max(0, 13181 / 2 - kViewW * app.zoom / 2);
     app.origin_y = std::max(0, 5846 / 2 - kViewH * app.zoom / 2);
     for (auto _ : state) {
-        bsb_map_driver.draw(0);
+        MapDriverFor(MAP_BSB).draw(0);
         XSync(s.dpy, False);
     }
     state.counters["peak_MB"] = double(peak_resident_kb()) / 1024.0;

@@ -27,6 +27,13 @@ struct Points {
     std::vector<char> zone_text;    // our zone texts, kUtmZoneTextSize each
 };
 
+// The ellipsoid every conversion here works on, derived once.
+const GridEllipsoid &wgs84()
+{
+    static const GridEllipsoid g = GridEllipsoidOfDatum(kDatumWgs84);
+    return g;
+}
+
 const Points &points()
 {
     static const Points p = [] {
@@ -34,12 +41,11 @@ const Points &points()
         std::mt19937_64 rng(1234);
         std::uniform_real_distribution<double> lat(-80.0, 84.0), lon(kCm - 3.0, kCm + 2.999);
         const int count = 10000;
-        SelectDatum(kDatumWgs84);
         for (int i = 0; i < count; ++i) {
             p.lat.push_back(lat(rng));
             p.lon.push_back(lon(rng));
             double x, y;
-            TmForward(p.lat.back(), p.lon.back(), 0, kCm, kUtmScale, &x, &y);
+            TmForward(wgs84(), p.lat.back(), p.lon.back(), 0, kCm, kUtmScale, &x, &y);
             p.e.push_back(x + kUtmFalseEasting);
             p.n.push_back(y);
         }
@@ -50,12 +56,13 @@ const Points &points()
 
 void BM_ZarnLatLonToUtm(benchmark::State &state)
 {
+    const GridEllipsoid &g = wgs84();
     const Points &p = points();
     char zone[kUtmZoneTextSize];
     double e, n;
     std::size_t i = 0;
     for (auto _ : state) {
-        LatLonToUtm(p.lat[i], p.lon[i], zone, sizeof zone, &e, &n);
+        LatLonToUtm(g, p.lat[i], p.lon[i], zone, sizeof zone, &e, &n);
         benchmark::DoNotOptimize(e);
         benchmark::DoNotOptimize(n);
         if (++i == p.lat.size())
@@ -66,11 +73,12 @@ void BM_ZarnLatLonToUtm(benchmark::State &state)
 
 void BM_ZarnTmForward(benchmark::State &state)
 {
+    const GridEllipsoid &g = wgs84();
     const Points &p = points();
     double x, y;
     std::size_t i = 0;
     for (auto _ : state) {
-        TmForward(p.lat[i], p.lon[i], 0, kCm, kUtmScale, &x, &y);
+        TmForward(g, p.lat[i], p.lon[i], 0, kCm, kUtmScale, &x, &y);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
         if (++i == p.lat.size())
@@ -81,11 +89,12 @@ void BM_ZarnTmForward(benchmark::State &state)
 
 void BM_ZarnTmInverse(benchmark::State &state)
 {
+    const GridEllipsoid &g = wgs84();
     const Points &p = points();
     double lat, lon;
     std::size_t i = 0;
     for (auto _ : state) {
-        TmInverse(p.e[i] - kUtmFalseEasting, p.n[i], 0, kCm, kUtmScale, &lat, &lon);
+        TmInverse(g, p.e[i] - kUtmFalseEasting, p.n[i], 0, kCm, kUtmScale, &lat, &lon);
         benchmark::DoNotOptimize(lat);
         benchmark::DoNotOptimize(lon);
         if (++i == p.lat.size())
@@ -97,6 +106,7 @@ void BM_ZarnTmInverse(benchmark::State &state)
 // The inverse as the Locate dialog calls it: three typed texts.
 void BM_ZarnUtmTextToLatLon(benchmark::State &state)
 {
+    const GridEllipsoid &g = wgs84();
     const Points &p = points();
     std::vector<char> texts(p.lat.size() * 64);
     for (std::size_t k = 0; k < p.lat.size(); ++k) {
@@ -106,7 +116,7 @@ void BM_ZarnUtmTextToLatLon(benchmark::State &state)
     double lat, lon;
     std::size_t i = 0;
     for (auto _ : state) {
-        UtmTextToLatLon("18", &texts[i * 64], &texts[i * 64 + 32], &lat, &lon);
+        UtmTextToLatLon(g, "18", &texts[i * 64], &texts[i * 64 + 32], &lat, &lon);
         benchmark::DoNotOptimize(lat);
         benchmark::DoNotOptimize(lon);
         if (++i == p.lat.size())
@@ -163,6 +173,7 @@ void BM_ProjUtmForward(benchmark::State &state)
 
 void BM_ProjUtmInverse(benchmark::State &state)
 {
+    const GridEllipsoid &g = wgs84();
     const Points &p = points();
     PJ *pj = proj().pj;
     if (!pj) {
@@ -173,7 +184,7 @@ void BM_ProjUtmInverse(benchmark::State &state)
     for (std::size_t k = 0; k < p.lat.size(); ++k) {
         const PJ_COORD c = proj_trans(pj, PJ_INV, proj_coord(p.e[k], p.n[k], 0, 0));
         double lat, lon;
-        TmInverse(p.e[k] - kUtmFalseEasting, p.n[k], 0, kCm, kUtmScale, &lat, &lon);
+        TmInverse(g, p.e[k] - kUtmFalseEasting, p.n[k], 0, kCm, kUtmScale, &lat, &lon);
         worst = std::max({worst, std::fabs(proj_todeg(c.lp.phi) - lat),
                           std::fabs(proj_todeg(c.lp.lam) - lon)});
     }

@@ -8,7 +8,8 @@
 // to itself to the precision of its form, and a grid position inside a zone must come back
 // from the forward projection.
 #include "geo/coord_format.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
+#include "geo/datum.h"
 #include "geo/utm.h"
 
 #include <cctype>
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+const GridEllipsoid kWgs84 = GridEllipsoidOfDatum(kDatumWgs84);
 
 int messages = 0;
 void count_message(const char *) { ++messages; }
@@ -48,14 +51,14 @@ void round_trip(CoordFormat form, double v)
 // position on the globe that projects back onto the typed easting and northing.
 void utm_round_trip(const std::string texts[3], double lat, double lon)
 {
-    const char *pz = texts[0].c_str(), *pe = texts[1].c_str(), *pn = texts[2].c_str();
+    TextScanner z(texts[0].c_str());
     int zone = 0;
     double e = 0, n = 0;
-    ScanInt(&pz, &zone);
-    while (*pz == ' ' || *pz == '\t') ++pz;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*pz)));
-    ScanDouble(&pe, &e);
-    ScanDouble(&pn, &n);
+    z.integer(zone);
+    while (z.literal(' ') || z.literal('\t')) {}
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(z.peek())));
+    TextScanner(texts[1].c_str()).real(e);
+    TextScanner(texts[2].c_str()).real(n);
     // The grid's extent: 84 N in the north, 80 S (northing 1100 km) in the south.
     const bool south = letter >= 'C' && letter <= 'M';
     if (zone < 1 || zone > 60 || !(e >= 166000 && e <= 834000) ||
@@ -69,7 +72,7 @@ void utm_round_trip(const std::string texts[3], double lat, double lon)
     if (!(std::fabs(lon - cm) <= 3.5)) return;
     if (south) n -= kUtmFalseNorthingSouth;
     double x = 0, y = 0;
-    TmForward(lat, lon, 0, cm, kUtmScale, &x, &y);
+    TmForward(kWgs84, lat, lon, 0, cm, kUtmScale, &x, &y);
     check(std::fabs(x - (e - kUtmFalseEasting)) < 0.05 && std::fabs(y - n) < 0.05);
 }
 
@@ -102,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     double lat = 0, lon = 0;
-    UtmTextToLatLon(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), &lat, &lon);
+    UtmTextToLatLon(kWgs84, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), &lat, &lon);
     utm_round_trip(texts, lat, lon);
     return 0;
 }

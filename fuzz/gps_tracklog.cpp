@@ -1,5 +1,6 @@
 // Fuzz target: reading a track log (any file the user picks, or the server is given) and
 // scheduling its replay.
+#include "tracklog/track_playback.h"
 #include "tracklog/track_replay.h"
 #include "tracklog/tracklog_format.h"
 
@@ -7,9 +8,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+
+namespace {
+
+// Playback over the same bytes as a file: every step must move forward, keep the progress
+// within 0..100 and the texts terminated, and the whole file must be used up.
+void play_through(const uint8_t *data, size_t size)
+{
+    std::FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    if (!f)
+        return;
+    TrackPlayback p;
+    PlaybackOpen(p, f, static_cast<long>(size));
+    if (PlaybackFindSection(p)) {
+        GpsFix fix;
+        p.playing = 1;
+        long last = p.reader.position;
+        while (PlaybackNextStep(p, fix).kind != PlaybackStepKind::end_of_file) {
+            if (p.reader.position <= last || PlaybackProgress(p) < 0 ||
+                PlaybackProgress(p) > 100 ||
+                std::memchr(fix.dateText, 0, sizeof fix.dateText) == nullptr ||
+                std::memchr(fix.timeText, 0, sizeof fix.timeText) == nullptr)
+                std::abort();
+            last = p.reader.position;
+            p.playing = 2;
+        }
+        if (p.reader.position != static_cast<long>(size))
+            std::abort();
+        PlaybackSectionText(p);
+    }
+    std::fclose(f);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    if (size > 0)
+        play_through(data, size);
     std::string_view text(reinterpret_cast<const char *>(data), size);
     TrackLog log;
     std::string error;

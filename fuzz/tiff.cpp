@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (row_bytes == 0 || row_bytes * 64 > (64u << 20))
         return 0;
     for (int step : {1, 3}) {
-        if (RasterImage *img = geotiff_image(g, static_cast<int>(g.length / 3), static_cast<int>(g.length / 3) + 64, step))
-            raster_image_release(img);
+        geotiff_image(g, static_cast<int>(g.length / 3), static_cast<int>(g.length / 3) + 64, step);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // Only the decimal form rounds, through the standard formatted output.
 #include "geo/coord_format.h"
 
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,19 +74,18 @@ CoordText compact_text(double degrees, const char *degree_format, char pos, char
 
 // Consumes a run of at least one character of `set` (like %[set]) and tells whether the
 // run holds a southern or western hemisphere letter.
-bool scan_run(const char **p, const char *set, bool *south_west)
+bool scan_run(TextScanner &s, const char *set, bool *south_west)
 {
-    const char *s = *p;
+    const char *start = s.p;
     bool sw = false;
-    while (*s && std::strchr(set, *s)) {
-        if (*s == 'S' || *s == 's' || *s == 'W' || *s == 'w')
+    while (!s.at_end() && *s.p && std::strchr(set, *s.p)) {
+        if (*s.p == 'S' || *s.p == 's' || *s.p == 'W' || *s.p == 'w')
             sw = true;
-        ++s;
+        ++s.p;
     }
-    if (s == *p)
+    if (s.p == start)
         return false;
     *south_west = sw;
-    *p = s;
     return true;
 }
 
@@ -96,26 +95,26 @@ bool scan_run(const char **p, const char *set, bool *south_west)
 // last run that matched decides the hemisphere.
 double parse_sexagesimal(CoordFormat form, const char *text)
 {
-    const char *p = text;
+    TextScanner s(text);
     int degrees = 0;
     bool minus = false;
     double minutes = 0.0, seconds = 0.0;
     bool sw = false;
     do {
-        if (!ScanInt(&p, &degrees, &minus) || !scan_run(&p, " \xB0", &sw))
+        if (!s.integer(degrees, &minus) || !scan_run(s, " \xB0", &sw))
             break;
         if (form == kCoordDms) {
             int whole = 0;
-            if (!ScanInt(&p, &whole))
+            if (!s.integer(whole))
                 break;
             minutes = whole;
-            if (!scan_run(&p, " '", &sw) || !ScanDouble(&p, &seconds))
+            if (!scan_run(s, " '", &sw) || !s.real(seconds))
                 break;
-            scan_run(&p, " \"NSWEnswe", &sw);
+            scan_run(s, " \"NSWEnswe", &sw);
         } else {
-            if (!ScanDouble(&p, &minutes))
+            if (!s.real(minutes))
                 break;
-            scan_run(&p, " 'NSWEnswe", &sw);
+            scan_run(s, " 'NSWEnswe", &sw);
         }
     } while (false);
     // The minus sign is kept even on zero degrees: "-0°30'" is half a degree south/west.
@@ -127,12 +126,12 @@ double parse_sexagesimal(CoordFormat form, const char *text)
 // it ("45.50431S", "45.5 W", "45.5°S").
 double parse_decimal(const char *text)
 {
-    const char *p = text;
+    TextScanner s(text);
     double v = 0.0;
-    if (!ScanDouble(&p, &v))
+    if (!s.real(v))
         return 0.0;
     bool sw = false;
-    scan_run(&p, " \xB0'\"NSWEnswe", &sw);
+    scan_run(s, " \xB0'\"NSWEnswe", &sw);
     return sw ? -v : v;
 }
 

@@ -133,13 +133,6 @@ const Datum kDatums[kDatumCount] = {
     {"Zanderij", 14, -265, 120, -358},
 };
 
-namespace {
-
-// The projections read this; start-up replaces it from the [Maps] "datum" preference.
-int current_datum = kDatumWgs84;
-
-}  // namespace
-
 int DatumIndexOrWgs84(int datum)
 {
     return datum >= 0 && datum < kDatumCount ? datum : kDatumWgs84;
@@ -161,22 +154,4 @@ void EllipsoidParameters(int ellipsoid, double *a, double *e2)
     const double f = 1.0 / el.invf;
     *a = el.a;
     *e2 = 2.0 * f - f * f;
-}
-
-int CurrentDatum()
-{
-    return current_datum;
-}
-
-int SelectDatum(int datum)
-{
-    current_datum = DatumIndexOrWgs84(datum);
-    return current_datum;
-}
-
-void CurrentEllipsoid(double *a, double *invf)
-{
-    const Ellipsoid &el = kEllipsoids[DatumEllipsoid(current_datum)];
-    *a = el.a;
-    *invf = el.invf;
 }

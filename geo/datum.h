@@ -1,4 +1,5 @@
-// Reference ellipsoids and geodetic datums, and the datum the projections work on.
+// Reference ellipsoids and geodetic datums. The datum in use is the caller's: the viewer
+// keeps it in its state, and the projections take its ellipsoid (geo/utm.h).
 #pragma once
 #include <cstdint>
 
@@ -32,14 +33,3 @@ void EllipsoidParameters(int ellipsoid, double *a, double *e2);
 // profile) become WGS 84. The preferences dialog shows its choice lists with these.
 int DatumIndexOrWgs84(int datum);
 int EllipsoidIndexOrWgs84(int ellipsoid);
-
-// The datum index the projections use. It starts as WGS 84 (100), the default of the
-// [Maps] "datum" preference that start-up passes to SelectDatum.
-int CurrentDatum();
-
-// Makes `datum` current and returns the index now in use (DatumIndexOrWgs84). Start-up
-// passes [Maps] "datum" (default 100) and the preferences dialog its choice on OK.
-int SelectDatum(int datum);
-
-// a and 1/f of the current datum's ellipsoid.
-void CurrentEllipsoid(double *a, double *invf);

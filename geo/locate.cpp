@@ -1,7 +1,6 @@
 #include "geo/locate.h"
 
 #include "geo/utm.h"
-#include "raster/map_library.h"
 
 #include <cstdio>
 
@@ -29,13 +28,13 @@ const char *LocateSecondLabel(CoordFormat form)
     return form == kCoordUtm ? "Northing:" : "Longitude:";
 }
 
-LocateFields LocateFieldTexts(CoordFormat form, double lat, double lon)
+LocateFields LocateFieldTexts(const GridEllipsoid &grid, CoordFormat form, double lat, double lon)
 {
     LocateFields f;
     if (form == kCoordUtm) {
         char zone[kUtmZoneTextSize + 8] = "";
         double e = 0, n = 0;
-        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
         char num[352];
         std::snprintf(num, sizeof num, "%.0f", e);
         f.first = num;
@@ -49,19 +48,19 @@ LocateFields LocateFieldTexts(CoordFormat form, double lat, double lon)
     return f;
 }
 
-void LocateParse(CoordFormat form, const char *first, const char *second, const char *zone,
+void LocateParse(const GridEllipsoid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon)
 {
     if (form == kCoordUtm) {
-        UtmTextToLatLon(zone, first, second, lat, lon);
+        UtmTextToLatLon(grid, zone, first, second, lat, lon);
         return;
     }
     *lat = ParseCoordinate(form, first ? first : "");
     *lon = ParseCoordinate(form, second ? second : "");
 }
 
-bool LocateOffView(int map_type, int x, int y, int w, int h)
+bool LocateOffView(bool any_position_in_view, int x, int y, int w, int h)
 {
-    if (map_type == MAP_VECTOR) return false;
+    if (any_position_in_view) return false;
     return x < 0 || y < 0 || x >= w || y >= h;
 }

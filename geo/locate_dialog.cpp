@@ -2,17 +2,18 @@
 // entries again; it is modal, so no map click can reach the calibration pick while it is up.
 #include "geo/locate_dialog.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/help_link.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "geo/distance.h"
 #include "geo/locate.h"
 #include "geo/readout.h"
 #include "mapview/mapview.h"
-#include "raster/calibrate_dialog.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
+#include "mapview/map_driver.h"
+#include "mapview/map_input.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -123,9 +124,9 @@ void UpdatePositionReadout()
         if (MeasurementRunning()) {
             const MeasureTextBuf m = MeasureText(pointer.press_x, pointer.press_y, pointer.pointer_x,
                                                  pointer.pointer_y, app.units, screen_to_latlon);
-            text = PositionReadout(app.coord_format, lat, lon, m.c_str());
+            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, m.c_str());
         } else {
-            text = PositionReadout(app.coord_format, lat, lon, nullptr);
+            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, nullptr);
         }
     }
     XmTextFieldSetString(app.text_1, text.text);
@@ -140,6 +141,7 @@ int LocateDialog(const char *title, double lat, double lon)
     }
     if (!dlg.shell) build();
     const CoordFormat form = app.coord_format;
+    const GridEllipsoid grid = GridEllipsoidOfDatum(app.datum);
     const bool utm = form == kCoordUtm;
     set_label(dlg.l0, LocatePrompt(form).c_str());
     set_label(dlg.l1, LocateFirstLabel(form));
@@ -153,7 +155,7 @@ int LocateDialog(const char *title, double lat, double lon)
         XtUnmanageChild(dlg.t3);
     }
     if (lat != 0 || lon != 0) {
-        const LocateFields f = LocateFieldTexts(form, lat, lon);
+        const LocateFields f = LocateFieldTexts(grid, form, lat, lon);
         XmTextFieldSetString(dlg.t1, const_cast<char *>(f.first.c_str()));
         XmTextFieldSetString(dlg.t2, const_cast<char *>(f.second.c_str()));
         if (utm) XmTextFieldSetString(dlg.t3, const_cast<char *>(f.zone.c_str()));
@@ -172,7 +174,7 @@ int LocateDialog(const char *title, double lat, double lon)
         char *t1 = XmTextFieldGetString(dlg.t1);
         char *t2 = XmTextFieldGetString(dlg.t2);
         char *t3 = XmTextFieldGetString(dlg.t3);
-        LocateParse(form, t1, t2, t3, &dlg.lat, &dlg.lon);
+        LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
         XtFree(t1);
         XtFree(t2);
         XtFree(t3);
@@ -201,7 +203,7 @@ void LocatePosition()
     latlon_to_screen(located.lat, located.lon, &x, &y);
     MapViewCenterOn(x, y);
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    if (LocateOffView(app.map_type, x, y, app.view_width, app.view_height)) {
+    if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) {
         error(kNotOnMapText, 0);
         return;
     }
@@ -213,6 +215,6 @@ void RedrawLocateMark()
     if (!located.shown || !map_calibrated()) return;
     int16_t x = 0, y = 0;
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    if (LocateOffView(app.map_type, x, y, app.view_width, app.view_height)) return;
+    if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) return;
     DrawCrossHair(x, y);
 }

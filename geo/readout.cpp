@@ -11,13 +11,14 @@ ReadoutText PixelReadout(int map_x, int map_y)
     return out;
 }
 
-ReadoutText PositionReadout(CoordFormat form, double lat, double lon, const char *measure)
+ReadoutText PositionReadout(const GridEllipsoid &grid, CoordFormat form, double lat, double lon,
+                            const char *measure)
 {
     ReadoutText out;
     if (form == kCoordUtm) {
         char zone[kUtmZoneTextSize + 8] = "";
         double e = 0, n = 0;
-        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
         if (measure)
             std::snprintf(out.text, sizeof out.text, "%.0fE %.0fN Zone: %s  %s", e, n, zone, measure);
         else

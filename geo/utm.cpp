@@ -1,10 +1,9 @@
 // The ellipsoidal power series of the Transverse Mercator projection (USGS manual form)
-// and the polar stereographic grid. The constants derived from the ellipsoid are kept
-// between calls and derived again whenever the current datum's ellipsoid changes.
+// and the polar stereographic grid, on the ellipsoid constants the caller derived once.
 #include "geo/utm.h"
 
 #include "geo/datum.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 
 #include <cctype>
 #include <cmath>
@@ -31,53 +30,25 @@ ArcSeries arc_series(double a, double e2)
 
 // M(phi) from phi and its sine and cosine: sin 4phi and sin 6phi follow from the double
 // angle, which saves three sine calls on every forward conversion.
-double arc(const ArcSeries &k, double phi, double s, double c)
+double arc(double c0, double c2, double c4, double c6, double phi, double s, double c)
 {
     if (phi == 0)
         return 0;
-    const double s2 = 2 * s * c, c2 = c * c - s * s;
-    const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
-    const double s6 = s4 * c2 + c4 * s2;
-    return k.c0 * phi - k.c2 * s2 + k.c4 * s4 - k.c6 * s6;
+    const double s2 = 2 * s * c, cs2 = c * c - s * s;
+    const double s4 = 2 * s2 * cs2, cs4 = cs2 * cs2 - s2 * s2;
+    const double s6 = s4 * cs2 + cs4 * s2;
+    return c0 * phi - c2 * s2 + c4 * s4 - c6 * s6;
 }
 
-struct Derived {
-    double a = 0, invf = 0;   // the ellipsoid these were derived from
-    double e2 = 0, e = 0, ep2 = 0;
-    ArcSeries m{};
-    double f2 = 0, f4 = 0, f6 = 0, f8 = 0;   // footpoint latitude series in e1
-    double ups_c = 0;   // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e))
-};
-
-const Derived &derived()
+double arc(const GridEllipsoid &g, double phi, double s, double c)
 {
-    static Derived d;
-    double a, invf;
-    CurrentEllipsoid(&a, &invf);
-    if (a == d.a && invf == d.invf)
-        return d;
-    const double f = 1 / invf;
-    d.a = a;
-    d.invf = invf;
-    d.e2 = 2 * f - f * f;
-    d.e = std::sqrt(d.e2);
-    d.ep2 = d.e2 / (1 - d.e2);
-    d.m = arc_series(a, d.e2);
-    const double r = std::sqrt(1 - d.e2);
-    const double e1 = (1 - r) / (1 + r);
-    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
-    d.f2 = 3 * e1 / 2 - 27 * e1_3 / 32;
-    d.f4 = 21 * e1_2 / 16 - 55 * e1_4 / 32;
-    d.f6 = 151 * e1_3 / 96;
-    d.f8 = 1097 * e1_4 / 512;
-    d.ups_c = std::sqrt(std::pow(1 + d.e, 1 + d.e) * std::pow(1 - d.e, 1 - d.e));
-    return d;
+    return arc(g.m0, g.m2, g.m4, g.m6, phi, s, c);
 }
 
-double arc_at(const Derived &d, double lat_deg)
+double arc_at(const GridEllipsoid &g, double lat_deg)
 {
     const double phi = lat_deg * kDegToRad;
-    return arc(d.m, phi, std::sin(phi), std::cos(phi));
+    return arc(g, phi, std::sin(phi), std::cos(phi));
 }
 
 bool southern_band(char letter)
@@ -102,17 +73,49 @@ void write_zone_text(char *zone, std::size_t size, int number, char letter)
 
 }  // namespace
 
-double MeridianArc(double phi, double a, double e2)
+GridEllipsoid MakeGridEllipsoid(double a, double invf)
 {
-    return arc(arc_series(a, e2), phi, std::sin(phi), std::cos(phi));
+    GridEllipsoid d;
+    const double f = 1 / invf;
+    d.a = a;
+    d.invf = invf;
+    d.e2 = 2 * f - f * f;
+    d.e = std::sqrt(d.e2);
+    d.ep2 = d.e2 / (1 - d.e2);
+    const ArcSeries m = arc_series(a, d.e2);
+    d.m0 = m.c0;
+    d.m2 = m.c2;
+    d.m4 = m.c4;
+    d.m6 = m.c6;
+    const double r = std::sqrt(1 - d.e2);
+    const double e1 = (1 - r) / (1 + r);
+    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
+    d.f2 = 3 * e1 / 2 - 27 * e1_3 / 32;
+    d.f4 = 21 * e1_2 / 16 - 55 * e1_4 / 32;
+    d.f6 = 151 * e1_3 / 96;
+    d.f8 = 1097 * e1_4 / 512;
+    d.ups_c = std::sqrt(std::pow(1 + d.e, 1 + d.e) * std::pow(1 - d.e, 1 - d.e));
+    return d;
 }
 
-void TmForward(double lat, double lon, double lat0, double lon0, double k0, double *x, double *y)
+GridEllipsoid GridEllipsoidOfDatum(int datum)
 {
-    const Derived &d = derived();
+    const Ellipsoid &el = kEllipsoids[DatumEllipsoid(datum)];
+    return MakeGridEllipsoid(el.a, el.invf);
+}
+
+double MeridianArc(double phi, double a, double e2)
+{
+    const ArcSeries m = arc_series(a, e2);
+    return arc(m.c0, m.c2, m.c4, m.c6, phi, std::sin(phi), std::cos(phi));
+}
+
+void TmForward(const GridEllipsoid &d, double lat, double lon, double lat0, double lon0, double k0,
+               double *x, double *y)
+{
     const double phi = lat * kDegToRad;
     const double s = std::sin(phi), c = std::cos(phi);
-    const double M = arc(d.m, phi, s, c);
+    const double M = arc(d, phi, s, c);
     const double M0 = lat0 == 0 ? 0 : arc_at(d, lat0);
     const double N = d.a / std::sqrt(1 - d.e2 * s * s);
     const double tn = s / c;
@@ -128,11 +131,11 @@ void TmForward(double lat, double lon, double lat0, double lon0, double k0, doub
                                 A2 * (61 - 58 * T + T * T + 600 * C - 330 * d.ep2) / 720)));
 }
 
-void TmInverse(double x, double y, double lat0, double lon0, double k0, double *lat, double *lon)
+void TmInverse(const GridEllipsoid &d, double x, double y, double lat0, double lon0, double k0,
+               double *lat, double *lon)
 {
-    const Derived &d = derived();
     const double M = (lat0 == 0 ? 0 : arc_at(d, lat0)) + y / k0;
-    const double mu = M / d.m.c0;
+    const double mu = M / d.m0;
     const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
     const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
     const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
@@ -170,13 +173,13 @@ char UtmBandLetter(double lat)
     return letters[static_cast<int>(k)];
 }
 
-void LatLonToUtm(double lat, double lon, char *zone, std::size_t zone_size, double *easting,
-                 double *northing)
+void LatLonToUtm(const GridEllipsoid &g, double lat, double lon, char *zone, std::size_t zone_size,
+                 double *easting, double *northing)
 {
     if (!(lat >= -80 && lat <= 84) || !std::isfinite(lon)) {
         const char letter = lat > 0 ? (lon >= 0 ? 'Z' : 'Y') : (lon >= 0 ? 'B' : 'A');
         write_zone_text(zone, zone_size, 0, letter);
-        UpsForward(lat, lon, easting, northing);
+        UpsForward(g, lat, lon, easting, northing);
         return;
     }
     // Longitudes beyond the date line belong to the zone of the same meridian; exactly
@@ -187,14 +190,13 @@ void LatLonToUtm(double lat, double lon, char *zone, std::size_t zone_size, doub
     const int number = static_cast<int>(cm + 183) / 6;
     write_zone_text(zone, zone_size, number, UtmBandLetter(lat));
     double x, y;
-    TmForward(lat, lon, 0, cm, kUtmScale, &x, &y);
+    TmForward(g, lat, lon, 0, cm, kUtmScale, &x, &y);
     *easting = x + kUtmFalseEasting;
     *northing = lat >= 0 ? y : y + kUtmFalseNorthingSouth;
 }
 
-void UpsForward(double lat, double lon, double *easting, double *northing)
+void UpsForward(const GridEllipsoid &d, double lat, double lon, double *easting, double *northing)
 {
-    const Derived &d = derived();
     const double phi = std::fabs(lat) * kDegToRad;
     const double lam = lon * kDegToRad;
     const double es = d.e * std::sin(phi);
@@ -204,9 +206,9 @@ void UpsForward(double lat, double lon, double *easting, double *northing)
     *northing = lat > 0 ? kUpsFalseOrigin - rho * std::cos(lam) : kUpsFalseOrigin + rho * std::cos(lam);
 }
 
-void UpsInverse(double easting, double northing, double *lat, double *lon, bool south)
+void UpsInverse(const GridEllipsoid &d, double easting, double northing, double *lat, double *lon,
+                bool south)
 {
-    const Derived &d = derived();
     const double x = easting - kUpsFalseOrigin, y = northing - kUpsFalseOrigin;
     const double rho = std::sqrt(x * x + y * y);
     const double t = rho * d.ups_c / (2 * d.a * kUpsScale);
@@ -234,26 +236,24 @@ void UpsInverse(double easting, double northing, double *lat, double *lon, bool 
     *lon = lam;
 }
 
-void UtmTextToLatLon(const char *zone, const char *easting, const char *northing, double *lat,
-                     double *lon)
+void UtmTextToLatLon(const GridEllipsoid &g, const char *zone, const char *easting,
+                     const char *northing, double *lat, double *lon)
 {
     int number = 0;
-    const char *p = zone ? zone : "";
-    ScanInt(&p, &number);
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    const char letter = *p;
+    TextScanner z(zone ? zone : "");
+    z.integer(number);
+    while (z.literal(' ') || z.literal('\t')) {
+    }
+    const char letter = z.peek();
     double e = 0, n = 0;
-    const char *pe = easting ? easting : "";
-    const char *pn = northing ? northing : "";
-    ScanDouble(&pe, &e);
-    ScanDouble(&pn, &n);
+    TextScanner(easting ? easting : "").real(e);
+    TextScanner(northing ? northing : "").real(n);
     if (number == 0) {
         const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-        UpsInverse(e, n, lat, lon, up == 'A' || up == 'B');
+        UpsInverse(g, e, n, lat, lon, up == 'A' || up == 'B');
         return;
     }
     if (southern_band(letter))
         n -= kUtmFalseNorthingSouth;
-    TmInverse(e - kUtmFalseEasting, n, 0, 6.0 * number - 183, kUtmScale, lat, lon);
+    TmInverse(g, e - kUtmFalseEasting, n, 0, 6.0 * number - 183, kUtmScale, lat, lon);
 }

@@ -3,14 +3,15 @@
 // uses MSG_NOSIGNAL).
 #include "gps/gps_client.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/toolbar.h"
+#include "shell/app_state.h"
+#include "shell/lifecycle.h"
+#include "shell/messages.h"
+#include "shell/tool_help.h"
 #include "gps/gps_connect.h"
 #include "gps/gps_link.h"
 #include "gps/tracking.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -58,10 +59,8 @@ int OpenTcpConnection(const char *host, const char *port)
 
 int GpsConnect()
 {
-    char setting[128];
-    PROFILE_ReadString("Servers", "server1", "", setting, sizeof setting,
-                       app.profile_path.c_str());
-    if (setting[0] == '\0') {
+    const std::string setting = ReadSetting(settings::kServer1, app.profile_path.c_str());
+    if (setting.empty()) {
         error("You have not choosen a Server!\nGo to Edit/Preferences/GPS and\nselect a Server.", 0);
         return -2;
     }
@@ -109,7 +108,7 @@ void GpsPoll(XtPointer, XtIntervalId *)
         connection_lost("Can't send the request to the GPS server ", errno);
         return;
     }
-    log_poll();
+    RunPollTickHooks();
     UpdatePositionMarker();
 }
 

@@ -2,7 +2,7 @@
 // formatting for the server.
 #include "gps/gps_protocol.h"
 
-#include "gps/field_scanner.h"
+#include "base/text_scanner.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,10 +13,10 @@ GpsFix gps_fix;
 
 namespace {
 
-void parse_date_piece(GpsFix &fix, FieldScanner c, std::time_t now)
+void parse_date_piece(GpsFix &fix, TextScanner c, std::time_t now)
 {
     // The two tokens exactly as sent.
-    FieldScanner t = c;
+    TextScanner t = c;
     if (t.token(fix.dateText, sizeof fix.dateText))
         t.token(fix.timeText, sizeof fix.timeText);
 
@@ -25,17 +25,17 @@ void parse_date_piece(GpsFix &fix, FieldScanner c, std::time_t now)
     if (!gmtime_r(&now, &tm))
         return;
     int value = 0;
-    bool ok = c.integer(value);
+    bool ok = c.record_field(value);
     if (ok) tm.tm_mon = value - 1;
-    ok = ok && c.literal('/') && c.integer(value);
+    ok = ok && c.literal('/') && c.record_field(value);
     if (ok) tm.tm_mday = value;
-    ok = ok && c.literal('/') && c.integer(value);
+    ok = ok && c.literal('/') && c.record_field(value);
     if (ok) tm.tm_year = value - 1900;
-    ok = ok && c.integer(value);
+    ok = ok && c.record_field(value);
     if (ok) tm.tm_hour = value;
-    ok = ok && c.literal(':') && c.integer(value);
+    ok = ok && c.literal(':') && c.record_field(value);
     if (ok) tm.tm_min = value;
-    ok = ok && c.literal(':') && c.integer(value);
+    ok = ok && c.literal(':') && c.record_field(value);
     if (ok) tm.tm_sec = value;
     tm.tm_isdst = 0;
     fix.time = timegm(&tm);
@@ -45,16 +45,16 @@ void parse_piece(GpsFix &fix, const char *begin, const char *end, std::time_t no
 {
     if (end - begin < 2 || begin[1] != '=')
         return;
-    FieldScanner c(begin + 2, end);
+    TextScanner c(begin + 2, end);
     int i = 0;
     double a = 0.0, b = 0.0;
     switch (begin[0]) {
     case 'S':
-        if (c.integer(i))
+        if (c.record_field(i))
             fix.status = i;
         break;
     case 'M':
-        if (c.integer(i))
+        if (c.record_field(i))
             fix.mode = i;
         break;
     case 'P':

@@ -1,12 +1,13 @@
 #include "gps/instruments.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "geo/coord_format.h"
 #include "geo/utm.h"
 #include "gps/gps_display.h"
 #include "gps/instrument_geometry.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/DialogS.h>
@@ -22,7 +23,7 @@ struct Window_ {
     const char *shell_name;
     const char *area_name;
     int width, height;
-    const char *layout_key;
+    const SettingKey *layout;
     bool analog;
     void (*draw)();
     Widget shell = nullptr;
@@ -35,10 +36,10 @@ enum { kDigital, kAnalog, kLatLon, kUtm, kWindows };
 void expose_cb(Widget, XtPointer client, XtPointer);
 
 Window_ windows[kWindows] = {
-    {"speedo", "sdraw", 120, 40, "digispeed", false, DrawDigitalSpeed},
-    {"speeda", "draw", 162, 162, "speedometer", true, DrawAnalogSpeed},
-    {"position", "pdraw", 240, 80, "digiposition", false, DrawPositionWindows},
-    {"utmposition", "updraw", 240, 80, "utmdigipos", false, DrawPositionWindows},
+    {"speedo", "sdraw", 120, 40, &settings::kLayoutDigispeed, false, DrawDigitalSpeed},
+    {"speeda", "draw", 162, 162, &settings::kLayoutSpeedometer, true, DrawAnalogSpeed},
+    {"position", "pdraw", 240, 80, &settings::kLayoutDigiposition, false, DrawPositionWindows},
+    {"utmposition", "updraw", 240, 80, &settings::kLayoutUtmdigipos, false, DrawPositionWindows},
 };
 
 // The analog dial: its image, full scale, the eraser that paints with the image, and where
@@ -92,11 +93,9 @@ void initial_position(const Window_ &w, int *x, int *y)
     DefaultInstrumentPosition(w.analog, mx, my, mw, mh, x, y);
     char text[64];
     std::snprintf(text, sizeof text, "+%d+%d", *x, *y);
-    char stored[64];
-    PROFILE_ReadString("Layout", w.layout_key, text, stored, sizeof stored,
-                       app.profile_path.c_str());
+    const std::string stored = ReadSetting(*w.layout, text, app.profile_path.c_str());
     int px = 0, py = 0;
-    if (std::sscanf(stored, "+%d+%d", &px, &py) == 2) {
+    if (std::sscanf(stored.c_str(), "+%d+%d", &px, &py) == 2) {
         *x = px;
         *y = py;
     }
@@ -120,7 +119,7 @@ void create(Window_ &w)
     w.gc = XCreateGC(dpy, RootWindowOfScreen(XtScreen(w.area)), 0, nullptr);
     XSetForeground(dpy, w.gc, BlackPixelOfScreen(XtScreen(w.area)));
     if (w.analog) {
-        const int max = PROFILE_ReadInt("General", "analog_max", 100, app.profile_path.c_str());
+        const int max = ReadSettingInt(settings::kAnalogMax, app.profile_path.c_str());
         dial.full = AnalogFullScale(max);
         dial.image = max == 200 ? images.speedo200 : max == 1000 ? images.speedo999
                                                                   : images.speedo100;
@@ -225,7 +224,7 @@ void DrawPositionWindows()
         clear(utm);
         char zone[kUtmZoneTextSize] = "";
         double e = 0, n = 0;
-        LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(GridEllipsoidOfDatum(app.datum), lat, lon, zone, sizeof zone, &e, &n);
         char text[64];
         std::snprintf(text, sizeof text, "%.0lfE", e);
         draw_right(utm, app.big_font, 236, 35, text);
@@ -242,6 +241,6 @@ void SaveInstrumentLayout()
         XtVaGetValues(w.shell, XmNx, &x, XmNy, &y, nullptr);
         char text[64];
         std::snprintf(text, sizeof text, "+%d+%d", x, y);
-        PROFILE_WriteString("Layout", w.layout_key, text, app.profile_path.c_str());
+        WriteSetting(*w.layout, text, app.profile_path.c_str());
     }
 }

@@ -1,6 +1,6 @@
 #include "gps/monitor.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "geo/coord_format.h"
 #include "gps/gps_display.h"
 #include "gps/tracking.h"

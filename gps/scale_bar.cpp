@@ -1,8 +1,8 @@
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "geo/distance.h"
 #include "gps/instrument_geometry.h"
 #include "gps/instruments.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 #include <cmath>
 #include <cstdio>

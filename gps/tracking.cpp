@@ -1,16 +1,18 @@
 #include "gps/tracking.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/hook_list.h"
+#include "shell/lifecycle.h"
+#include "shell/messages.h"
 #include "gps/gps_client.h"
 #include "gps/gps_display.h"
 #include "gps/instruments.h"
 #include "gps/monitor.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
+#include "mapview/overlays.h"
 
 #include <cstdint>
 
@@ -79,9 +81,7 @@ void Heartbeat(XtPointer, XtIntervalId *)
     arm_watchdog();
     arm_heartbeat();
     UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
-    UpdateGpsMonitor();
-    UpdateInstruments();
-    nav_update();
+    RunHeartbeatHooks();
     ClearGpsDisplayChanges(gps_display);
 }
 
@@ -136,9 +136,19 @@ void StartTracking()
     marker.drawn = false;
 }
 
+namespace {
+HookList<void (*)()> &stop_hooks()
+{
+    static HookList<void (*)()> list;
+    return list;
+}
+}  // namespace
+
+void OnTrackingStopped(int order, void (*fn)()) { stop_hooks().add(order, fn); }
+
 void StopTrackingSteps()
 {
-    log_stop();
+    stop_hooks().run();
     GpsDisconnect();
     erase_marker();
 }

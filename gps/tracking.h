@@ -17,5 +17,8 @@ void ToggleTracking();
 // What StopTracking does once it knows a connection is there: recording stopped, the
 // connection closed, the marker taken off the map. Also used when the server goes away.
 void StopTrackingSteps();
+// Work of other subsystems when tracking stops, before the connection closes (a recording
+// track log stops).
+void OnTrackingStopped(int order, void (*fn)());
 
 bool NavigationFixValid();

@@ -1,9 +1,10 @@
 // Drawing services for the overlay owners: symbols, marks, highlight and route lines,
 // the cross-hair, and the erase of any polyline from the map pixmap.
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 #include "resources/builtin_images.h"
 
 namespace {
@@ -115,8 +116,8 @@ void DrawRouteLine(Widget w, XPoint *points, int n, int draw)
         return;
     }
     static const char *const kRouteColours[] = {"None", "Black", "White", "Red", "Green", "Blue"};
-    int index = PROFILE_ReadInt("Routes", "color", 2, app.profile_path.c_str());
-    if (index < 0 || index > 5) index = 2;
+    int index = ReadSettingInt(settings::kRouteColor, app.profile_path.c_str());
+    if (index < 0 || index > 5) index = SettingDefaultInt(settings::kRouteColor);
     stroke_style(dpy, gc, 2, CapRound, JoinRound);
     XSetFillStyle(dpy, gc, FillSolid);
     if (index != 0) {

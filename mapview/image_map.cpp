@@ -1,15 +1,17 @@
 // Image maps: one XPM picture ("%s.xpm", else "%s.xpm.gz") held whole in the pixmap and
 // scrolled by the origin. They have no zoom.
-#include "app/app_state.h"
-#include "app/bell.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
-#include "mapview/owner_hooks.h"
+#include "mapview/georef_view.h"
+#include "shell/lifecycle.h"
 
 #include <X11/xpm.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -25,22 +27,40 @@ struct GzCloser {
 // Reads a picture file whole, gzip-compressed or plain (zlib passes plain files through);
 // false when it cannot be read or is too large. Reading it here, rather than by name in the
 // XPM library, keeps that library from starting an outside decompressor.
-bool read_picture_file(const std::string &path, std::string &out)
+// Why the last picture did not load, for the message.
+struct LoadProblem {
+    std::string text;
+    int err = 0;
+};
+
+bool read_picture_file(const std::string &path, std::string &out, LoadProblem &why)
 {
+    errno = 0;
     std::unique_ptr<gzFile_s, GzCloser> f(gzopen(path.c_str(), "rb"));
-    if (!f) return false;
+    if (!f) {
+        why = {"Can't read the map picture\n" + path, errno ? errno : ENOENT};
+        return false;
+    }
     out.clear();
     char buf[65536];
     for (;;) {
         const int n = gzread(f.get(), buf, sizeof buf);
-        if (n < 0) return false;
+        if (n < 0) {
+            why = {"Can't read the map picture\n" + path, errno};
+            return false;
+        }
         if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > kMaxXpmBytes) return false;
+        if (out.size() + static_cast<std::size_t>(n) > kMaxXpmBytes) {
+            why = {"The map picture is larger than 256 MiB:\n" + path, 0};
+            return false;
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     int err = Z_OK;
     gzerror(f.get(), &err);
-    return err == Z_OK || err == Z_STREAM_END;
+    if (err == Z_OK || err == Z_STREAM_END) return true;
+    why = {"The map picture is damaged (its compression is broken):\n" + path, 0};
+    return false;
 }
 
 XpmAttributes xpm_attributes(Screen *screen)
@@ -56,27 +76,37 @@ XpmAttributes xpm_attributes(Screen *screen)
 }
 
 // Loads "<mapdir>/<line2>.xpm", else the ".xpm.gz" beside it, into a pixmap.
-bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsigned &height)
+bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsigned &height,
+                  LoadProblem &why)
 {
     Display *dpy = XtDisplay(app.draw_w);
     Screen *screen = XtScreen(app.draw_w);
     const Window root = RootWindowOfScreen(screen);
     const std::string base = app.mapdir + "/" + map.line2 + ".xpm";
 
-    auto load = [&](const std::string &path) {
+    auto load = [&](const std::string &path, LoadProblem &problem) {
         std::string text;
-        if (!read_picture_file(path, text)) return false;
+        if (!read_picture_file(path, text, problem)) return false;
         XpmAttributes a = xpm_attributes(screen);
-        const bool ok =
-            XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a) >= 0;
+        const int status = XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a);
+        const bool ok = status >= 0;
         if (ok) {
             width = a.width;
             height = a.height;
+        } else {
+            problem = {std::string(status == XpmNoMemory ? "Not enough memory for the map picture\n"
+                                                         : "The map picture is no XPM picture:\n") +
+                           path,
+                       0};
         }
         XpmFreeAttributes(&a);
         return ok;
     };
-    return load(base) || load(base + ".gz");
+    LoadProblem plain, packed;
+    if (load(base, plain) || load(base + ".gz", packed)) return true;
+    // Report the file that is there; when neither is, the plain name.
+    why = plain.err == ENOENT && packed.err != ENOENT ? packed : plain;
+    return false;
 }
 
 bool image_open(CurrentMap &map)
@@ -84,8 +114,9 @@ bool image_open(CurrentMap &map)
     if (!app.draw_w) return false;
     Pixmap pm = None;
     unsigned w = 0, h = 0;
-    if (!load_picture(map, pm, w, h)) {
-        Bell();
+    LoadProblem why;
+    if (!load_picture(map, pm, w, h, why)) {
+        error(why.text.c_str(), why.err);
         return false;
     }
     if (map.pixmap != None) XFreePixmap(XtDisplay(app.draw_w), map.pixmap);
@@ -100,20 +131,15 @@ bool image_open(CurrentMap &map)
 void image_show() { CopyViewRect(0, 0, app.view_width, app.view_height); }
 void image_redraw() { MapViewRefresh(1); }
 
+const MapDriver image_map_driver = {
+    .name = "image",
+    .whole_image_pixmap = true,
+    .origin_view = true,
+    .open = image_open,
+    .show = image_show,
+    .redraw = image_redraw,
+};
+
 }  // namespace
 
-const MapDriver image_map_driver = {
-    "image",
-    /*whole_image_pixmap=*/true,
-    /*origin_view=*/true,
-    image_open,
-    image_show,
-    /*draw=*/nullptr,
-    image_redraw,
-    /*view_grown=*/nullptr,
-    /*pan=*/nullptr,
-    /*zoom_to_rect=*/nullptr,
-    Bell,
-    Bell,
-    Bell,
-};
+ZARN_REGISTRATION(image_map_registration) { RegisterMapDriver(MAP_IMAGE, &image_map_driver); }

@@ -1,22 +1,68 @@
-// Dispatch on the current map type, and opening a map through its driver.
+// The driver registry, and opening a map through its driver.
 #include "mapview/map_driver.h"
 
-#include "app/app_state.h"
-#include "app/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
-#include "mapview/zoom_commands.h"
+#include "raster/map_library.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/mode.h"
 
 #include <Xm/Xm.h>
+#include <array>
 
-const MapDriver &CurrentMapDriver()
+namespace {
+
+bool refuse_open(CurrentMap &) { Bell(); return false; }
+
+// The one answer for a map type whose owner is not built.
+const MapDriver &missing_driver()
 {
-    switch (app.map_type) {
-    case MAP_GEOTIFF: return geotiff_map_driver;
-    case MAP_BSB: return bsb_map_driver;
-    case MAP_VECTOR: return vector_map_driver;
-    default: return image_map_driver;
+    static const MapDriver table = [] {
+        MapDriver d;
+        d.name = "none";
+        d.can_calibrate = false;
+        d.open = refuse_open;
+        return d;
+    }();
+    return table;
+}
+
+std::array<const MapDriver *, kMapTypeCount> &drivers()
+{
+    static std::array<const MapDriver *, kMapTypeCount> table{};
+    return table;
+}
+
+}  // namespace
+
+void RegisterMapDriver(int16_t type, const MapDriver *driver)
+{
+    if (type >= 0 && type < kMapTypeCount) drivers()[static_cast<size_t>(type)] = driver;
+}
+
+const MapDriver &MapDriverFor(int16_t type)
+{
+    if (type < 0 || type >= kMapTypeCount) type = MAP_IMAGE;
+    const MapDriver *d = drivers()[static_cast<size_t>(type)];
+    return d ? *d : missing_driver();
+}
+
+const MapDriver &CurrentMapDriver() { return MapDriverFor(app.map_type); }
+
+int16_t MapTypeForDescription(CurrentMap &map)
+{
+    for (int16_t t = kMapTypeCount - 1; t > MAP_IMAGE; --t) {
+        const MapDriver *d = drivers()[static_cast<size_t>(t)];
+        if (!d || !d->takes_description) continue;
+        const int answer = d->takes_description(map);
+        if (answer == kTakes) return t;
+        if (answer == kRefuses) return -1;
     }
+    // The map library's reading of the description: vector without a picture, else image.
+    MapDescription d;
+    d.line2 = map.line2;
+    return description_map_type(d);
 }
 
 void MapViewOpen(CurrentMap &map)
@@ -30,13 +76,17 @@ void MapViewOpen(CurrentMap &map)
         app.view_height = h;
     }
     const MapDriver &drv = CurrentMapDriver();
-    if (drv.open(map)) {
+    if (drv.open && drv.open(map)) {
         note_map_history(map.file.c_str(), app.profile_path.c_str());
         if (drv.show) drv.show();
     }
     SetViewCursor(0);
 }
 
-void MapZoomIn() { CurrentMapDriver().zoom_in(); }
-void MapZoomOut() { CurrentMapDriver().zoom_out(); }
-void MapZoomOut4() { CurrentMapDriver().zoom_out4(); }
+namespace {
+void zoom_or_bell(void (*op)()) { op ? op() : Bell(); }
+}  // namespace
+
+void MapZoomIn() { zoom_or_bell(CurrentMapDriver().zoom_in); }
+void MapZoomOut() { zoom_or_bell(CurrentMapDriver().zoom_out); }
+void MapZoomOut4() { zoom_or_bell(CurrentMapDriver().zoom_out4); }

@@ -1,46 +1,83 @@
-// One table of operations per map type. The view and the commands go through the current
-// type's table and never look at the type themselves.
+// One table of operations per map type, registered by the subsystem that owns the type.
+// The view, the commands and every other subsystem go through the current map's table and
+// never look at the type themselves.
 #pragma once
 #include <cstdint>
+#include <string>
 
-#include "raster/map_library.h"  // the map type values
+#include "mapview/map_types.h"
 
 struct CurrentMap;
+struct PrintJob;
+
+// Answers of MapDriver::takes_description.
+enum : int { kNotMine = 0, kTakes = 1, kRefuses = -1 };
 
 struct MapDriver {
-    const char *name;
+    const char *name = "";
     // The pixmap holds the whole image at full resolution and the view shows it from the
     // origin (image maps); otherwise the pixmap has the view's size.
-    bool whole_image_pixmap;
+    bool whole_image_pixmap = false;
     // The view's origin and zoom place the map (raster maps); otherwise the driver keeps its
-    // own view and pans itself (vector maps).
-    bool origin_view;
+    // own view and pans itself, and any position can be brought into view (vector maps).
+    bool origin_view = true;
+    // The Calibrate Map dialog can calibrate it, and whether the two points are then written
+    // into the map's description file (a chart has none: its REF points are its own).
+    bool can_calibrate = true;
+    bool calibration_in_description = true;
+
+    // Opening. A type whose maps are files of their own (a chart panel) opens the map name
+    // itself: the name may be rewritten to the form the history keeps, and the title comes
+    // back. False when it cannot be read (errno tells why when a system call failed).
+    bool (*open_named)(std::string &name, std::string &title) = nullptr;
+    // A type whose maps come with a description: whether this description is one of its maps
+    // (kTakes), is not (kNotMine), or is but cannot be opened (kRefuses: the reason was shown,
+    // and no other type tries it). It may load the map's data here.
+    int (*takes_description)(CurrentMap &map) = nullptr;
     // Reads calibration, loads and prepares the map; false when nothing can be shown (the
     // failure was reported), and the map is then not entered into the history.
-    bool (*open)(CurrentMap &map);
+    bool (*open)(CurrentMap &map) = nullptr;
+    // The next map is about to open: let go of what this one holds. Null: nothing held.
+    void (*close)() = nullptr;
+
     // First drawing after a successful open.
-    void (*show)();
+    void (*show)() = nullptr;
     // Renders at the current origin and zoom, then MapViewRefresh(warp). Null: the view
     // copies the pixmap itself.
-    void (*draw)(int warp);
+    void (*draw)(int warp) = nullptr;
     // After a pan of the origin.
-    void (*redraw)();
+    void (*redraw)() = nullptr;
     // The window grew beyond the last view size. Null: nothing to do.
-    void (*view_grown)();
+    void (*view_grown)() = nullptr;
     // Driver-kept views only: centre on a view pixel.
-    void (*pan)(int x, int y);
+    void (*pan)(int x, int y) = nullptr;
     // A pointer rectangle (view pixels). Null: the map does not zoom to a rectangle.
-    void (*zoom_to_rect)(int x1, int y1, int x2, int y2);
-    void (*zoom_in)();
-    void (*zoom_out)();
-    void (*zoom_out4)();
+    void (*zoom_to_rect)(int x1, int y1, int x2, int y2) = nullptr;
+    // Null: the command rings the bell.
+    void (*zoom_in)() = nullptr;
+    void (*zoom_out)() = nullptr;
+    void (*zoom_out4)() = nullptr;
+
+    // Conversions between positions and view pixels. Null: the linear calibration of the
+    // description's two points (image and GeoTIFF maps).
+    void (*to_view)(double lat, double lon, int32_t *vx, int32_t *vy) = nullptr;
+    void (*to_latlon)(int vx, int vy, double *lat, double *lon) = nullptr;
+
+    // Prints the visible map into the job. Null: the map cannot be printed (the bell).
+    bool (*print)(PrintJob &job) = nullptr;
 };
 
-// Tables of the four types; each type's owner defines its own.
-extern const MapDriver image_map_driver;
-extern const MapDriver geotiff_map_driver;
-extern const MapDriver bsb_map_driver;
-extern const MapDriver vector_map_driver;
+// The owner of a map type installs its table (from a static registration block).
+void RegisterMapDriver(int16_t type, const MapDriver *driver);
 
-// The table of app.map_type; any unknown type is treated as an image map.
+// The table of a type; a type nobody registered gets a table whose every command rings the
+// bell and whose maps never open.
+const MapDriver &MapDriverFor(int16_t type);
+
+// The table of app.map_type.
 const MapDriver &CurrentMapDriver();
+
+// The type the description of `map` gives: the first registered type, from the highest
+// number down, that takes it; else the map library's reading of the description. -1 when a
+// type refused it (its reason was shown).
+int16_t MapTypeForDescription(CurrentMap &map);

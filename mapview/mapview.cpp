@@ -1,12 +1,12 @@
 // Map view: GCs, refresh, expose, resize, panning and rectangle zoom.
 #include "mapview/mapview.h"
 
-#include "app/app_state.h"
-#include "app/later_hooks.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
-#include "mapview/owner_hooks.h"
+#include "mapview/overlays.h"
+#include "shell/hook_list.h"
 #include "mapview/view_geometry.h"
 
 #include <Xm/DrawingA.h>
@@ -126,19 +126,46 @@ void MapViewCreate(Widget draw_w)
     app.view_height = h;
 }
 
-void MapViewDrawOverlays()
+namespace {
+HookList<void (*)()> &overlays()
 {
-    RedrawPositionMarker();
-    objects_draw();
-    RedrawLocateMark();
+    static HookList<void (*)()> list;
+    return list;
 }
+}  // namespace
+
+void AddOverlay(int order, void (*redraw)()) { overlays().add(order, redraw); }
+
+void MapViewDrawOverlays() { overlays().run(); }
+
+void RedrawOverlay(int order) { overlays().run_order(order); }
+
+namespace {
+
+// Set while a click in the view re-centres it: only then does the pointer follow the map.
+bool click_recentre = false;
+
+// Whether the pointer is over the view now (a re-centre never moves a pointer that the user
+// has taken elsewhere).
+bool pointer_in_view()
+{
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(view_display(), XtWindow(app.draw_w), &root, &child, &rx, &ry, &wx, &wy,
+                       &mask))
+        return false;
+    return wx >= 0 && wy >= 0 && wx < app.view_width && wy < app.view_height;
+}
+
+}  // namespace
 
 void MapViewRefresh(int warp)
 {
     if (!view_ready()) return;
     const MapDriver &drv = CurrentMapDriver();
     CopyViewRect(0, 0, app.view_width, app.view_height);
-    if (warp && drv.origin_view) {
+    if (warp && click_recentre && drv.origin_view && pointer_in_view()) {
         int dx = app.saved_origin_x - app.origin_x;
         int dy = app.saved_origin_y - app.origin_y;
         if (!drv.whole_image_pixmap && app.zoom > 0) {
@@ -148,7 +175,6 @@ void MapViewRefresh(int warp)
         if (dx || dy) XWarpPointer(view_display(), None, None, 0, 0, 0, 0, dx, dy);
     }
     MapViewDrawOverlays();
-    DrawScaleBarIfCalibrated();
 }
 
 void MapViewExpose(Widget, XtPointer, XtPointer call)
@@ -186,6 +212,13 @@ void MapViewCenterOn(int x, int y)
         if (drv.redraw) drv.redraw();
     }
     SetViewCursor(0);
+}
+
+void MapViewCenterOnClick(int x, int y)
+{
+    click_recentre = true;
+    MapViewCenterOn(x, y);
+    click_recentre = false;
 }
 
 void MapViewZoomToRect(int x1, int y1, int x2, int y2)

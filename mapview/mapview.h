@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "mapview/view_geometry.h"
+#include "mapview/overlays.h"
+#include "shell/colours.h"
 
 struct CurrentMap;
 
@@ -14,16 +16,17 @@ void MapViewCreate(Widget draw_w);
 
 // Opens the map through its type's driver and shows it.
 void MapViewOpen(CurrentMap &map);
-// Copies the pixmap to the window and draws the overlays; warp moves the pointer with a pan.
+// Copies the pixmap to the window and draws the overlays; warp moves the pointer with a pan
+// that a click in the view asked for (MapViewCenterOnClick), while the pointer is over it.
 void MapViewRefresh(int warp);
 void MapViewExpose(Widget w, XtPointer client, XtPointer call);
 void MapViewResize(Widget w, XtPointer client, XtPointer call);
-// Pans so that view pixel (x, y) becomes the centre.
+// Pans so that view pixel (x, y) becomes the centre; the pointer stays where it is.
 void MapViewCenterOn(int x, int y);
+// The same for a click at (x, y): the pointer follows the map to stay on the clicked point.
+void MapViewCenterOnClick(int x, int y);
 // Raster maps: zoom and origin that show the rectangle (view pixels).
 void MapViewZoomToRect(int x1, int y1, int x2, int y2);
-// GPS marker, objects and locate cross-hair, in this order (after a repaint).
-void MapViewDrawOverlays();
 
 // Rubber bands.
 void DrawRubberRect(Widget w, int x1, int y1, int x2, int y2);
@@ -42,9 +45,6 @@ void DrawHighlightLine(Widget w, XPoint *points, int n);
 void DrawRouteLine(Widget w, XPoint *points, int n, int draw);
 void DrawCrossHair(int x, int y);
 
-Pixel LookupColorPixel(Widget w, const char *name);
-void SetGCColor(GC gc, const char *name);
-void SetGCFont(GC gc, Font font);
 
 // The GCs (valid after MapViewCreate).
 struct MapViewGCs {

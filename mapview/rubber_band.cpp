@@ -1,6 +1,6 @@
 // Rubber-band rectangle (rectangle zoom) and line (measuring, drawing, routes). Both are drawn
 // on the window and erased from the map pixmap.
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "resources/builtin_images.h"

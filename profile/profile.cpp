@@ -1,7 +1,7 @@
 // Profile store: see profile.h. The whole file is held in memory as sections of entries in
 // file order, so a load and save keeps every line, recognised or not.
 #include "profile/profile.h"
-#include "profile/replace_file.h"
+#include "base/replace_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,13 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 const char *const PROFILE_BoolText[2] = {"off", "on"};
@@ -215,101 +212,6 @@ std::string serialise()
     return out;
 }
 
-// Closes a descriptor and removes a temporary file unless released.
-struct TempFile {
-    std::string path;
-    int fd = -1;
-    bool keep = false;
-    ~TempFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!keep && !path.empty())
-            ::unlink(path.c_str());
-    }
-};
-
-bool write_all(int fd, const std::string &bytes)
-{
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-std::string dir_of(const std::string &path)
-{
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes bytes to `path` through a temporary file in the same directory, renamed over it.
-bool replace_file(const std::string &path, const std::string &bytes)
-{
-    // A profile kept as a symbolic link stays one: the file it names is replaced.
-    std::string target = path;
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char *real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-
-    TempFile tmp;
-    tmp.path = target + ".XXXXXX";
-    std::vector<char> templ(tmp.path.begin(), tmp.path.end());
-    templ.push_back('\0');
-    tmp.fd = ::mkstemp(templ.data());
-    if (tmp.fd < 0) {
-        tmp.path.clear();
-        return false;
-    }
-    tmp.path = templ.data();
-
-    // Keep the old file's permissions; a new file gets the usual ones under the umask.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(tmp.fd, mode) != 0)
-        return false;
-
-    if (!write_all(tmp.fd, bytes) || ::fsync(tmp.fd) != 0)
-        return false;
-    int fd = tmp.fd;
-    tmp.fd = -1;
-    if (::close(fd) != 0)
-        return false;
-    if (::rename(tmp.path.c_str(), target.c_str()) != 0)
-        return false;
-    tmp.keep = true;
-
-    // Make the rename itself durable; failure here leaves a whole file either way.
-    int dfd = ::open(dir_of(target).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
 // A write must read back as itself: a line end would end the entry and let the rest of the
 // text be read as further entries or sections, and a key with '=' or a leading '[' would
 // be split or taken for a header.
@@ -326,17 +228,12 @@ int PROFILE_Save()
 {
     if (!store.dirty || !store.path)
         return 1;
-    if (!replace_file(*store.path, serialise())) {
+    if (!ReplaceFile(*store.path, serialise())) {
         std::fprintf(stderr, "Warning: could not save profile file %s\n", store.path->c_str());
         return 0;
     }
     store.dirty = false;
     return 1;
-}
-
-bool ReplaceFile(const std::string &path, const std::string &bytes)
-{
-    return replace_file(path, bytes);
 }
 
 int PROFILE_Open(const char *path)

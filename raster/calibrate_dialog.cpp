@@ -3,15 +3,21 @@
 // state and stay there when the dialog is cancelled; only OK turns them into a calibration.
 #include "raster/calibrate_dialog.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/help_link.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
 #include "geo/locate_dialog.h"
 #include "mapview/current_map.h"
 #include "raster/calibration_file.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
+#include "mapview/map_driver.h"
+#include "mapview/map_input.h"
+#include "mapview/overlays.h"
+#include "mapview/pointer_owners.h"
+#include "shell/commands.h"
+#include "shell/lifecycle.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -108,20 +114,11 @@ void apply_calibration()
         error(kInvalidText, 0);
         return;
     }
-    DrawScaleBar();
-    if (app.map_type != MAP_BSB) write_calibration(curmap);
+    RedrawOverlay(kOverlayScaleBar);
+    if (CurrentMapDriver().calibration_in_description) write_calibration(curmap);
 }
 
 }  // namespace
-
-MapPixel view_map_pixel(int x, int y)
-{
-    ViewGeometry v;
-    v.origin_x = app.origin_x;
-    v.origin_y = app.origin_y;
-    v.zoom = app.zoom > 0 ? app.zoom : 1;
-    return view_to_map_pixel(v, x, y);
-}
 
 void write_calibration(const CurrentMap &map)
 {
@@ -137,7 +134,7 @@ void write_calibration(const CurrentMap &map)
 
 void calibrate_map_dialog()
 {
-    if (app.map_type == MAP_VECTOR) {
+    if (!CurrentMapDriver().can_calibrate) {
         error(kVectorText, 0);
         return;
     }
@@ -186,4 +183,16 @@ void calibration_pick_point(int x, int y)
         cal.x2 = p.x, cal.y2 = p.y;
         cal.lat2 = LocatedLatitude(), cal.lon2 = LocatedLongitude();
     }
+}
+
+namespace {
+void calibrate_cmd(Widget, XtPointer) { calibrate_map_dialog(); }
+}  // namespace
+
+ZARN_REGISTRATION(calibration_registration)
+{
+    RegisterCommand(CMD_CALIBRATE_MAP, calibrate_cmd);
+    PointerOwner picks;
+    picks.release = calibration_pick_point;
+    SetPointerOwner(MODE_CALIBRATE, picks);
 }

@@ -6,8 +6,6 @@
 
 struct CurrentMap;
 
-// The map pixel under view pixel (x, y) at the current origin and zoom.
-MapPixel view_map_pixel(int x, int y);
 
 // The menu command; runs the dialog to completion.
 void calibrate_map_dialog();

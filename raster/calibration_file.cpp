@@ -1,7 +1,7 @@
 #include "raster/calibration_file.h"
 
 #include "geo/coord_format.h"
-#include "profile/replace_file.h"
+#include "base/replace_file.h"
 
 #include <cmath>
 #include <cstdio>

@@ -178,9 +178,9 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     return true;
 }
 
-RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message)
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message)
 {
-    auto fail = [message](const char *text) -> RasterImage * {
+    auto fail = [message](const char *text) -> RasterImagePtr {
         if (message)
             *message = text;
         return nullptr;
@@ -201,7 +201,7 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
 
     const bool rgb_out = g.photometric == PHOTOMETRIC_RGB || g.expand;
     const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
-    RasterImage *img = raster_image_new(width, rows, colours);
+    RasterImagePtr img = raster_image_new(width, rows, colours);
     if (!img)
         return fail("Unable to allocate memory for scanline.");
     img->first_row = first;
@@ -226,7 +226,6 @@ RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string
     // Unpacking reads per_row samples of `bits` bits from each row of line_bytes bytes.
     if (line_bytes <= 0 || static_cast<uint64_t>(line_bytes) * 8 < static_cast<uint64_t>(per_row) * g.bits ||
         !alloc_buffers(g, line_bytes, line, samples, per_row * (separate ? 3 : 1))) {
-        raster_image_release(img);
         return fail("Unable to allocate memory for scanline.");
     }
 
@@ -316,7 +315,7 @@ const GeoTiff &geotiff_current()
     return g_map;
 }
 
-RasterImage *geotiff_build_image(int first, int end, int step, std::string *message)
+RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message)
 {
     return geotiff_image(g_map, first, end, step, message);
 }

@@ -46,7 +46,7 @@ void geotiff_close(GeoTiff &g);
 // first + k x step: palette indices for grey and palette images, RGB bytes otherwise.
 // Rows the file cannot give are left zero. Null (with `message`) when the colour map is
 // missing or memory runs out.
-RasterImage *geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr);
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr);
 
 // The module-level map: opens "%s/%s" (map directory, file), replacing the previous one.
 // Its size is geotiff_current().width and .length.
@@ -54,4 +54,4 @@ bool geotiff_load(const std::string &mapdir, const std::string &file, std::strin
 const GeoTiff &geotiff_current();
 // Frees the held map (the viewer calls it before the next map is opened).
 void geotiff_release();
-RasterImage *geotiff_build_image(int first, int end, int step, std::string *message = nullptr);
+RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message = nullptr);

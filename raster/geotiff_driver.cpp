@@ -1,15 +1,16 @@
 // The GeoTIFF map type: bands of TIFF rows at the view's zoom, cut to the view's columns and
 // drawn and zoomed by the shared raster map driver. Positions come from the description's
 // two calibration points.
-#include "app/app_state.h"
-#include "app/map_open.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 #include "raster/geotiff.h"
+#include "raster/map_library.h"
 #include "raster/raster_driver.h"
+#include "shell/lifecycle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,23 +20,21 @@ namespace {
 
 // TIFF strips hold whole rows, so each band row is decoded whole and then cut to the view's
 // columns, every step-th one.
-RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
-                          int32_t cols)
+RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
+                            int32_t cols)
 {
     std::string message;
     // The builder makes one output row per row of [first, end), each from source row
     // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
-    RasterImage *full = geotiff_build_image(first_row, first_row + rows, step, &message);
+    RasterImagePtr full = geotiff_build_image(first_row, first_row + rows, step, &message);
     if (!full) {
         if (!message.empty()) error(message.c_str(), 0);
         return nullptr;
     }
     rows = std::min(rows, full->height);
-    RasterImage *band = raster_image_new(cols, rows, full->colours);
-    if (!band) {
-        raster_image_release(full);
+    RasterImagePtr band = raster_image_new(cols, rows, full->colours);
+    if (!band)
         return nullptr;
-    }
     band->palette = full->palette;
     band->first_row = full->first_row;
     band->end_row = full->end_row;
@@ -49,7 +48,6 @@ RasterImage *geotiff_band(int32_t first_row, int32_t first_col, int32_t step, in
             std::memcpy(dst + c * bpp, src + static_cast<size_t>(x) * bpp, bpp);
         }
     }
-    raster_image_release(full);
     return band;
 }
 
@@ -76,22 +74,39 @@ bool geotiff_load(CurrentMap &map)
     const GeoTiff &g = geotiff_current();
     map.width = static_cast<uint16_t>(std::min<uint32_t>(g.width, 65535));
     map.height = static_cast<uint16_t>(std::min<uint32_t>(g.length, 65535));
-    set_map_release_hook(geotiff_release);
     return true;
 }
 
+namespace {
+
+// A description whose third line says "DRG" names a GeoTIFF; it is one once the TIFF loads.
+int geotiff_takes(CurrentMap &map)
+{
+    MapDescription d;
+    d.line3 = map.line3;
+    if (!description_is_geotiff(d)) return kNotMine;
+    if (!geotiff_load(map)) return kRefuses;
+    app.zoom = 4;
+    return kTakes;
+}
+
 const MapDriver geotiff_map_driver = {
-    "geotiff",
-    /*whole_image_pixmap=*/false,
-    /*origin_view=*/true,
-    geotiff_open_map,
-    geotiff_show,
-    raster_map_draw,
-    raster_map_redraw,
-    geotiff_show,
-    /*pan=*/nullptr,
-    MapViewZoomToRect,
-    raster_map_zoom_in,
-    raster_map_zoom_out,
-    raster_map_zoom_out4,
+    .name = "geotiff",
+    .whole_image_pixmap = false,
+    .origin_view = true,
+    .takes_description = geotiff_takes,
+    .open = geotiff_open_map,
+    .close = geotiff_release,
+    .show = geotiff_show,
+    .draw = raster_map_draw,
+    .redraw = raster_map_redraw,
+    .view_grown = geotiff_show,
+    .zoom_to_rect = MapViewZoomToRect,
+    .zoom_in = raster_map_zoom_in,
+    .zoom_out = raster_map_zoom_out,
+    .zoom_out4 = raster_map_zoom_out4,
 };
+
+}  // namespace
+
+ZARN_REGISTRATION(geotiff_registration) { RegisterMapDriver(MAP_GEOTIFF, &geotiff_map_driver); }

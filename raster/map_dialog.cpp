@@ -2,13 +2,15 @@
 // closed folders of their panels; a click selects a map, a double click opens it, as does OK.
 #include "raster/map_dialog.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/later_hooks.h"
-#include "app/messages.h"
-#include "app/startup.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/help_link.h"
+#include "shell/messages.h"
+#include "mapview/map_open.h"
+#include "shell/commands.h"
+#include "shell/lifecycle.h"
 #include "raster/action_area.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 #include "raster/map_library.h"
 #include "resources/builtin_images.h"
 #include "widgets/outline.h"
@@ -259,3 +261,9 @@ void show_map_dialog(Widget parent)
     // and under the dialog neither could be used.
     if (const MapDatabase *db = current_db()) show_messages(db->messages);
 }
+
+namespace {
+void open_map_cmd(Widget, XtPointer) { show_map_dialog(app.toplevel); }
+}  // namespace
+
+ZARN_REGISTRATION(map_dialog_registration) { RegisterCommand(CMD_OPEN_MAP, open_map_cmd); }

@@ -2,6 +2,7 @@
 #include "raster/map_library.h"
 
 #include "profile/profile.h"
+#include "profile/settings.h"
 #include "raster/kap.h"
 
 #include <cctype>
@@ -377,20 +378,17 @@ bool description_is_geotiff(const MapDescription &d)
 
 void note_map_history(const char *name, const char *profile_path)
 {
-    char current[256];
-    PROFILE_ReadString("Maps", "current", "", current, sizeof current, profile_path);
-    if (std::strcmp(current, name) == 0)
+    namespace k = settings;
+    const std::string current = ReadSetting(k::kCurrentMap, profile_path);
+    if (current == name)
         return;
-    char value[256];
-    for (int k = 4; k >= 1; --k) {
-        char from[8], to[8];
-        std::snprintf(from, sizeof from, "map%d", k);
-        std::snprintf(to, sizeof to, "map%d", k + 1);
-        if (PROFILE_ReadString("Maps", from, "", value, sizeof value, profile_path) > 0)
-            PROFILE_WriteString("Maps", to, value, profile_path);
+    for (int i = 3; i >= 0; --i) {
+        const std::string value = ReadSetting(*k::kMapHistory[i], profile_path);
+        if (!value.empty())
+            WriteSetting(*k::kMapHistory[i + 1], value.c_str(), profile_path);
     }
-    if (current[0])
-        PROFILE_WriteString("Maps", "map1", current, profile_path);
-    PROFILE_WriteString("Maps", "current", name, profile_path);
+    if (!current.empty())
+        WriteSetting(k::kMap1, current.c_str(), profile_path);
+    WriteSetting(k::kCurrentMap, name, profile_path);
     PROFILE_Flush();
 }

@@ -3,6 +3,7 @@
 // the [Maps] history. No X here: texts the user must see are handed back as MapMessage
 // for the shell's dialogs, and the selection dialog only displays what map_tree() returns.
 #pragma once
+#include "mapview/map_types.h"
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -103,7 +104,6 @@ MapDescription parse_map_description(std::string_view text);
 std::optional<MapDescription> read_map_description(const std::string &path);
 
 // Map types.
-constexpr int16_t MAP_IMAGE = 0, MAP_GEOTIFF = 1, MAP_BSB = 2, MAP_VECTOR = 3;
 // A ".kap" name (exact case) opens as a BSB chart at start-up; anything else as an image map.
 int16_t startup_map_type(std::string_view current_map);
 // Type a description gives: vector when line 2 is empty, else image; a GeoTIFF candidate

@@ -1,8 +1,8 @@
 #include "raster/raster_driver.h"
 
-#include "app/app_state.h"
-#include "app/bell.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "raster/raster_render.h"
@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <utility>
 
 RasterMapState raster_map;
 
@@ -37,9 +38,8 @@ void render_view(int warp)
     const int32_t rows = raster_band_extent(app.origin_y, zoom, raster_map.height, raster_map.view_height);
     const int32_t cols = raster_band_extent(app.origin_x, zoom, raster_map.width, raster_map.view_width);
     if (rows > 0 && cols > 0 && raster_map.build) {
-        RasterImage *band = raster_map.build(app.origin_y, app.origin_x, zoom, rows, cols);
-        if (band)
-            raster_render(band, app.draw_w, curmap.pixmap, 0, 1, cols);
+        if (RasterImagePtr band = raster_map.build(app.origin_y, app.origin_x, zoom, rows, cols))
+            raster_render(std::move(band), app.draw_w, curmap.pixmap, 0, 1, cols);
     }
     MapViewRefresh(warp);
     SetViewCursor(0);

@@ -8,8 +8,8 @@
 
 // Builds the map pixels of rows first_row, first_row + step, ... (at most rows of them) and
 // columns first_col, first_col + step, ... (at most cols), all inside the map. Null on failure.
-using BandBuilder = RasterImage *(*)(int32_t first_row, int32_t first_col, int32_t step,
-                                     int32_t rows, int32_t cols);
+using BandBuilder = RasterImagePtr (*)(int32_t first_row, int32_t first_col, int32_t step,
+                                       int32_t rows, int32_t cols);
 
 struct RasterMapState {
     BandBuilder build = nullptr;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
-RasterImage *raster_image_new(int width, int height, int colours)
+RasterImagePtr raster_image_new(int width, int height, int colours)
 {
     if (width < 0 || height < 0 || colours < 0)
         return nullptr;
-    auto *img = new (std::nothrow) RasterImage;
+    RasterImagePtr img(new (std::nothrow) RasterImage);
     if (!img)
         return nullptr;
     img->bytes_per_pixel = colours == 0 ? 3 : colours <= 256 ? 1 : 2;
@@ -19,30 +20,17 @@ RasterImage *raster_image_new(int width, int height, int colours)
         img->palette.assign(static_cast<size_t>(colours) * 3, 0);
         img->pixels.assign(static_cast<size_t>(width) * height * img->bytes_per_pixel, 0);
     } catch (const std::bad_alloc &) {
-        delete img;
         return nullptr;
     }
     return img;
 }
 
-void raster_image_retain(RasterImage *image)
-{
-    if (image)
-        ++image->refs;
-}
-
-void raster_image_release(RasterImage *image)
-{
-    if (image && --image->refs <= 0)
-        delete image;
-}
-
-RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries)
+RasterImagePtr raster_to_grey(RasterImagePtr image, bool grey_visual, int entries)
 {
     if (!grey_visual || !image)
         return image;
     int levels = std::clamp(entries, 2, 256);
-    RasterImage *grey = raster_image_new(image->width, image->height, levels);
+    RasterImagePtr grey = raster_image_new(image->width, image->height, levels);
     if (!grey)
         return image;
     grey->first_row = image->first_row;
@@ -80,7 +68,6 @@ RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries)
             grey->pixels[p] = level_of(c[0], c[1], c[2]);
         }
     }
-    raster_image_release(image);
     return grey;
 }
 
@@ -147,7 +134,7 @@ namespace {
 // Many colours: the most frequent colours at 5 bits a component become the palette (each the
 // mean of the pixels it stands for, most frequent first so they get colormap cells first),
 // and every other colour maps to its nearest entry.
-RasterImage *popular_palette(RasterImage *image, int max_colours)
+RasterImagePtr popular_palette(RasterImagePtr image, int max_colours)
 {
     const size_t n = static_cast<size_t>(image->width) * image->height;
     const uint8_t *px = image->pixels.data();
@@ -174,7 +161,7 @@ RasterImage *popular_palette(RasterImage *image, int max_colours)
     const size_t entries = std::min(used.size(), static_cast<size_t>(max_colours));
     std::partial_sort(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(entries), used.end(),
                       more_frequent);
-    RasterImage *out = raster_image_new(image->width, image->height, std::max<int>(1, int(entries)));
+    RasterImagePtr out = raster_image_new(image->width, image->height, std::max<int>(1, int(entries)));
     if (!out) return image;
     out->first_row = image->first_row;
     out->end_row = image->end_row;
@@ -199,13 +186,12 @@ RasterImage *popular_palette(RasterImage *image, int max_colours)
         }
     }
     for (size_t p = 0; p < n; ++p) out->pixels[p] = lut[key_at(p)];
-    raster_image_release(image);
     return out;
 }
 
 }  // namespace
 
-RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours)
+RasterImagePtr raster_rgb_to_palette(RasterImagePtr image, int max_colours)
 {
     if (!image || image->colours > 0)
         return image;
@@ -227,9 +213,9 @@ RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours)
         if (it != keys.end() && *it == k) continue;
         keys.insert(it, k);
         if (keys.size() > static_cast<size_t>(max_colours))
-            return popular_palette(image, max_colours);
+            return popular_palette(std::move(image), max_colours);
     }
-    RasterImage *out = raster_image_new(image->width, image->height, std::max<int>(1, int(keys.size())));
+    RasterImagePtr out = raster_image_new(image->width, image->height, std::max<int>(1, int(keys.size())));
     if (!out)
         return image;
     out->first_row = image->first_row;
@@ -249,6 +235,5 @@ RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours)
         }
         out->pixels[p] = last_index;
     }
-    raster_image_release(image);
     return out;
 }

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 struct RasterImage {
-    int refs = 1;
     int bytes_per_pixel = 1;   // 1: up to 256 palette entries, 2: more, 3: RGB (no palette)
     int compacted = 0;         // palette compacted, or found fully used
     int colours = 0;           // palette entries; 0 for RGB
@@ -19,11 +19,12 @@ struct RasterImage {
     std::vector<uint8_t> pixels;    // width x height x bytes_per_pixel; 2-byte indices native order
 };
 
-// A new image with refs 1 and zeroed pixels; null when the buffers cannot be had.
-RasterImage *raster_image_new(int width, int height, int colours);
-void raster_image_retain(RasterImage *image);
-// Drops one reference; frees the image at zero. Null is ignored.
-void raster_image_release(RasterImage *image);
+// One owner at a time: a builder hands its image to the conversions below and on to the
+// renderer, each taking it over.
+using RasterImagePtr = std::unique_ptr<RasterImage>;
+
+// A new image with zeroed pixels; null when the buffers cannot be had.
+RasterImagePtr raster_image_new(int width, int height, int colours);
 
 // Palette index or RGB of pixel (x, y).
 inline unsigned raster_index(const RasterImage &img, int x, int y)
@@ -37,8 +38,9 @@ inline unsigned raster_index(const RasterImage &img, int x, int y)
 
 // For a grey visual with `entries` colormap entries: a new image whose palette holds
 // min(entries, 256) grey levels and whose pixels are the luminance of the source's colours.
-// The source is released. For any other visual the image is returned unchanged.
-RasterImage *raster_to_grey(RasterImage *image, bool grey_visual, int entries);
+// The source is dropped. For any other visual (or when no memory is left for the grey
+// image) the image is returned unchanged.
+RasterImagePtr raster_to_grey(RasterImagePtr image, bool grey_visual, int entries);
 
 // Drops the palette entries no pixel uses (images with at least 3 entries), keeping the used
 // ones in index order; a 2-byte image left with 256 or fewer entries becomes 1-byte.
@@ -48,5 +50,5 @@ void raster_compact_palette(RasterImage *image);
 // whose pixels index a shared colormap. Up to max_colours distinct colours are kept exactly;
 // beyond that the most frequent colours (at 5 bits a component, each the mean of its pixels)
 // form the palette, most frequent first, and the others map to their nearest entry. The
-// source is released; a palette image is returned unchanged.
-RasterImage *raster_rgb_to_palette(RasterImage *image, int max_colours);
+// source is dropped; a palette image is returned unchanged.
+RasterImagePtr raster_rgb_to_palette(RasterImagePtr image, int max_colours);

@@ -1,13 +1,15 @@
 #include "raster/raster_render.h"
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "profile/profile.h"
+#include "profile/settings.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -179,42 +181,6 @@ struct PixelWriter {
 
 }  // namespace
 
-Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour)
-{
-    if (XAllocColor(display, colormap, colour))
-        return 1;
-    int depth = DefaultDepth(display, DefaultScreen(display));
-    int n = depth >= 16 ? 65536 : 1 << depth;   // beyond 16 bits a full query is pointless
-    std::vector<XColor> cells(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
-        cells[static_cast<size_t>(i)].flags = DoRed | DoGreen | DoBlue;
-    }
-    XQueryColors(display, colormap, cells.data(), n);
-    std::vector<bool> tried(static_cast<size_t>(n), false);
-    const long r = colour->red, g = colour->green, b = colour->blue;
-    for (int attempt = 0; attempt < n; ++attempt) {
-        long best = -1;
-        int best_i = -1;
-        for (int i = 0; i < n; ++i) {
-            if (tried[static_cast<size_t>(i)]) continue;
-            const XColor &c = cells[static_cast<size_t>(i)];
-            long d = 3 * (labs(long(c.red) - r) + labs(long(c.green) - g) + labs(long(c.blue) - b)) +
-                     labs((long(c.red) + c.green + c.blue) - (r + g + b));
-            if (best < 0 || d < best) { best = d; best_i = i; }
-        }
-        if (best_i < 0) break;
-        tried[static_cast<size_t>(best_i)] = true;
-        const XColor &c = cells[static_cast<size_t>(best_i)];
-        colour->red = c.red;
-        colour->green = c.green;
-        colour->blue = c.blue;
-        if (XAllocColor(display, colormap, colour))
-            return 1;
-    }
-    return 0;
-}
-
 ColourContext *colour_context_new(Widget shell)
 {
     Display *dpy = XtDisplay(shell);
@@ -286,10 +252,10 @@ int colour_context_entries(const ColourContext *ctx) { return ctx->entries; }
 
 bool raster_nicecol()
 {
-    return PROFILE_ReadBool("General", "nicecol", "on", app.profile_path.c_str());
+    return ReadSettingBool(settings::kNicecol, app.profile_path.c_str());
 }
 
-bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, int step,
+bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col, int step,
                    int max_cols)
 {
     if (!image) return false;
@@ -301,7 +267,6 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
     int cols = std::min(available, std::max(max_cols, 0));
     int rows = image->height;
     if (cols <= 0 || rows <= 0) {
-        raster_image_release(image);
         return true;
     }
     int pad = ctx->depth <= 8 ? 8 : ctx->depth <= 16 ? 16 : 32;
@@ -309,26 +274,24 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
                               nullptr, static_cast<unsigned>(cols), static_cast<unsigned>(rows),
                               pad, 0);
     if (!xi) {
-        raster_image_release(image);
         return false;
     }
     xi->data = static_cast<char *>(std::malloc(static_cast<size_t>(xi->bytes_per_line) * rows));
     if (!xi->data) {
         XDestroyImage(xi);
-        raster_image_release(image);
         return false;
     }
 
     if (raster_nicecol()) {
         if (ctx->entries < image->colours || (image->colours == 0 && ctx->indirect))
-            image = raster_to_grey(image, ctx->grey, ctx->entries);
+            image = raster_to_grey(std::move(image), ctx->grey, ctx->entries);
         if (image->colours > 0)
-            raster_compact_palette(image);
+            raster_compact_palette(image.get());
     }
     // The window shows the screen's default colormap, not the context's private one, so on a
     // colormap visual RGB pixels go through a palette allocated there like any chart's.
     if (image->colours == 0 && ctx->indirect)
-        image = raster_rgb_to_palette(image, std::min(ctx->entries, 256));
+        image = raster_rgb_to_palette(std::move(image), std::min(ctx->entries, 256));
 
     PixelWriter out{xi, xi->byte_order == MSBFirst};
     if (image->colours > 0) {
@@ -386,6 +349,5 @@ bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, i
     XPutImage(dpy, pixmap, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(cols), static_cast<unsigned>(rows));
     XFreeGC(dpy, gc);
     XDestroyImage(xi);
-    raster_image_release(image);
     return true;
 }

@@ -5,13 +5,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include "shell/colours.h"
+
 struct ColourCell;
 struct ColourContext;
-
-// XAllocColor, or, when the colormap is full, the nearest colour of the colormap that can be
-// allocated (3 x (|dR| + |dG| + |dB|) + |dSum|). On return `colour` carries the pixel and the
-// colour obtained. Returns 0 only when no colour of the colormap could be allocated.
-Status alloc_nearest_colour(Display *display, Colormap colormap, XColor *colour);
 
 // The colour context of the shell's visual (made once per display and visual, then reused).
 ColourContext *colour_context_new(Widget shell);
@@ -22,9 +19,9 @@ int colour_context_entries(const ColourContext *ctx);
 
 // Draws image columns first_col, first_col + step, ... (at most max_cols of them) of every
 // image row into `pixmap` at (0, 0), after grey conversion and palette compaction when the
-// "nicecol" preference asks for them. Takes over the caller's reference to the image.
+// "nicecol" preference asks for them. Takes the image over.
 // Returns false when nothing could be drawn (XImage creation failed).
-bool raster_render(RasterImage *image, Widget w, Pixmap pixmap, int first_col, int step,
+bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col, int step,
                    int max_cols);
 
 // Whether the "be nice to the colour map" preference is on (read from the profile).

@@ -2,7 +2,7 @@
 // 8-bit (degree sign 0xB0) as the viewer shows and writes them; --utf8 prints them for a
 // UTF-8 terminal, and typed UTF-8 input is read as the ISO 8859-1 text it spells.
 #include "geo/coord_format.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "tool/tool_command.h"
 
 #include <cstdio>
@@ -100,9 +100,8 @@ int cmd_parse(int argc, char **argv)
     }
     const std::string text = utf8_to_latin1(argv[1]);
     // The viewer reads such a text as 0 without a word; here it is a mistake worth naming.
-    const char *p = text.c_str();
     double first = 0;
-    if (!ScanDouble(&p, &first))
+    if (!TextScanner(text).real(first))
         return usage_error("TEXT must start with a number");
     std::printf("%.9f\n", ParseCoordinate(form, text.c_str()));
     return 0;

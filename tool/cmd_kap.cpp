@@ -1,4 +1,5 @@
 // zarn-tool kap: chart panel information, decoding to PPM and encoding from PPM.
+#include "base/replace_file.h"
 #include "raster/georef.h"
 #include "raster/kap.h"
 #include "raster/kap_writer.h"
@@ -60,16 +61,13 @@ int cmd_decode(const char *path, const char *out_path)
     std::vector<KapRgb> pal = kap_panel_palette(panel);
     pal.resize(256);
 
-    const std::string tmp = std::string(out_path) + ".tmp";
-    File out(std::fopen(tmp.c_str(), "wb"));
-    if (!out) {
-        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
-        return 1;
-    }
-    std::fprintf(out.get(), "P6\n%d %d\n255\n", panel.width, panel.height);
+    FileReplacement out(out_path);
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", panel.width, panel.height);
+    out.Write(header, static_cast<size_t>(n));
     std::vector<uint8_t> row(size_t(panel.width));
     std::vector<uint8_t> rgb(size_t(panel.width) * 3);
-    for (int32_t y = 0; y < panel.height; ++y) {
+    for (int32_t y = 0; y < panel.height && out.Ok(); ++y) {
         kap_panel_decode(panel, y, row.data(), panel.width);
         uint8_t *q = rgb.data();
         for (uint8_t v : row) {
@@ -79,18 +77,10 @@ int cmd_decode(const char *path, const char *out_path)
             q[2] = c.blue;
             q += 3;
         }
-        std::fwrite(rgb.data(), 1, rgb.size(), out.get());
+        out.Write(rgb.data(), rgb.size());
     }
-    if (std::fflush(out.get()) != 0 || std::ferror(out.get())) {
-        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
-        out.reset();
-        std::remove(tmp.c_str());
-        return 1;
-    }
-    out.reset();
-    if (std::rename(tmp.c_str(), out_path) != 0) {
-        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(errno));
-        std::remove(tmp.c_str());
+    if (!out.Commit()) {
+        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(out.Error()));
         return 1;
     }
     return 0;
@@ -202,19 +192,8 @@ int cmd_encode(int argc, char **argv)
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", in_path, error.c_str());
         return 1;
     }
-    const std::string tmp = std::string(out_path) + ".tmp";
-    File out(std::fopen(tmp.c_str(), "wb"));
-    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
-        std::fflush(out.get()) != 0) {
-        std::fprintf(stderr, "zarn-tool kap: %s: %s\n", tmp.c_str(), std::strerror(errno));
-        out.reset();
-        std::remove(tmp.c_str());
-        return 1;
-    }
-    out.reset();
-    if (std::rename(tmp.c_str(), out_path) != 0) {
+    if (!ReplaceFile(out_path, bytes)) {
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(errno));
-        std::remove(tmp.c_str());
         return 1;
     }
     return 0;

@@ -1,42 +1,35 @@
 // zarn-tool tiff: the GeoTIFF loader from the command line.
+#include "base/replace_file.h"
 #include "raster/geotiff.h"
 #include "tool/tool_command.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
 // The image as binary PPM: palette indices looked up, RGB bytes as they are.
 bool write_ppm(const RasterImage &img, const char *path)
 {
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(path, "wb"));
-    if (!out) {
-        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    std::fprintf(out.get(), "P6\n%d %d\n255\n", img.width, img.height);
+    FileReplacement out(path);
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", img.width, img.height);
+    out.Write(header, static_cast<size_t>(n));
     std::vector<uint8_t> row(static_cast<size_t>(img.width) * 3);
-    for (int y = 0; y < img.height; ++y) {
+    for (int y = 0; y < img.height && out.Ok(); ++y) {
         if (img.colours == 0) {
             std::memcpy(row.data(), &img.pixels[static_cast<size_t>(y) * img.width * 3], row.size());
         } else {
             for (int x = 0; x < img.width; ++x)
                 std::memcpy(&row[3 * static_cast<size_t>(x)], &img.palette[3 * static_cast<size_t>(raster_index(img, x, y))], 3);
         }
-        if (std::fwrite(row.data(), 1, row.size(), out.get()) != row.size())
-            break;
+        out.Write(row.data(), row.size());
     }
-    if (std::ferror(out.get()) || std::fclose(out.release()) != 0) {
-        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s\n", path);
+    if (!out.Commit()) {
+        std::fprintf(stderr, "zarn-tool tiff decode: cannot write %s: %s\n", path, std::strerror(out.Error()));
         return false;
     }
     return true;
@@ -54,14 +47,12 @@ int tiff_command(int argc, char **argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
-    RasterImage *img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
+    RasterImagePtr img = geotiff_image(tiff, 0, static_cast<int>(tiff.length), 1, &message);
     if (!img) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
-    bool ok = write_ppm(*img, argv[2]);
-    raster_image_release(img);
-    return ok ? 0 : 1;
+    return write_ppm(*img, argv[2]) ? 0 : 1;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // zarn-tool utm: UTM/UPS conversion of positions read from standard input, one per line.
 #include "geo/datum.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "geo/utm.h"
 #include "tool/tool_command.h"
 
@@ -30,7 +30,7 @@ bool bad_line(const char *sub, long number, const std::string &line, const char 
     return false;
 }
 
-bool forward_line(const std::vector<std::string> &w, long number, const std::string &line)
+bool forward_line(const GridEllipsoid &grid, const std::vector<std::string> &w, long number, const std::string &line)
 {
     double lat, lon;
     if (w.size() != 2 || !ParseWholeDouble(w[0].c_str(), &lat) ||
@@ -40,7 +40,7 @@ bool forward_line(const std::vector<std::string> &w, long number, const std::str
         return bad_line("fwd", number, line, "-90 <= LAT <= 90 and -180 <= LON <= 180");
     char zone[kUtmZoneTextSize];
     double easting, northing;
-    LatLonToUtm(lat, lon, zone, sizeof zone, &easting, &northing);
+    LatLonToUtm(grid, lat, lon, zone, sizeof zone, &easting, &northing);
     std::printf("%s %.3f %.3f\n", zone, easting, northing);
     return true;
 }
@@ -55,7 +55,7 @@ bool valid_band(int zone, char letter)
     return c >= 'C' && c <= 'X' && c != 'I' && c != 'O';
 }
 
-bool inverse_line(const std::vector<std::string> &w, long number, const std::string &line)
+bool inverse_line(const GridEllipsoid &grid, const std::vector<std::string> &w, long number, const std::string &line)
 {
     static const char expected[] = "ZONE [BAND] EASTING NORTHING (zone 0..60)";
     // The zone as "18", "18T" or "18 T".
@@ -85,7 +85,7 @@ bool inverse_line(const std::vector<std::string> &w, long number, const std::str
         !ParseWholeDouble(w[next + 1].c_str(), &northing))
         return bad_line("inv", number, line, expected);
     double lat, lon;
-    UtmTextToLatLon(zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
+    UtmTextToLatLon(grid, zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
     std::printf("%.9f %.9f\n", lat, lon);
     return true;
 }
@@ -99,13 +99,13 @@ int usage_error(const char *what)
 int cmd_utm(int argc, char **argv)
 {
     const char *sub = nullptr;
+    int datum = kDatumWgs84;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--datum")) {
-            int datum = -1;
+            datum = -1;
             if (i + 1 >= argc || !ParseWholeInt(argv[i + 1], &datum) || datum < 0 ||
                 datum >= kDatumCount)
                 return usage_error("--datum needs a datum index 0..101");
-            SelectDatum(datum);
             ++i;
         } else if (!sub && (!std::strcmp(argv[i], "fwd") || !std::strcmp(argv[i], "inv"))) {
             sub = argv[i];
@@ -117,12 +117,13 @@ int cmd_utm(int argc, char **argv)
     if (!sub)
         return usage_error("fwd or inv expected");
     const bool forward = !std::strcmp(sub, "fwd");
+    const GridEllipsoid grid = GridEllipsoidOfDatum(datum);
     std::string line;
     for (long number = 1; std::getline(std::cin, line); ++number) {
         const auto words = split_words(line);
         if (words.empty())
             continue;
-        if (!(forward ? forward_line(words, number, line) : inverse_line(words, number, line)))
+        if (!(forward ? forward_line(grid, words, number, line) : inverse_line(grid, words, number, line)))
             return 1;
     }
     return 0;

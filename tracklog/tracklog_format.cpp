@@ -1,15 +1,13 @@
 // Track log line formats: the recorder's writers and the readers of playback and replay.
 #include "tracklog/tracklog_format.h"
 
-#include "gps/field_scanner.h"
+#include "base/text_scanner.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -31,9 +29,9 @@ const char *const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 // "hh:mm:ss" into the fields of tm; false unless all three are there.
 bool parse_clock(const char *text, std::tm &tm)
 {
-    FieldScanner c(std::string_view(text, std::strlen(text)));
+    TextScanner c(std::string_view(text, std::strlen(text)));
     int h = 0, m = 0, s = 0;
-    if (!(c.integer(h) && c.literal(':') && c.integer(m) && c.literal(':') && c.integer(s)))
+    if (!(c.record_field(h) && c.literal(':') && c.record_field(m) && c.literal(':') && c.record_field(s)))
         return false;
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60)
         return false;
@@ -108,10 +106,10 @@ TrackLogLineKind ClassifyTrackLogLine(std::string_view line)
 
 int ParseTrackLogRecord(std::string_view line, TrackLogRecord &rec)
 {
-    FieldScanner c(line);
+    TextScanner c(line);
     int n = 0;
     int status = 0;
-    if (!c.integer(status))
+    if (!c.record_field(status))
         return n;
     rec.status = status;
     ++n;
@@ -136,10 +134,10 @@ bool TrackLogRecordTime(const char *date_text, const char *time_text, std::time_
     std::tm tm{};
     if (!parse_clock(time_text, tm))
         return false;
-    FieldScanner c(std::string_view(date_text, std::strlen(date_text)));
+    TextScanner c(std::string_view(date_text, std::strlen(date_text)));
     int month = 0, day = 0, year = 0;
-    if (!(c.integer(month) && c.literal('/') && c.integer(day) && c.literal('/') &&
-          c.integer(year)))
+    if (!(c.record_field(month) && c.literal('/') && c.record_field(day) && c.literal('/') &&
+          c.record_field(year)))
         return false;
     if (!valid_day(year, month, day))
         return false;
@@ -153,11 +151,11 @@ bool TrackLogRecordTime(const char *date_text, const char *time_text, std::time_
 bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
 {
     TrackLogSectionLine s;
-    FieldScanner c(line);
+    TextScanner c(line);
     if (line.substr(0, 7) == "zarnlog") {
         s.header = true;
         c.p += 7;
-        if (!(c.integer(s.major) && c.literal('.') && c.integer(s.minor)))
+        if (!(c.record_field(s.major) && c.literal('.') && c.record_field(s.minor)))
             return false;
     } else if (line.substr(0, 3) == "end") {
         c.p += 3;
@@ -165,7 +163,7 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
         return false;
     }
     if (!(c.token(s.weekday, sizeof s.weekday) && c.token(s.month, sizeof s.month) &&
-          c.integer(s.day) && c.token(s.time, sizeof s.time) && c.token(s.year, sizeof s.year)))
+          c.record_field(s.day) && c.token(s.time, sizeof s.time) && c.token(s.year, sizeof s.year)))
         return false;
 
     // The calendar time of "%b %e %Y %T".
@@ -175,8 +173,8 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
         if (strcasecmp(s.month, kMonths[i]) == 0)
             month = i;
     int year = 0;
-    FieldScanner y(std::string_view(s.year, std::strlen(s.year)));
-    if (month >= 0 && y.integer(year) && y.at_end() && valid_day(year, month + 1, s.day) &&
+    TextScanner y(std::string_view(s.year, std::strlen(s.year)));
+    if (month >= 0 && y.record_field(year) && y.at_end() && valid_day(year, month + 1, s.day) &&
         parse_clock(s.time, tm)) {
         tm.tm_year = year - 1900;
         tm.tm_mon = month;
@@ -188,20 +186,85 @@ bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out)
     return true;
 }
 
-bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
+void TrackLogReaderOnText(TrackLogLineReader &r, std::string_view text)
+{
+    r.text = text;
+    r.file = nullptr;
+    r.position = 0;
+}
+
+void TrackLogReaderOnFile(TrackLogLineReader &r, std::FILE *file)
+{
+    r.text = {};
+    r.file = file;
+    r.position = 0;
+}
+
+bool TrackLogReadLine(TrackLogLineReader &r, std::string_view &out, bool &overlong)
+{
+    std::size_t n = 0;       // characters kept
+    std::size_t length = 0;  // characters of the line, also those not kept
+    char last = '\0';
+    if (r.file) {
+        int c = getc_unlocked(r.file);
+        if (c == EOF)
+            return false;
+        for (; c != EOF; c = getc_unlocked(r.file)) {
+            ++r.position;
+            if (c == '\n')
+                break;
+            if (n < kTrackLogMaxLine)
+                r.line[n++] = static_cast<char>(c);
+            last = static_cast<char>(c);
+            ++length;
+        }
+    } else {
+        const auto p = static_cast<std::size_t>(r.position);
+        if (p >= r.text.size())
+            return false;
+        const std::size_t nl = r.text.find('\n', p);
+        const std::size_t stop = nl == std::string_view::npos ? r.text.size() : nl;
+        length = stop - p;
+        n = length < kTrackLogMaxLine ? length : kTrackLogMaxLine;
+        r.text.copy(r.line, n, p);
+        if (length > 0)
+            last = r.text[stop - 1];
+        r.position = static_cast<long>(nl == std::string_view::npos ? stop : nl + 1);
+    }
+    if (length > 0 && last == '\r') {  // CR LF line end
+        --length;
+        if (n > length)
+            n = length;
+    }
+    r.line[n] = '\0';
+    overlong = length > kTrackLogMaxLine;
+    out = std::string_view(r.line, n);
+    return true;
+}
+
+bool TrackLogReaderRewind(TrackLogLineReader &r)
+{
+    if (r.file) {
+        if (std::fseek(r.file, 0, SEEK_SET) != 0)
+            return false;
+        std::clearerr(r.file);
+    }
+    r.position = 0;
+    return true;
+}
+
+namespace {
+
+// Reads every line of `r` into `log`.
+bool parse_lines(TrackLogLineReader &r, TrackLog &log, std::string &error)
 {
     log = TrackLog{};
     bool in_section = false;
     bool next_starts_section = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        std::size_t stop = nl == std::string_view::npos ? text.size() : nl;
-        std::string_view line = text.substr(pos, stop - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.size() > kTrackLogMaxLine) {
+    std::string_view line;
+    bool overlong = false;
+    while (TrackLogReadLine(r, line, overlong)) {
+        if (overlong) {
             ++log.skipped_lines;
             continue;
         }
@@ -237,18 +300,29 @@ bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
     return true;
 }
 
+}  // namespace
+
+bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
+{
+    TrackLogLineReader r;
+    TrackLogReaderOnText(r, text);
+    return parse_lines(r, log, error);
+}
+
 bool ReadTrackLogFile(const std::string &path, TrackLog &log, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "Can't open \"" + path + "\"\n" + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
+    TrackLogLineReader r;
+    TrackLogReaderOnFile(r, f);
+    bool ok = parse_lines(r, log, error);
+    if (std::ferror(f)) {
         error = "Can't read \"" + path + "\"\n" + std::strerror(errno);
-        return false;
+        ok = false;
     }
-    return ParseTrackLog(text.str(), log, error);
+    std::fclose(f);
+    return ok;
 }

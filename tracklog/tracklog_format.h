@@ -4,6 +4,7 @@
 // formatters here; playback and the GPS server's replay read with the parsers.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -68,6 +69,23 @@ bool TrackLogRecordTime(const char *date_text, const char *time_text, std::time_
 // Parses "zarnlog %d.%d %s %s %d %s %s" or "end %s %s %d %s %s". False when the line is
 // neither or its fields do not all match.
 bool ParseTrackLogSectionLine(std::string_view line, TrackLogSectionLine &out);
+
+// Reads a log line by line, from text in memory or from an open file (not owned), and keeps
+// the byte offset after the last line read (playback shows it as progress). Lines lose their
+// LF or CR LF end. A line longer than kTrackLogMaxLine is consumed whole and reported as
+// overlong, with its first kTrackLogMaxLine characters; no line can grow the memory used.
+struct TrackLogLineReader {
+    std::string_view text;      // the text source, when file is null
+    std::FILE *file = nullptr;  // the file source
+    long position = 0;          // bytes consumed so far
+    char line[kTrackLogMaxLine + 1] = "";
+};
+void TrackLogReaderOnText(TrackLogLineReader &r, std::string_view text);
+void TrackLogReaderOnFile(TrackLogLineReader &r, std::FILE *file);
+// The next line into `out` (valid until the next call); false at end of input.
+bool TrackLogReadLine(TrackLogLineReader &r, std::string_view &out, bool &overlong);
+// Back to the start of the input; false when the file cannot seek.
+bool TrackLogReaderRewind(TrackLogLineReader &r);
 
 // One fix of a whole log, in file order.
 struct TrackLogFix {

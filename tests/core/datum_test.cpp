@@ -1,6 +1,8 @@
 // The ellipsoid and datum tables, row by row where the rows are named, and the rules that
 // hold for every row; then the choice of the datum the projections use.
+#include "base/settings_keys.h"
 #include "geo/datum.h"
+#include "geo/utm.h"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +116,16 @@ TEST(Datum, EveryRowIsUsable)
 // (a hand-edited profile) falls back to WGS 84 rather than reading past the table.
 TEST(Datum, SelectionFallsBackToWgs84)
 {
-    EXPECT_EQ(CurrentDatum(), kDatumWgs84);   // before start-up chose one
+    EXPECT_EQ(SettingDefaultInt(settings::kDatum), kDatumWgs84);   // before start-up chose one
     struct {
         int asked, used;
     } rows[] = {{95, 95}, {0, 0}, {101, 101}, {102, 100}, {-1, 100}, {32767, 100}, {61, 61}};
     for (const auto &r : rows) {
-        EXPECT_EQ(SelectDatum(r.asked), r.used) << r.asked;
-        EXPECT_EQ(CurrentDatum(), r.used);
-        double a, invf;
-        CurrentEllipsoid(&a, &invf);
-        EXPECT_EQ(a, kEllipsoids[kDatums[r.used].ellipsoid].a);
-        EXPECT_EQ(invf, kEllipsoids[kDatums[r.used].ellipsoid].invf);
+        EXPECT_EQ(DatumIndexOrWgs84(r.asked), r.used) << r.asked;
+        const GridEllipsoid g = GridEllipsoidOfDatum(r.asked);
+        EXPECT_EQ(g.a, kEllipsoids[kDatums[r.used].ellipsoid].a);
+        EXPECT_EQ(g.invf, kEllipsoids[kDatums[r.used].ellipsoid].invf);
     }
-    SelectDatum(kDatumWgs84);
     EXPECT_EQ(DatumEllipsoid(-5), kEllipsoidWgs84);
     EXPECT_EQ(DatumEllipsoid(kDatumCount), kEllipsoidWgs84);
     for (int bad : {-1, kEllipsoidCount, 1000}) {

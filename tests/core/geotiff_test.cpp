@@ -4,6 +4,8 @@
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 #include <tiffio.h>
 
 #include <cstring>
@@ -200,7 +202,7 @@ TEST(GeoTiffLoader, DecodesEveryLayout)
         EXPECT_EQ(g.width, f.width);
         EXPECT_EQ(g.length, f.length);
         const int end = r.end < 0 ? static_cast<int>(f.length) : r.end;
-        RasterImage *img = geotiff_image(g, r.first, end, r.step, &message);
+        RasterImagePtr img = geotiff_image(g, r.first, end, r.step, &message);
         ASSERT_NE(img, nullptr) << message;
         EXPECT_EQ(img->colours, r.colours);
         EXPECT_EQ(img->width, static_cast<int>(f.width));
@@ -229,7 +231,6 @@ TEST(GeoTiffLoader, DecodesEveryLayout)
                 }
             }
         }
-        raster_image_release(img);
     }
 }
 
@@ -254,13 +255,12 @@ TEST(GeoTiffLoader, PalettesOfGreyAndBilevelImages)
         write_tiff(dir.file("p.tif"), f);
         GeoTiff g;
         ASSERT_TRUE(geotiff_open(g, dir.file("p.tif")));
-        RasterImage *img = geotiff_image(g, 0, 1, 1);
+        RasterImagePtr img = geotiff_image(g, 0, 1, 1);
         ASSERT_NE(img, nullptr);
         for (size_t i = 0; i < c.first_entries.size(); ++i) {
             EXPECT_EQ(img->palette[3 * i], c.first_entries[i]) << "entry " << i;
             EXPECT_EQ(img->palette[3 * i + 2], c.first_entries[i]) << "entry " << i;
         }
-        raster_image_release(img);
     }
 }
 
@@ -353,12 +353,11 @@ TEST(GeoTiffLoader, UnreadableRowEndsTheReading)
     std::string message;
     ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
     ::testing::internal::CaptureStderr();
-    RasterImage *img = geotiff_image(g, 0, 4, 1, &message);
+    RasterImagePtr img = geotiff_image(g, 0, 4, 1, &message);
     ::testing::internal::GetCapturedStderr();
     ASSERT_NE(img, nullptr);
     std::vector<uint8_t> want = {10, 11, 12, 13, 14, 15, 16, 17, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(img->pixels, want);
-    raster_image_release(img);
 }
 
 TEST(GeoTiffLoader, ModuleLevelMapIsReplacedAndReleased)
@@ -372,10 +371,9 @@ TEST(GeoTiffLoader, ModuleLevelMapIsReplacedAndReleased)
     ASSERT_TRUE(geotiff_load(dir.path(), "a.tif"));
     EXPECT_EQ(geotiff_current().width, 5u);
     ASSERT_TRUE(geotiff_load(dir.path(), "b.tif"));
-    RasterImage *img = geotiff_build_image(0, 2, 1);
+    RasterImagePtr img = geotiff_build_image(0, 2, 1);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 9);
-    raster_image_release(img);
     geotiff_release();
     EXPECT_EQ(geotiff_current().tif, nullptr);
     EXPECT_EQ(geotiff_build_image(0, 2, 1), nullptr);

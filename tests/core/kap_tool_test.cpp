@@ -79,3 +79,27 @@ TEST(KapTool, EncodeRefusesBadInput)
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(zarn::test::file_exists(dir.file("o.kap")));
 }
+
+// A decode cut short (the file size limit kills the tool part-way through its output, as a
+// crash would) leaves the old output as it was; a file the user keeps as OUT.tmp is never
+// the tool's scratch file.
+TEST(KapTool, CutShortDecodeKeepsTheOldOutput)
+{
+    if (!zarn::test::have_program("prlimit"))
+        GTEST_SKIP() << "prlimit not installed";
+    TempDir dir;
+    write_file(dir.file("in.ppm"), ppm(500, 200));
+    auto r = run({ZARN_TOOL_BIN, "kap", "encode", dir.file("in.ppm"), dir.file("c.kap")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    write_file(dir.file("out.ppm"), "old picture");
+    write_file(dir.file("out.ppm.tmp"), "kept by the user");
+    r = run({"prlimit", "--fsize=100000", ZARN_TOOL_BIN, "kap", "decode", dir.file("c.kap"),
+             dir.file("out.ppm")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("out.ppm")), "old picture");
+    EXPECT_EQ(read_file(dir.file("out.ppm.tmp")), "kept by the user");
+    r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("c.kap"), dir.file("out.ppm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out.ppm")).size(), std::string("P6\n500 200\n255\n").size() + 500 * 200 * 3);
+    EXPECT_EQ(read_file(dir.file("out.ppm.tmp")), "kept by the user");
+}

@@ -13,6 +13,8 @@
 
 namespace {
 
+const GridEllipsoid kWgs84 = GridEllipsoidOfDatum(kDatumWgs84);
+
 struct ReadoutCase {
     CoordFormat form;
     double lat, lon;
@@ -48,9 +50,8 @@ TEST(PixelReadout, ShowsTheMapPixel)
 
 TEST_P(Readout, TextOfPositionInForm)
 {
-    SelectDatum(kDatumWgs84);
     const ReadoutCase &c = GetParam();
-    const std::string got = PositionReadout(c.form, c.lat, c.lon, c.measure).c_str();
+    const std::string got = PositionReadout(kWgs84, c.form, c.lat, c.lon, c.measure).c_str();
     if (c.expected) {
         EXPECT_EQ(got, c.expected);
     } else {
@@ -64,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, Readout, ::testing::ValuesIn(kReadoutCases));
 TEST(Readout, UtmFollowsTheSelectedDatum)
 {
     // The grid values depend on the ellipsoid: NAD27 (Clarke 1866) shifts the northing.
-    SelectDatum(kDatumWgs84);
-    const std::string wgs = PositionReadout(kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
+    const std::string wgs = PositionReadout(kWgs84, kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
     int nad27 = -1;
     for (int i = 0; i < kDatumCount; ++i)
         if (DatumEllipsoid(i) != kEllipsoidWgs84 && DatumEllipsoid(i) != DatumEllipsoid(kDatumWgs84)) {
@@ -73,9 +73,8 @@ TEST(Readout, UtmFollowsTheSelectedDatum)
             break;
         }
     ASSERT_GE(nad27, 0);
-    SelectDatum(nad27);
-    const std::string other = PositionReadout(kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
-    SelectDatum(kDatumWgs84);
+    const std::string other =
+        PositionReadout(GridEllipsoidOfDatum(nad27), kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
     EXPECT_NE(wgs, other);
 }
 
@@ -83,7 +82,7 @@ TEST(Readout, MeasureTextFromTheConversionIsAppended)
 {
     // The read-out takes MeasureText's text as it is: a 1-degree step east on the equator.
     const MeasureTextBuf m = MeasureTextLatLon(0, 0, 0, 1, kUnitsMetric);
-    const std::string got = PositionReadout(1, 0, 1, m.c_str()).c_str();
+    const std::string got = PositionReadout(kWgs84, 1, 0, 1, m.c_str()).c_str();
     EXPECT_EQ(got, std::string("0\xB0" "00.000'N 1\xB0" "00.000'E ") + m.c_str());
     EXPECT_NE(got.find("111.2 Km  090\xB0"), std::string::npos) << got;
 }
@@ -108,12 +107,11 @@ TEST(Locate, TitlesPromptAndLabelsFollowTheForm)
 
 TEST(Locate, FieldTextsOfUtmAreWholeMetresAndZone)
 {
-    SelectDatum(kDatumWgs84);
-    const LocateFields f = LocateFieldTexts(kCoordUtm, 40.7128, -74.0060);
+    const LocateFields f = LocateFieldTexts(kWgs84, kCoordUtm, 40.7128, -74.0060);
     EXPECT_EQ(f.first, "583959");
     EXPECT_EQ(f.second, "4507351");
     EXPECT_EQ(f.zone, "18 T");
-    const LocateFields g = LocateFieldTexts(0, -45.504305, -122.4194);
+    const LocateFields g = LocateFieldTexts(kWgs84, 0, -45.504305, -122.4194);
     EXPECT_EQ(g.first, "45\xB0" "30'15.4\"S");
     EXPECT_EQ(g.second, "122\xB0" "25'09.8\"W");
     EXPECT_EQ(g.zone, "");
@@ -138,11 +136,10 @@ class LocateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(LocateRoundTrip, FieldsReadBackToThePosition)
 {
-    SelectDatum(kDatumWgs84);
     const RoundTripCase &c = GetParam();
-    const LocateFields f = LocateFieldTexts(c.form, c.lat, c.lon);
+    const LocateFields f = LocateFieldTexts(kWgs84, c.form, c.lat, c.lon);
     double lat = 99, lon = 99;
-    LocateParse(c.form, f.first.c_str(), f.second.c_str(), f.zone.c_str(), &lat, &lon);
+    LocateParse(kWgs84, c.form, f.first.c_str(), f.second.c_str(), f.zone.c_str(), &lat, &lon);
     EXPECT_NEAR(lat, c.lat, c.tolerance) << f.first << " | " << f.second << " | " << f.zone;
     EXPECT_NEAR(lon, c.lon, c.tolerance) << f.first << " | " << f.second << " | " << f.zone;
 }
@@ -152,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(Forms, LocateRoundTrip, ::testing::ValuesIn(kRoundTrips
 TEST(Locate, UnparsableFieldsGiveZeroWithoutComplaint)
 {
     double lat = 9, lon = 9;
-    LocateParse(1, "abc", "", nullptr, &lat, &lon);
+    LocateParse(kWgs84, 1, "abc", "", nullptr, &lat, &lon);
     EXPECT_EQ(lat, 0);
     EXPECT_EQ(lon, 0);
     // Blanks as separators and a hemisphere letter after the seconds.
-    LocateParse(0, "45 30 15.4 S", "122 25 9.8 W", nullptr, &lat, &lon);
+    LocateParse(kWgs84, 0, "45 30 15.4 S", "122 25 9.8 W", nullptr, &lat, &lon);
     EXPECT_NEAR(lat, -(45 + 30 / 60.0 + 15.4 / 3600), 1e-9);
     EXPECT_NEAR(lon, -(122 + 25 / 60.0 + 9.8 / 3600), 1e-9);
 }
 
-TEST(Locate, OffViewAtEveryEdgeExceptOnVectorMaps)
+TEST(Locate, OffViewAtEveryEdgeExceptOnViewsThatShowAnyPosition)
 {
     struct Case {
         int x, y;
@@ -170,8 +167,7 @@ TEST(Locate, OffViewAtEveryEdgeExceptOnVectorMaps)
     const Case cases[] = {{0, 0, false},  {599, 299, false}, {-1, 10, true},  {10, -1, true},
                           {600, 10, true}, {10, 300, true},  {-32768, 32767, true}};
     for (const Case &c : cases) {
-        for (int type : {MAP_IMAGE, MAP_GEOTIFF, MAP_BSB})
-            EXPECT_EQ(LocateOffView(type, c.x, c.y, 600, 300), c.off) << c.x << "," << c.y;
-        EXPECT_FALSE(LocateOffView(MAP_VECTOR, c.x, c.y, 600, 300)) << c.x << "," << c.y;
+        EXPECT_EQ(LocateOffView(false, c.x, c.y, 600, 300), c.off) << c.x << "," << c.y;
+        EXPECT_FALSE(LocateOffView(true, c.x, c.y, 600, 300)) << c.x << "," << c.y;
     }
 }

@@ -1,6 +1,6 @@
 // The shell's display-free rules: profile path, unit names, geometry, chart names, splash
 // placement and the tool help states.
-#include "app/shell_rules.h"
+#include "shell/shell_rules.h"
 #include "geo/distance.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +28,6 @@ TEST(ShellRules, GeometryText)
 {
     EXPECT_EQ(format_geometry(600, 400, 0, 0), "600x400+0+0");
     EXPECT_EQ(format_geometry(812, 633, 17, 1050), "812x633+17+1050");
-}
-
-TEST(ShellRules, OnlyLowerCaseKapNamesAreCharts)
-{
-    EXPECT_TRUE(names_bsb_chart("12221_1.kap"));
-    EXPECT_TRUE(names_bsb_chart(".kap"));
-    EXPECT_FALSE(names_bsb_chart("12221_1.KAP"));
-    EXPECT_FALSE(names_bsb_chart("kap"));
-    EXPECT_FALSE(names_bsb_chart("world.des"));
-    EXPECT_FALSE(names_bsb_chart("chart.kap.des"));
 }
 
 TEST(ShellRules, SplashCentredOnlyOverALargerWindow)

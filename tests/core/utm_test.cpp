@@ -16,11 +16,10 @@ using zarn::test::run;
 
 namespace {
 
-// Every test starts from and returns to WGS 84.
+// Every test works on WGS 84 unless it names another datum.
 class Utm : public ::testing::Test {
 protected:
-    void SetUp() override { SelectDatum(kDatumWgs84); }
-    void TearDown() override { SelectDatum(kDatumWgs84); }
+    GridEllipsoid g = GridEllipsoidOfDatum(kDatumWgs84);
 };
 
 struct ForwardCase {
@@ -72,7 +71,7 @@ TEST_F(Utm, ForwardTable)
     for (const auto &c : kForward) {
         char zone[kUtmZoneTextSize];
         double e = 0, n = 0;
-        LatLonToUtm(c.lat, c.lon, zone, sizeof zone, &e, &n);
+        LatLonToUtm(g, c.lat, c.lon, zone, sizeof zone, &e, &n);
         EXPECT_STREQ(zone, c.zone) << c.lat << ", " << c.lon;
         if (!std::isnan(c.easting)) {
             EXPECT_NEAR(e, c.easting, c.tolerance) << c.lat << ", " << c.lon;
@@ -86,7 +85,7 @@ TEST_F(Utm, ShortZoneBufferIsNeverOverrun)
     char zone[8];
     std::memset(zone, 'x', sizeof zone);
     double e, n;
-    LatLonToUtm(45.0, -75.0, zone, 3, &e, &n);
+    LatLonToUtm(g, 45.0, -75.0, zone, 3, &e, &n);
     EXPECT_STREQ(zone, "18");
     EXPECT_EQ(zone[3], 'x');
 }
@@ -113,7 +112,7 @@ TEST_F(Utm, TextInverseTable)
 {
     for (const auto &c : kTextInverse) {
         double lat = 0, lon = 0;
-        UtmTextToLatLon(c.zone, c.easting, c.northing, &lat, &lon);
+        UtmTextToLatLon(g, c.zone, c.easting, c.northing, &lat, &lon);
         EXPECT_NEAR(lat, c.lat, c.tolerance) << c.zone << " " << c.easting << " " << c.northing;
         EXPECT_NEAR(lon, c.lon, c.tolerance) << c.zone << " " << c.easting << " " << c.northing;
     }
@@ -124,21 +123,21 @@ TEST_F(Utm, TextInverseTable)
 TEST_F(Utm, NorthingWithoutBandIsNorthern)
 {
     double lat, lon;
-    UtmTextToLatLon("56", "334368.634", "6250948.345", &lat, &lon);
+    UtmTextToLatLon(g, "56", "334368.634", "6250948.345", &lat, &lon);
     EXPECT_GT(lat, 50.0);
-    UtmTextToLatLon("56 H", "334368.634", "6250948.345", &lat, &lon);
+    UtmTextToLatLon(g, "56 H", "334368.634", "6250948.345", &lat, &lon);
     EXPECT_LT(lat, 0.0);
 }
 
 TEST_F(Utm, TextsWithoutNumbersCountAsZero)
 {
     double lat, lon, lat0, lon0;
-    UtmTextToLatLon("31 N", "", "x", &lat, &lon);
-    TmInverse(-kUtmFalseEasting, 0, 0, 3, kUtmScale, &lat0, &lon0);
+    UtmTextToLatLon(g, "31 N", "", "x", &lat, &lon);
+    TmInverse(g, -kUtmFalseEasting, 0, 0, 3, kUtmScale, &lat0, &lon0);
     EXPECT_DOUBLE_EQ(lat, lat0);
     EXPECT_DOUBLE_EQ(lon, lon0);
     // A zone number far out of range must not overflow on the way to its meridian.
-    UtmTextToLatLon("99999999999", "500000", "0", &lat, &lon);
+    UtmTextToLatLon(g, "99999999999", "500000", "0", &lat, &lon);
     EXPECT_NEAR(lat, 0.0, 1e-9);
     EXPECT_NEAR(lon, 6.0 * 2147483647 - 183, 1e-3);
 }
@@ -161,15 +160,15 @@ TEST_F(Utm, MeridianArc)
 // E 651409.903, N 313177.270.
 TEST_F(Utm, TransverseMercatorOffTheEquator)
 {
-    SelectDatum(75);   // "Ord Srvy Grt Britn"
+    g = GridEllipsoidOfDatum(75);   // "Ord Srvy Grt Britn"
     const double lat = 52 + 39 / 60.0 + 27.2531 / 3600, lon = 1 + 43 / 60.0 + 4.5177 / 3600;
     double x, y;
-    TmForward(lat, lon, 49, -2, 0.9996012717, &x, &y);
+    TmForward(g, lat, lon, 49, -2, 0.9996012717, &x, &y);
     EXPECT_NEAR(x + 400000, 651409.903, 0.002);
     EXPECT_NEAR(y - 100000, 313177.270, 0.002);
     // 3.7 degrees from the central meridian the series inverse is good to 1e-7 degrees.
     double lat2, lon2;
-    TmInverse(x, y, 49, -2, 0.9996012717, &lat2, &lon2);
+    TmInverse(g, x, y, 49, -2, 0.9996012717, &lat2, &lon2);
     EXPECT_NEAR(lat2, lat, 1e-7);
     EXPECT_NEAR(lon2, lon, 1e-7);
 }
@@ -180,15 +179,15 @@ TEST_F(Utm, ForwardFollowsTheDatum)
 {
     char zone[kUtmZoneTextSize];
     double e, n;
-    SelectDatum(61);
-    LatLonToUtm(45.0, -75.0, zone, sizeof zone, &e, &n);
+    g = GridEllipsoidOfDatum(61);
+    LatLonToUtm(g, 45.0, -75.0, zone, sizeof zone, &e, &n);
     EXPECT_STREQ(zone, "18 T");
     EXPECT_NEAR(n, 4982733.209, 0.001);
-    LatLonToUtm(40.7128, -74.006, zone, sizeof zone, &e, &n);
+    LatLonToUtm(g, 40.7128, -74.006, zone, sizeof zone, &e, &n);
     EXPECT_NEAR(e, 583961.617, 0.001);
     EXPECT_NEAR(n, 4507139.624, 0.001);
-    SelectDatum(kDatumWgs84);
-    LatLonToUtm(45.0, -75.0, zone, sizeof zone, &e, &n);
+    g = GridEllipsoidOfDatum(kDatumWgs84);
+    LatLonToUtm(g, 45.0, -75.0, zone, sizeof zone, &e, &n);
     EXPECT_NEAR(n, 4982950.400, 0.001);
 }
 
@@ -199,12 +198,12 @@ TEST_F(Utm, RoundTripGrid)
         for (double lon = -179.75; lon < 180; lon += 1.3) {
             char zone[kUtmZoneTextSize];
             double e, n;
-            LatLonToUtm(lat, lon, zone, sizeof zone, &e, &n);
+            LatLonToUtm(g, lat, lon, zone, sizeof zone, &e, &n);
             char es[64], ns[64];
             std::snprintf(es, sizeof es, "%.6f", e);
             std::snprintf(ns, sizeof ns, "%.6f", n);
             double lat2, lon2;
-            UtmTextToLatLon(zone, es, ns, &lat2, &lon2);
+            UtmTextToLatLon(g, zone, es, ns, &lat2, &lon2);
             ASSERT_NEAR(lat2, lat, 1e-7) << zone << " " << es << " " << ns;
             if (std::fabs(lat) < 89.9) {
                 ASSERT_NEAR(lon2, lon, 1e-7) << zone << " " << es << " " << ns;
@@ -226,7 +225,7 @@ TEST_F(Utm, PolarInverseAtThePoleAndOnItsAxes)
     };
     for (const auto &r : rows) {
         double lat, lon;
-        UpsInverse(r.e, r.n, &lat, &lon);
+        UpsInverse(g, r.e, r.n, &lat, &lon);
         if (!std::isnan(r.lat)) {
             EXPECT_NEAR(lat, r.lat, 1e-12);
         }

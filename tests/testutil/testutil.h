@@ -32,6 +32,8 @@ private:
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 bool file_exists(const std::string &path);
+// The names in a directory (without "." and ".."), sorted; empty when it cannot be read.
+std::vector<std::string> dir_entries(const std::string &dir);
 
 struct RunResult {
     int status = -1;      // exit status, or -1 when the program did not exit normally

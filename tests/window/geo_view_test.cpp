@@ -393,6 +393,36 @@ TEST_F(GeoViewTest, LocatedCrossHairSurvivesARepaintAndTheDialogKeepsItsEntries)
     EXPECT_TRUE(cross_at_centre());
 }
 
+// Locate's OK re-centres the view but leaves the pointer where the user put it: only a click
+// in the view takes the pointer along with the map. Before, it jumped by the pan.
+TEST_F(GeoViewTest, LocateRecentresWithoutMovingThePointer)
+{
+    write_description(kCalibratedLines);
+    start("pic.des", {"ddd=1"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("search", "Locate by Position");
+    const XWindow dlg = x->wait_window("Locate by Latitude/Longitude");
+    ASSERT_NE(dlg, 0u);
+    type_into(dlg, "t1", "40 30 N");
+    type_into(dlg, "t2", "69 30 W");
+    const XWindow ok = dialog_widget(dlg, "OK");
+    ASSERT_NE(ok, 0u);
+    const Rect r = x->geometry(ok);
+    const int px = r.x + r.width / 2, py = r.y + r.height / 2;
+    x->click(px, py);
+    const Rect v = view();
+    const int ox = 500 - v.width / 2, oy = 400 - v.height / 2;
+    ASSERT_TRUE(wait_until([&] {
+        return shot().at(10, 10) == block_colour(10 + ox, 10 + oy);
+    })) << "the view did not re-centre";
+    Window root, child;
+    int rx = 0, ry = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(x->dpy(), DefaultRootWindow(x->dpy()), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    EXPECT_EQ(rx, px);
+    EXPECT_EQ(ry, py);
+}
+
 TEST_F(GeoViewTest, LocateByUtmTakesZoneEastingAndNorthing)
 {
     write_description(kCalibratedLines);

@@ -409,6 +409,37 @@ TEST_F(GpsWindowTest, ScaleBarShowsOnACalibratedMapOnly)
     EXPECT_GT(ink, bar.width() / 4);
 }
 
+// After a calibrated map, an uncalibrated one shows no scale bar: before, the old bar stayed
+// while the status bar said the map was uncalibrated.
+TEST_F(GpsWindowTest, ScaleBarGoesWithTheCalibratedMap)
+{
+    auto v = start_viewer(free_port(), true);
+    write_file(maps.file("plain.des"), "Plain map\ntest\n\n0N0E, 0, 0\n0N0E, 0, 0\n\n");
+    write_file(maps.file("map.db"), "plain.des\n");
+    ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }));
+    const Rect bar_rect = widget_rect(*v, "text_3.text_3");
+    ASSERT_TRUE(wait_until([&] { return x->capture(bar_rect).dark_pixels() > 0; }))
+        << v->save_screenshot("scalebar");
+    if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x->geometry(s);
+        x->click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(s); }));
+    }
+    menu(*v, "file", "Open...");
+    const XWindow dlg = x->wait_window("Select a Map");
+    ASSERT_NE(dlg, 0u);
+    std::optional<Rect> at;
+    ASSERT_TRUE(wait_until([&] { return (at = x->find_text(x->capture(dlg), "plain.des")).has_value(); }))
+        << v->save_screenshot("dialog");
+    const Rect d = x->geometry(dlg);
+    x->click(d.x + at->x + at->width / 2, d.y + at->y + at->height / 2);
+    x->click(d.x + at->x + at->width / 2, d.y + at->y + at->height / 2);
+    ASSERT_TRUE(wait_until([&] { return x->title(v->main_window()) == "Kelvor Map Viewer - [Plain map]"; }))
+        << v->save_screenshot("plain");
+    EXPECT_TRUE(wait_until([&] { return x->capture(bar_rect).dark_pixels() == 0; }))
+        << v->save_screenshot("stale");
+}
+
 TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
 {
     struct Instrument {

@@ -61,3 +61,38 @@ INSTANTIATE_TEST_SUITE_P(
                            "bsb_open_bsb:"},
                       Case{"missing database", nullptr, "Error", "Can't open map database!"}),
     [](const auto &info) { return std::string(info.param.map_db ? "ChartSet" : "Database"); });
+
+// A picture map whose picture is missing or no XPM says so, naming the file, instead of only
+// ringing the bell.
+TEST(PictureMapMessages, NameTheFileAndTheReason)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    struct Row {
+        const char *what, *picture, *line, *reason;
+    } rows[] = {
+        {"missing", nullptr, "Can't read the map picture", "No such file or directory"},
+        {"not an XPM", "this is no picture\n", "The map picture is no XPM picture:", nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        XServer x;
+        Viewer::Options o;
+        o.sections = "[Maps]\r\ncurrent=lost.des\r\n";
+        o.prepare = [&](const std::string &home) {
+            write_file(home + "/maps/lost.des", "Lost picture\nlost\n\n\n\n\n");
+            if (r.picture) write_file(home + "/maps/lost.xpm", r.picture);
+        };
+        Viewer v(x, o);
+        ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+        const XWindow err = x.wait_window("Error");
+        ASSERT_NE(err, 0u) << v.output();
+        auto shows = [&](const std::string &text) {
+            return wait_until([&] { return x.find_text(x.capture(x.geometry(err)), text).has_value(); });
+        };
+        EXPECT_TRUE(shows(r.line)) << v.output();
+        EXPECT_TRUE(shows(v.maps_dir() + "/lost.xpm")) << v.output();
+        if (r.reason) {
+            EXPECT_TRUE(shows(r.reason)) << v.output();
+        }
+    }
+}

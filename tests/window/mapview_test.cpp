@@ -8,6 +8,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -301,12 +303,17 @@ TEST_F(MapViewTest, CompressedPictureIsOpenedWhenThePlainOneIsBroken)
     EXPECT_EQ(wait_view(0, 0, 500, 300), "");
 }
 
-TEST_F(MapViewTest, UnreadablePictureRingsTheBellAndShowsNothing)
+TEST_F(MapViewTest, UnreadablePictureIsReportedAndShowsNothing)
 {
     write_file(maps.file("broken.xpm.gz"), "not gzip at all");
     add_map("broken.des", "broken");
     start("broken.des");
-    EXPECT_TRUE(wait_until([&] { return x->bells() >= 1; }));
+    // The file that is there is the one named.
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << viewer->output();
+    EXPECT_TRUE(wait_until([&] {
+        return x->find_text(x->capture(x->geometry(err)), maps.file("broken.xpm.gz")).has_value();
+    })) << viewer->output();
     // No pixmap was made, so not even the map background is painted.
     x->sync();
     EXPECT_EQ(shot().count(Rgb::hex(0xD6E3FF)), 0u);
@@ -700,6 +707,27 @@ protected:
     {
         return wait_until([&] { return viewer->output().find(text) != std::string::npos; });
     }
+
+    static constexpr const char *kLogHeader = "zarnlog 1.0 Mon Dec  8 00:53:20 2014\n";
+
+    // The playback dialog, titled with the path, came up; it is closed again.
+    bool playback_shown(const std::string &path)
+    {
+        const XWindow w = x->wait_window(path);
+        if (!w) return false;
+        x->close_window(w);
+        return wait_until([&] { return !x->viewable(w); });
+    }
+
+    // Recording appended a second section header to the log.
+    bool recording_started(const std::string &path)
+    {
+        return wait_until([&] {
+            const std::string text = read_file(path);
+            return text.size() > std::strlen(kLogHeader) &&
+                   text.find("zarnlog 1.0 ", std::strlen(kLogHeader)) != std::string::npos;
+        });
+    }
 };
 
 TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
@@ -708,26 +736,34 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
     add_map("big.des", "big");
     start("big.des");
     const std::string home = viewer->home();
-    write_file(home + "/a.zlog", "");
+    write_file(home + "/a.zlog", kLogHeader);
     write_file(home + "/b.zmar", "");
     write_file(home + "/c.zrou", "");
 
+    // How each owner shows that it was handed the path. Recording comes last: with no GPS
+    // server set its start ends in a message.
     struct Case {
-        const char *menu, *item, *title, *owner, *file;
+        const char *menu, *item, *title;
+        std::function<bool(const std::string &path)> handed;
     } cases[] = {
-        {"gps", "Track from Log...", "Select a log file", "track log playback", "a.zlog"},
-        {"file", "Import Markers", "Select a marker file", "marker import", "b.zmar"},
-        {"gps", "Track to Log...", "Select a new log file", "track log recording", "a.zlog"},
-        {"route", "Select Route...", "Select a route file", "route loading", "c.zrou"},
+        {"gps", "Track from Log...", "Select a log file",
+         [&](const std::string &path) { return playback_shown(path); }},
+        {"file", "Import Markers", "Select a marker file",
+         [&](const std::string &path) { return output_has("marker import not available yet: " + path); }},
+        {"route", "Select Route...", "Select a route file",
+         [&](const std::string &path) { return output_has("route loading not available yet: " + path); }},
+        {"gps", "Track to Log...", "Select a new log file",
+         [&](const std::string &path) { return recording_started(path); }},
     };
+    const char *files[] = {"a.zlog", "b.zmar", "c.zrou", "a.zlog"};
+    int i = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         const XWindow dialog = open_dialog(c.menu, c.item, c.title);
         ASSERT_NE(dialog, 0u);
         // Only the file of this filter is listed, so it is the first entry.
         choose_first_file(dialog);
-        EXPECT_TRUE(output_has(std::string(c.owner) + " not available yet: " + home + "/" +
-                               c.file));
+        EXPECT_TRUE(c.handed(home + "/" + files[i++]));
         EXPECT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
     }
 }
@@ -739,20 +775,20 @@ TEST_F(FileDialogTest, StaysInTheDirectoryTheUserWentTo)
     start("big.des");
     const std::string home = viewer->home();
     std::filesystem::create_directories(home + "/logs");
-    write_file(home + "/a.zlog", "");
-    write_file(home + "/logs/d.zlog", "");
+    write_file(home + "/a.zlog", kLogHeader);
+    write_file(home + "/logs/d.zlog", kLogHeader);
 
     XWindow dialog = open_dialog("gps", "Track from Log...", "Select a log file");
     ASSERT_NE(dialog, 0u);
     set_filter(dialog, home + "/logs/*.zlog");
     choose_first_file(dialog);
-    ASSERT_TRUE(output_has("track log playback not available yet: " + home + "/logs/d.zlog"));
+    ASSERT_TRUE(playback_shown(home + "/logs/d.zlog"));
 
     // The next opening, for another purpose, lists the same directory with its own filter.
     dialog = open_dialog("gps", "Track to Log...", "Select a new log file");
     ASSERT_NE(dialog, 0u);
     choose_first_file(dialog);
-    EXPECT_TRUE(output_has("track log recording not available yet: " + home + "/logs/d.zlog"));
+    EXPECT_TRUE(recording_started(home + "/logs/d.zlog"));
 }
 
 }  // namespace

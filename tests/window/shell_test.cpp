@@ -832,6 +832,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "Aborting..."}}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Closed from the window manager instead of OK, the fatal message ends the program all the
+// same: before, the box only vanished and start-up stayed frozen.
+TEST_F(ShellTest, FatalMessageClosedByTheWindowManagerEndsWithStatusOne)
+{
+    Viewer::Options o;
+    o.make_maps = false;
+    o.write_profile = false;
+    o.prepare = [&](const std::string &home) {
+        write_file(home + "/zarn.ini", make_profile(home + "/gone", {}, ""));
+    };
+    start(o);
+    XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << "no fatal dialog; viewer output:\n" << v->output();
+    EXPECT_TRUE(v->running());
+    x->close_window(err);
+    auto st = v->wait_exit();
+    ASSERT_TRUE(st.has_value()) << "still running after the close request";
+    EXPECT_TRUE(st->exited);
+    EXPECT_EQ(st->code, 1) << *st;
+}
+
 // ---------------------------------------------------------------------------------------
 // Splash and About
 

@@ -112,7 +112,7 @@ std::vector<Point> draw(std::mt19937_64 &rng, int count, int only_zone = 0)
 // texts back to the position.
 void check_utm(const std::vector<Point> &pts, int datum)
 {
-    SelectDatum(datum);
+    const GridEllipsoid g = GridEllipsoidOfDatum(datum);
     std::map<std::pair<int, bool>, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < pts.size(); ++i)
         groups[{pts[i].zone, pts[i].lat < 0}].push_back(i);
@@ -130,7 +130,7 @@ void check_utm(const std::vector<Point> &pts, int datum)
         for (std::size_t k = 0; k < index.size(); ++k) {
             const Point &p = pts[index[k]];
             double x, y;
-            TmForward(p.lat, p.lon, 0, 6.0 * zone - 183, kUtmScale, &x, &y);
+            TmForward(g, p.lat, p.lon, 0, 6.0 * zone - 183, kUtmScale, &x, &y);
             const double e = x + kUtmFalseEasting, n = south ? y + kUtmFalseNorthingSouth : y;
             const double d = std::hypot(e - ref[k].e, n - ref[k].n);
             worst = std::max(worst, d);
@@ -142,7 +142,7 @@ void check_utm(const std::vector<Point> &pts, int datum)
             std::snprintf(et, sizeof et, "%.6f", e);
             std::snprintf(nt, sizeof nt, "%.6f", n);
             double lat, lon;
-            UtmTextToLatLon(zt, et, nt, &lat, &lon);
+            UtmTextToLatLon(g, zt, et, nt, &lat, &lon);
             worst_angle = std::max({worst_angle, std::fabs(lat - p.lat), std::fabs(lon - p.lon)});
             EXPECT_NEAR(lat, p.lat, kAngleTolerance) << zt << " " << et << " " << nt;
             EXPECT_NEAR(lon, p.lon, kAngleTolerance) << zt << " " << et << " " << nt;
@@ -151,7 +151,6 @@ void check_utm(const std::vector<Point> &pts, int datum)
     std::printf("datum %d: %zu points, largest grid difference to cs2cs %.6f m, largest "
                 "round-trip error %.3g degrees\n",
                 datum, pts.size(), worst, worst_angle);
-    SelectDatum(kDatumWgs84);
 }
 
 TEST(UtmXcheck, WgsForwardAndInverseAgainstCs2cs)
@@ -245,6 +244,7 @@ TEST(UtmXcheck, PolarGridAgainstCs2cs)
     if (!zarn::test::have_program("cs2cs"))
         GTEST_SKIP() << "cs2cs (proj-bin) not installed";
     auto rng = rng_for("ups");
+    const GridEllipsoid g = GridEllipsoidOfDatum(kDatumWgs84);
     std::uniform_real_distribution<double> cap(84.0, 90.0), lon(-180.0, 180.0);
     for (bool south : {false, true}) {
         std::vector<std::pair<double, double>> ll;
@@ -259,13 +259,13 @@ TEST(UtmXcheck, PolarGridAgainstCs2cs)
             const auto [lat, lo] = ll[k];
             char zone[kUtmZoneTextSize];
             double e, n;
-            LatLonToUtm(lat, lo, zone, sizeof zone, &e, &n);
+            LatLonToUtm(g, lat, lo, zone, sizeof zone, &e, &n);
             if (std::fabs(lat) <= (south ? 80.0 : 84.0))
                 continue;   // still on the UTM grid
             EXPECT_LE(std::hypot(e - ref[k].e, n - ref[k].n), kGridTolerance)
                 << zone << " " << lat << ", " << lo;
             double lat2, lon2;
-            UpsInverse(e, n, &lat2, &lon2, south);
+            UpsInverse(g, e, n, &lat2, &lon2, south);
             const double metres_per_degree = 111320.0;
             EXPECT_LT(std::fabs(lat2 - lat) * metres_per_degree, 0.001) << lat << ", " << lo;
             EXPECT_LT(std::fabs(wrap(lon2 - lo)) * metres_per_degree * std::cos(lat * M_PI / 180),

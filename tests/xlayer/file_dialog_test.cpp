@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/file_dialog.h"
+#include "shell/app_state.h"
+#include "shell/file_dialog.h"
 
 #include <Xm/FileSB.h>
 #include <Xm/Xm.h>

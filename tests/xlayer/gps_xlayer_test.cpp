@@ -9,14 +9,14 @@
 #include <ctime>
 #include <string>
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "geo/coord_format.h"
 #include "gps/gps_display.h"
 #include "gps/instruments.h"
 #include "gps/monitor.h"
 #include "gps/tracking.h"
 #include "mapview/map_driver.h"
-#include "raster/georef_view.h"
+#include "mapview/georef_view.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/TextF.h>

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/mode.h"
+#include "shell/app_state.h"
+#include "shell/mode.h"
+#include "mapview/map_input.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"

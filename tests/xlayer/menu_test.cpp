@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "app/menu.h"
 
 #include <Xm/CascadeB.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "shell/app_state.h"
+#include "shell/messages.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/MessageB.h>
@@ -253,6 +253,37 @@ TEST_F(MessagesTest, QuestionWaitsWhileTimersRunTakesNoOtherInputAndAnswersByIts
         pump();
         return presses == 1;
     }));
+}
+
+// The window manager's close request answers a question with Cancel and acknowledges an
+// error; before, the box only vanished and its waiter went on waiting.
+TEST_F(MessagesTest, WindowManagerCloseCancelsAQuestionAndAcknowledgesAnError)
+{
+    Widget b = nullptr;
+    Script q{context, {[&] { return shown(b = box("warning")); },
+                       [&] {
+                           x->close_window(XtWindow(XtParent(b)));
+                           return true;
+                       }}};
+    q.start();
+    EXPECT_FALSE(ask_question("Discard the route?"));
+    EXPECT_TRUE(q.finished());
+
+    error("Can't save route!\n", 0);
+    Widget e = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        pump();
+        return shown(e = box("Error"));
+    }));
+    Script c{context, {[&] {
+                 x->close_window(XtWindow(XtParent(e)));
+                 return true;
+             }}};
+    c.start();
+    wait_error_ack();
+    EXPECT_TRUE(c.finished());
+    pump();
+    EXPECT_FALSE(XtIsManaged(e));
 }
 
 }  // namespace

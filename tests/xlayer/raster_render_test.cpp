@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "raster/raster_image.h"
 #include "raster/raster_render.h"
 
@@ -104,7 +106,7 @@ protected:
 // GeoTIFF maps are mostly RGB: their colours must come out of the shared colormap too.
 TEST_P(PseudoColorRender, RgbImageShowsItsColours)
 {
-    RasterImage *img = raster_image_new(kW, kH, 0);
+    RasterImagePtr img = raster_image_new(kW, kH, 0);
     for (int yy = 0; yy < kH; ++yy)
         for (int xx = 0; xx < kW; ++xx) {
             const Rgb c = colour_at(xx);
@@ -113,13 +115,13 @@ TEST_P(PseudoColorRender, RgbImageShowsItsColours)
             p[1] = c.g;
             p[2] = c.b;
         }
-    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    ASSERT_TRUE(raster_render(std::move(img), draw, pixmap, 0, 1, kW));
     expect_shown();
 }
 
 TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
 {
-    RasterImage *img = raster_image_new(kW, kH, 40);
+    RasterImagePtr img = raster_image_new(kW, kH, 40);
     for (int i = 0; i < 40; ++i) {
         const Rgb c = colour_at(i);
         img->palette[size_t(i) * 3] = c.r;
@@ -129,14 +131,14 @@ TEST_P(PseudoColorRender, PaletteImageShowsItsColours)
     for (int yy = 0; yy < kH; ++yy)
         for (int xx = 0; xx < kW; ++xx)
             img->pixels[size_t(yy) * kW + xx] = uint8_t(xx % 40);
-    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    ASSERT_TRUE(raster_render(std::move(img), draw, pixmap, 0, 1, kW));
     expect_shown();
 }
 
 // A 16-bit image's palette: only the entries its pixels use take colormap cells.
 TEST_P(PseudoColorRender, WidePaletteImageShowsItsColours)
 {
-    RasterImage *img = raster_image_new(kW, kH, 65536);
+    RasterImagePtr img = raster_image_new(kW, kH, 65536);
     ASSERT_EQ(img->bytes_per_pixel, 2);
     for (int i = 0; i < 65536; ++i) {
         const Rgb c = i >= 60000 ? colour_at(i - 60000) : Rgb{0, 0, 0};
@@ -149,7 +151,7 @@ TEST_P(PseudoColorRender, WidePaletteImageShowsItsColours)
             const uint16_t v = uint16_t(60000 + xx % 40);
             std::memcpy(&img->pixels[(size_t(yy) * kW + xx) * 2], &v, 2);
         }
-    ASSERT_TRUE(raster_render(img, draw, pixmap, 0, 1, kW));
+    ASSERT_TRUE(raster_render(std::move(img), draw, pixmap, 0, 1, kW));
     expect_shown();
 }
 

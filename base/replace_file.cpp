@@ -1,0 +1,183 @@
+#include "base/replace_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Writes are gathered to this size, so a writer handing over small pieces costs few calls.
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+std::string dir_of(const std::string &path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at, resolved link by link so that a link naming a
+// file not yet there still leads to that name (realpath would give up on it).
+std::string final_target(const std::string &path, int *error)
+{
+    std::string current = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
+        if (n < 0) {
+            *error = errno;
+            return current;
+        }
+        std::string next(buf.data(), static_cast<std::size_t>(n));
+        current = (!next.empty() && next[0] == '/') ? next : dir_of(current) + "/" + next;
+    }
+    *error = ELOOP;
+    return current;
+}
+
+mode_t mode_for(const std::string &target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string &path)
+{
+    int error = 0;
+    target_ = final_target(path, &error);
+    if (error != 0) {
+        fail(error);
+        return;
+    }
+    std::string templ = target_ + ".XXXXXX";
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) {
+        fail(errno);
+        return;
+    }
+    temp_ = name.data();
+    if (::fchmod(fd_, mode_for(target_)) != 0)
+        fail(errno);
+    buffer_.reserve(kBufferSize);
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (!done_)
+        discard();
+}
+
+void FileReplacement::fail(int error)
+{
+    if (error_ == 0)
+        error_ = error != 0 ? error : EIO;
+}
+
+void FileReplacement::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    buffer_.clear();
+    done_ = true;
+}
+
+bool FileReplacement::flush_buffer()
+{
+    const char *p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t w = ::write(fd_, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool FileReplacement::Write(const void *data, std::size_t size)
+{
+    if (!Ok() || done_)
+        return false;
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const std::size_t room = kBufferSize - buffer_.size();
+        const std::size_t n = size < room ? size : room;
+        buffer_.append(p, n);
+        p += n;
+        size -= n;
+        if (buffer_.size() == kBufferSize && !flush_buffer())
+            return false;
+    }
+    return true;
+}
+
+bool FileReplacement::Commit()
+{
+    if (done_)
+        return false;
+    if (Ok())
+        flush_buffer();
+    if (Ok() && ::fsync(fd_) != 0)
+        fail(errno);
+    if (Ok()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            fail(errno);
+    }
+    if (Ok() && ::rename(temp_.c_str(), target_.c_str()) != 0)
+        fail(errno);
+    if (!Ok()) {
+        discard();
+        return false;
+    }
+    temp_.clear();
+    done_ = true;
+    // Make the rename itself durable; a failure here leaves a whole file either way.
+    const int dfd = ::open(dir_of(target_).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string &path, std::string_view bytes)
+{
+    FileReplacement out(path);
+    out.Write(bytes);
+    if (out.Commit())
+        return true;
+    errno = out.Error();
+    return false;
+}

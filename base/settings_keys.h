@@ -1,0 +1,116 @@
+// Every key of the profile file with its section, form and default: the one place where a
+// default is spelled. Readers take their defaults from here (profile/settings.h reads a key
+// through this table), and the preferences dialog reads and writes its keys through it.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class SettingForm {
+    on_off,     // "on"/"off", read as a switch
+    integer,
+    text,       // read into a buffer of `size` characters, terminator included
+    geometry,   // "%dx%d+%d+%d"
+    position,   // "+%d+%d"
+};
+
+struct SettingKey {
+    const char *section;
+    const char *key;
+    SettingForm form;
+    // The default as the profile would hold it; "%s" stands for the installation directory.
+    // Null where the default is worked out where the key is used (window placements from the
+    // main window's) or where there is none (the map history).
+    const char *default_text;
+    std::size_t size;   // text buffer of a read, terminator included
+};
+
+namespace settings {
+
+// Fixed-size reads of keys whose form gives no size of its own.
+constexpr std::size_t kLineSize = 256;
+
+#define ZARN_SETTING(name, section, key, form, def, size) \
+    inline constexpr SettingKey name{section, key, SettingForm::form, def, size};
+
+ZARN_SETTING(kDdd, "General", "ddd", integer, "0", 20)
+ZARN_SETTING(kUnits, "General", "units", text, "english", 20)
+ZARN_SETTING(kNicecol, "General", "nicecol", on_off, "on", kLineSize)
+ZARN_SETTING(kUseUtc, "General", "useutc", on_off, "on", kLineSize)
+ZARN_SETTING(kToolbar, "General", "toolbar", on_off, "on", kLineSize)
+ZARN_SETTING(kStatusbar, "General", "statusbar", on_off, "on", kLineSize)
+ZARN_SETTING(kToolhelp, "General", "toolhelp", on_off, "off", kLineSize)
+ZARN_SETTING(kGrid, "General", "grid", on_off, "off", kLineSize)
+ZARN_SETTING(kInstruments, "General", "instruments", on_off, "off", kLineSize)
+ZARN_SETTING(kSpeedometer, "General", "speedometer", on_off, "on", kLineSize)
+ZARN_SETTING(kAnalogSpeedometer, "General", "analog_speedometer", on_off, "on", kLineSize)
+ZARN_SETTING(kDigiposition, "General", "digiposition", on_off, "on", kLineSize)
+ZARN_SETTING(kUtmposition, "General", "utmposition", on_off, "off", kLineSize)
+ZARN_SETTING(kAnalogMax, "General", "analog_max", integer, "100", 20)
+ZARN_SETTING(kMapdir, "General", "mapdir", text, "%s/maps", 255)
+ZARN_SETTING(kVmapdir, "General", "vmapdir", text, "%s/maps/vmap/", 255)
+
+ZARN_SETTING(kLayoutMain, "Layout", "main", geometry, "600x400", kLineSize)
+ZARN_SETTING(kLayoutLegend, "Layout", "legend", geometry, nullptr, kLineSize)
+ZARN_SETTING(kLayoutFeaturesX, "Layout", "features-xpos", integer, nullptr, 20)
+ZARN_SETTING(kLayoutFeaturesY, "Layout", "features-ypos", integer, nullptr, 20)
+ZARN_SETTING(kLayoutHelp, "Layout", "help", geometry, nullptr, kLineSize)
+ZARN_SETTING(kLayoutDigispeed, "Layout", "digispeed", position, nullptr, 64)
+ZARN_SETTING(kLayoutSpeedometer, "Layout", "speedometer", position, nullptr, 64)
+ZARN_SETTING(kLayoutDigiposition, "Layout", "digiposition", position, nullptr, 64)
+ZARN_SETTING(kLayoutUtmdigipos, "Layout", "utmdigipos", position, nullptr, 64)
+
+ZARN_SETTING(kCurrentMap, "Maps", "current", text, "world.des", 255)
+ZARN_SETTING(kMap1, "Maps", "map1", text, nullptr, kLineSize)
+ZARN_SETTING(kMap2, "Maps", "map2", text, nullptr, kLineSize)
+ZARN_SETTING(kMap3, "Maps", "map3", text, nullptr, kLineSize)
+ZARN_SETTING(kMap4, "Maps", "map4", text, nullptr, kLineSize)
+ZARN_SETTING(kMap5, "Maps", "map5", text, nullptr, kLineSize)
+ZARN_SETTING(kDatum, "Maps", "datum", integer, "100", 20)
+ZARN_SETTING(kEllipsoid, "Maps", "ellipsoid", integer, "20", 20)
+
+ZARN_SETTING(kServer1, "Servers", "server1", text, "", 128)
+
+ZARN_SETTING(kPrintDestination, "Printing", "destination", text, "file", 128)
+ZARN_SETTING(kPrintCommand, "Printing", "printcommand", text, "lpr", 128)
+ZARN_SETTING(kPrintFilename, "Printing", "filename", text, "zarn.ps", 128)
+ZARN_SETTING(kPrintOrientation, "Printing", "orientation", text, "portrait", 128)
+ZARN_SETTING(kPaperSize, "Printing", "papersize", integer, "0", 20)
+
+ZARN_SETTING(kRouteColor, "Routes", "color", integer, "2", 20)
+ZARN_SETTING(kRouteAction, "Routes", "action", integer, "0", 20)
+ZARN_SETTING(kProximity, "Routes", "proximity", integer, "150", 20)
+ZARN_SETTING(kProximityUnits, "Routes", "units", integer, "3", 20)
+
+ZARN_SETTING(kMajorRoads, "Map Features", "Major Roads", integer, "1", 20)
+ZARN_SETTING(kMinorRoads, "Map Features", "Minor Roads", integer, "1", 20)
+ZARN_SETTING(kRoadNames, "Map Features", "Road Names", integer, "1", 20)
+ZARN_SETTING(kRouteSymbols, "Map Features", "Route Symbols", integer, "1", 20)
+ZARN_SETTING(kMajorPlaces, "Map Features", "Major Places", integer, "1", 20)
+ZARN_SETTING(kMinorPlaces, "Map Features", "Minor Places", integer, "1", 20)
+ZARN_SETTING(kMajorWaters, "Map Features", "Major Waters", integer, "1", 20)
+ZARN_SETTING(kMinorWaters, "Map Features", "Minor Waters", integer, "1", 20)
+ZARN_SETTING(kWaterNames, "Map Features", "Water Names", integer, "1", 20)
+ZARN_SETTING(kRailroads, "Map Features", "Railroads", integer, "1", 20)
+ZARN_SETTING(kUrbans, "Map Features", "Urbans", integer, "1", 20)
+ZARN_SETTING(kMapTints, "Map Features", "Map Tints", integer, "1", 20)
+ZARN_SETTING(kZipCodes, "Map Features", "ZIP Codes", integer, "1", 20)
+
+#undef ZARN_SETTING
+
+// The map history, most recent first.
+inline constexpr const SettingKey *kMapHistory[] = {&kMap1, &kMap2, &kMap3, &kMap4, &kMap5};
+
+}  // namespace settings
+
+// Every key above, by section in the order of the profile's documentation.
+std::span<const SettingKey *const> AllSettingKeys();
+
+// The key of that section and name; null when the profile has no such key.
+const SettingKey *FindSettingKey(std::string_view section, std::string_view key);
+
+// The default text with "%s" replaced by the installation directory; empty without default.
+std::string SettingDefaultText(const SettingKey &key);
+// The default of an integer or on/off key as a number (on/off: 1 or 0); 0 without default.
+int SettingDefaultInt(const SettingKey &key);

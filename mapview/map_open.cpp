@@ -1,0 +1,104 @@
+// The open procedure of the current map and the timers that run it.
+#include "mapview/map_open.h"
+
+#include "mapview/current_map.h"
+#include "mapview/georef_view.h"
+#include "mapview/map_driver.h"
+#include "mapview/mapview.h"
+#include "raster/map_library.h"
+#include "shell/app_state.h"
+#include "shell/lifecycle.h"
+#include "shell/messages.h"
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+// The driver of the map shown now; it lets go of that map before the next one opens.
+const MapDriver *shown_driver = nullptr;
+
+void clear_current_map()
+{
+    curmap.file.clear();
+    curmap.title.clear();
+    curmap.line2.clear();
+    curmap.line3.clear();
+    curmap.line4.clear();
+    curmap.line5.clear();
+    curmap.line6.clear();
+}
+
+void first_map_timer(XtPointer, XtIntervalId *)
+{
+    open_current_map();
+    RunStartupStage(kStartupFirstMap);
+    RunMapOpenedHooks();
+}
+
+void reload_timer(XtPointer, XtIntervalId *)
+{
+    open_current_map();
+    RunMapOpenedHooks();
+}
+
+}  // namespace
+
+void open_current_map()
+{
+    const std::string path = app.mapdir + "/" + app.current_map;
+    if (shown_driver) {
+        const MapDriver *d = shown_driver;
+        shown_driver = nullptr;
+        if (d->close) d->close();
+    }
+    app.zoom = 1;
+    app.origin_x = app.origin_y = 0;
+    clear_map_calibration();
+    clear_current_map();
+
+    const MapDriver &named = CurrentMapDriver();
+    if (named.open_named) {
+        std::string title;
+        if (!named.open_named(app.current_map, title)) {
+            error("Can't read the BSB map file!\n", errno);
+            return;
+        }
+        curmap.file = app.current_map;
+        curmap.title = title.empty() ? "none" : title;
+        SetMainTitle(curmap.title.c_str());
+    } else {
+        const std::optional<MapDescription> d = read_map_description(path);
+        if (!d) {
+            error("No map description file\nfor this map!", 0);
+            return;
+        }
+        curmap.file = app.current_map;
+        curmap.title = d->title;
+        curmap.line2 = d->line2;
+        curmap.line3 = d->line3;
+        curmap.line4 = d->line4;
+        curmap.line5 = d->line5;
+        curmap.line6 = d->line6;
+        SetMainTitle(curmap.title.c_str());
+        const int16_t type = MapTypeForDescription(curmap);
+        if (type < 0) {
+            // Its type said why it cannot be shown; no other type makes a try of it.
+            app.map_type = MAP_IMAGE;
+            return;
+        }
+        app.map_type = type;
+    }
+    shown_driver = &CurrentMapDriver();
+    MapViewOpen(curmap);
+}
+
+void StartFirstMapTimer()
+{
+    XtAppAddTimeOut(app.app_context, 100, first_map_timer, nullptr);
+}
+
+void StartReloadTimer()
+{
+    XtAppAddTimeOut(app.app_context, 100, reload_timer, nullptr);
+}
