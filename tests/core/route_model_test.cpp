@@ -22,22 +22,22 @@ TEST(RouteHit, WaypointsWithinTwoPixelsThenLegsInOrder)
         RouteHit::Kind kind;
         int index;
     } cases[] = {
-        {100, 100, RouteHit::Waypoint, 0}, {102, 98, RouteHit::Waypoint, 0},
-        {103, 100, RouteHit::Leg, 1},      // three pixels off the waypoint: on the leg
-        {98, 103, RouteHit::None, -1},     // beside the first waypoint, off every leg
-        {150, 100, RouteHit::Leg, 1},      {150, 102, RouteHit::Leg, 1},
-        {150, 106, RouteHit::None, -1},    {201, 101, RouteHit::Waypoint, 1},
-        {200, 140, RouteHit::Leg, 2},      {200, 182, RouteHit::Waypoint, 2},
-        {200, 190, RouteHit::None, -1},    // past the end of the last leg
-        {60, 100, RouteHit::None, -1},     // on the line, before its first waypoint
+        {100, 100, RouteHit::OnWaypoint, 0}, {102, 98, RouteHit::OnWaypoint, 0},
+        {103, 100, RouteHit::OnLeg, 1},      // three pixels off the waypoint: on the leg
+        {98, 103, RouteHit::Nothing, -1},     // beside the first waypoint, off every leg
+        {150, 100, RouteHit::OnLeg, 1},      {150, 102, RouteHit::OnLeg, 1},
+        {150, 106, RouteHit::Nothing, -1},    {201, 101, RouteHit::OnWaypoint, 1},
+        {200, 140, RouteHit::OnLeg, 2},      {200, 182, RouteHit::OnWaypoint, 2},
+        {200, 190, RouteHit::Nothing, -1},    // past the end of the last leg
+        {60, 100, RouteHit::Nothing, -1},     // on the line, before its first waypoint
     };
     for (const Case &c : cases) {
         const RouteHit h = route_hit_points(route, c.x, c.y);
         EXPECT_EQ(h.kind, c.kind) << c.x << "," << c.y;
         EXPECT_EQ(h.index, c.index) << c.x << "," << c.y;
     }
-    EXPECT_EQ(route_hit_points({{100, 100}}, 100, 100).kind, RouteHit::None);
-    EXPECT_EQ(route_hit_points({}, 0, 0).kind, RouteHit::None);
+    EXPECT_EQ(route_hit_points({{100, 100}}, 100, 100).kind, RouteHit::Nothing);
+    EXPECT_EQ(route_hit_points({}, 0, 0).kind, RouteHit::Nothing);
 }
 
 TEST(RouteHit, PointOnLineAnswersWhichPartOfTheLine)
@@ -140,7 +140,7 @@ TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
     route->flags = OBJ_SAVED;
     const std::string shown = cell(1, kColLatitude);
     route->waypoints[1].latitude = ParseCoordinate(kCoordDeg, shown.c_str());
-    EXPECT_EQ(route_cell_commit(*route, 1, kColLatitude, shown.c_str(), kCoordDeg, &why), RouteEdit::None);
+    EXPECT_EQ(route_cell_commit(*route, 1, kColLatitude, shown.c_str(), kCoordDeg, &why), RouteEdit::Unchanged);
     EXPECT_EQ(route->flags, OBJ_SAVED);
     EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "12.5", kCoordDeg, &why), RouteEdit::Changed);
     EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 12.5);
@@ -158,8 +158,8 @@ TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
     EXPECT_EQ(route->waypoints[0].name, "start");
     EXPECT_EQ(route->flags, OBJ_SAVED);
     // Rows past the waypoints and computed columns take nothing.
-    EXPECT_EQ(route_cell_commit(*route, 3, kColName, "x", kCoordDeg, &why), RouteEdit::None);
-    EXPECT_EQ(route_cell_commit(*route, 0, kColEasting, "1", kCoordDeg, &why), RouteEdit::None);
+    EXPECT_EQ(route_cell_commit(*route, 3, kColName, "x", kCoordDeg, &why), RouteEdit::Unchanged);
+    EXPECT_EQ(route_cell_commit(*route, 0, kColEasting, "1", kCoordDeg, &why), RouteEdit::Unchanged);
 }
 
 TEST_F(RouteCells, OnlyWaypointRowsAndTheSixTypedColumnsAreEditable)
