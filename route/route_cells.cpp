@@ -50,7 +50,7 @@ const char *route_cell_text(const MapObject &route, int row, int column,
     case kColZone: {
         char zone[kUtmZoneTextSize];
         double easting = 0, northing = 0;
-        LatLonToUtm(wp.latitude, wp.longitude, zone, sizeof zone, &easting, &northing);
+        LatLonToUtm(ctx.grid, wp.latitude, wp.longitude, zone, sizeof zone, &easting, &northing);
         if (column == kColZone) return copy_out(scratch, zone);
         std::snprintf(scratch.text, sizeof scratch.text, "%.0lf", column == kColEasting ? easting : northing);
         return scratch.text;

@@ -2,6 +2,8 @@
 // twelve columns. The editor stores no cell text; every text comes from here. Core.
 #pragma once
 #include "geo/coord_format.h"
+#include "geo/datum.h"
+#include "geo/utm.h"
 #include "objects/object_list.h"
 
 enum RouteColumn : int {
@@ -13,6 +15,7 @@ enum RouteColumn : int {
 struct RouteCellContext {
     CoordFormat coord_format = kCoordDeg;
     int units = 2;
+    GridEllipsoid grid = GridEllipsoidOfDatum(kDatumWgs84);   // the read-outs' datum
     bool fix_usable = false;   // row 0's leg starts at the GPS position only with a usable fix
     double fix_lat = 0.0, fix_lon = 0.0;
 };

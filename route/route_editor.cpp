@@ -39,6 +39,7 @@ RouteCellContext cell_context()
     RouteCellContext ctx;
     ctx.coord_format = app.coord_format;
     ctx.units = app.units;
+    ctx.grid = GridEllipsoidOfDatum(app.datum);
     ctx.fix_usable = FixUsable(gps_fix);
     ctx.fix_lat = gps_fix.lat;
     ctx.fix_lon = gps_fix.lon;

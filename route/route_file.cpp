@@ -1,6 +1,6 @@
 #include "route/route_file.h"
 
-#include "profile/replace_file.h"
+#include "base/replace_file.h"
 #include "route/route_model.h"
 
 #include <cerrno>

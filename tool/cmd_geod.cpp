@@ -1,7 +1,7 @@
 // zarn-tool geod inv: geodesic distance in metres and initial course on WGS 84, from the
 // four numbers on the command line or from each line of standard input.
 #include "geo/geodesic.h"
-#include "geo/text_scan.h"
+#include "base/text_scanner.h"
 #include "tool/tool_command.h"
 
 #include <cstdio>
