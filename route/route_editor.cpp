@@ -138,13 +138,15 @@ void route_editor_open()
         return;
     }
     if (!editor.shell) build();
+    // The matrix redraws on every row change, which it can only do once it has a window.
+    XtManageChild(editor.board);
+    if (!XtIsRealized(editor.shell)) XtRealizeWidget(editor.shell);
     int rows = 0;
     XtVaGetValues(editor.matrix, XmNrows, &rows, nullptr);
     if (rows > 0) XbaeMatrixDeleteRows(editor.matrix, 0, rows);
     XbaeMatrixAddRows(editor.matrix, 0, nullptr, nullptr, nullptr,
                       std::max(route_count(route_state.current), 8));
     XbaeMatrixSetColumnBackgrounds(editor.matrix, 0, editor.backgrounds, kRouteColumns);
-    XtManageChild(editor.board);
     XtPopup(editor.shell, XtGrabNone);
 }
 

@@ -321,4 +321,72 @@ TEST_F(RouteWindowTest, AnUnsavedRouteIsOnlyClearedWhenTheUserSaysSo)
     EXPECT_TRUE(wait_pixel(mid(a, b), false));
 }
 
+TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
+{
+    start();
+    const std::string path = dir.file("edit.zrou");
+    write_file(path, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                     "Start,40.875000,-69.900000,0.000000,Quay,\n"
+                     ",40.750000,-69.650000,0.000000,,\n"
+                     "End,40.625000,-69.500000,0.000000,,Moor\n");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", path);
+    ASSERT_TRUE(wait_pixel(mid({100, 100}, {350, 200}), true));
+    menu("route", "Edit Current Route");
+    const XWindow editor = x->wait_window("Route Editor");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(wait_until([&] { return text_in(*x, editor, "Longitude").has_value(); }));
+    const Rect e = x->geometry(editor);
+    // Column centres from their labels, rows from the names of the first and third rows.
+    auto centre_x = [&](const std::string &label) {
+        const auto at = text_in(*x, editor, label);
+        return at ? e.x + at->x - kTextMargin + at->width / 2 : -1;
+    };
+    const auto start_at = text_in(*x, editor, "Start"), end_at = text_in(*x, editor, "End");
+    ASSERT_TRUE(start_at && end_at);
+    const int row1 = e.y + start_at->y - kTextMargin + start_at->height / 2;
+    const int row_h = (end_at->y - start_at->y) / 2;
+    const int name_x = centre_x("Name"), lon_x = centre_x("Longitude");
+    ASSERT_GT(row_h, 10);
+    // The third row's distance and bearing follow the leg from the second waypoint.
+    EXPECT_TRUE(text_in(*x, editor, "18.8Km"));
+    auto type_over = [&](const std::string &text) {
+        x->key("End");
+        for (int i = 0; i < 12; ++i) x->key("BackSpace");
+        x->type(text);
+    };
+
+    // The second row: a name, then Tab from the longitude lands on "Alarm Rad", skipping the
+    // computed columns; whatever is typed there stores 15000. Then the description and action.
+    x->click(name_x, row1 + row_h);
+    x->type("Buoy");
+    x->key("Tab");
+    x->click(lon_x, row1 + row_h);
+    x->key("Tab");
+    x->type("x");
+    x->key("Tab");
+    x->type("Red can");
+    x->key("Tab");
+    type_over("Round");
+    x->key("Tab");
+    // A comma in a name is refused with a message; the name stays.
+    x->click(name_x, row1);
+    type_over("A,B");
+    x->key("Tab");
+    const XWindow refused = wait_dialog("Error", "A route file cannot hold a comma");
+    ASSERT_NE(refused, 0u);
+    click_button(refused, "OK");
+    EXPECT_TRUE(text_in(*x, editor, "Start"));
+    click_button(editor, "OK");
+
+    menu("route", "Save Current Route");
+    const std::string out = dir.file("edited.zrou");
+    choose_path("Save route file", out);
+    ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
+    EXPECT_EQ(read_file(out), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                              "Start,40.875000,-69.900000,0.000000,Quay,\n"
+                              "Buoy,40.750000,-69.650000,15000.000000,Red can,Round\n"
+                              "End,40.625000,-69.500000,0.000000,,Moor\n");
+}
+
 }  // namespace
