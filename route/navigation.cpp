@@ -115,8 +115,7 @@ void build()
     XtAddCallback(nav.board, XmNunmapCallback, close_cb, nullptr);
     nav.tab = XtVaCreateManagedWidget("Tab", xmTabWidgetClass, nav.board, XmNx, 0, XmNy, 0,
                                       XmNwidth, 320, XmNheight, 220, nullptr);
-    nav.page = XtVaCreateManagedWidget("Route Status", xmDrawingAreaWidgetClass, nav.tab,
-                                       XmNresizePolicy, XmRESIZE_NONE, nullptr);
+    nav.page = XtVaCreateManagedWidget("Route Status", xmDrawingAreaWidgetClass, nav.tab, nullptr);
     Widget w1 = framed_board(nav.page, "fr1", "w1", 10, 10, 160, 174);
     const char *captions[] = {"WPT", "CTS", "COG", "DST"};
     for (int i = 0; i < 4; ++i) label(w1, captions[i], 10, 20 + 40 * i, false);
@@ -133,8 +132,11 @@ void build()
     nav.ok = button("OK", 40, close_cb);
     nav.cancel = button("Cancel", 140, close_cb);
     nav.help = button("Help", 240, help_cb);
-    // After the tab laid its page out: the board keeps the tab at the size it was given.
-    XtVaSetValues(nav.tab, XmNwidth, 320, XmNheight, 220, nullptr);
+    // The tab asks for the size its page needs when it is realized; the dialog's layout gives
+    // it its own size afterwards.
+    XtManageChild(nav.board);
+    XtRealizeWidget(nav.shell);
+    XtVaSetValues(nav.tab, XmNx, 0, XmNy, 0, XmNwidth, 320, XmNheight, 220, nullptr);
 }
 
 void show_alert(const char *text)

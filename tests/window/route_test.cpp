@@ -3,6 +3,9 @@
 // refusals and prompts of the Route menu.
 #include "tests/harness/harness.h"
 #include "tests/window/gps_screen.h"
+#include "tests/testutil/gpsserver_support.h"
+
+#include "geo/geodesic.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +85,7 @@ protected:
         }
     }
 
-    void start(bool calibrated = true)
+    void start(bool calibrated = true, const std::string &sections = "")
     {
         write_file(maps.file("pic.des"),
                    std::string("Route picture\npic\n\n") +
@@ -92,7 +95,7 @@ protected:
         Viewer::Options o;
         o.mapdir = maps.path();
         o.general = {"units=metric", "ddd=2", "toolbar=off"};
-        o.sections = "[Maps]\r\ncurrent=pic.des\r\n";
+        o.sections = "[Maps]\r\ncurrent=pic.des\r\n" + sections;
         viewer = std::make_unique<Viewer>(*x, o);
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
@@ -148,18 +151,18 @@ protected:
         ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
     }
 
-    // A dialog titled `title` whose text shows `line`, waited for.
+    // A dialog titled `title` whose text shows `line`, now (0 when there is none).
+    XWindow find_dialog(const std::string &title, const std::string &line)
+    {
+        for (XWindow w : x->top_levels())
+            if (x->viewable(w) && x->title(w) == title && text_in(*x, w, line)) return w;
+        return 0;
+    }
+    // The same, waited for.
     XWindow wait_dialog(const std::string &title, const std::string &line)
     {
         XWindow found = 0;
-        wait_until([&] {
-            for (XWindow w : x->top_levels())
-                if (x->viewable(w) && x->title(w) == title && text_in(*x, w, line)) {
-                    found = w;
-                    return true;
-                }
-            return false;
-        });
+        wait_until([&] { return (found = find_dialog(title, line)) != 0; });
         return found;
     }
 
@@ -387,6 +390,98 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
                               "Start,40.875000,-69.900000,0.000000,Quay,\n"
                               "Buoy,40.750000,-69.650000,15000.000000,Red can,Round\n"
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
+}
+
+// A position `metres` from (lat, lon) along `course`, as the GPS server will send it (six
+// decimals).
+GeodesicPoint offset(double lat, double lon, double course, double metres)
+{
+    GeodesicPoint p = GeodesicDirect(lat, lon, course, metres);
+    p.latitude = std::round(p.latitude * 1e6) / 1e6;
+    p.longitude = std::round(p.longitude * 1e6) / 1e6;
+    return p;
+}
+
+TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives)
+{
+    const char *big = "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*";
+    // The first waypoint, a spot 151 m north of it, two spots 149 m east of it (a fix that
+    // moves a little, as a receiver's does), and a second waypoint 100 m from those.
+    const double lat1 = 40.8, lon1 = -69.8;
+    const GeodesicPoint north = offset(lat1, lon1, 0.0, 151.0);
+    const GeodesicPoint east_a = offset(lat1, lon1, 90.0, 149.0);
+    const GeodesicPoint east_b = offset(lat1, lon1, 90.3, 149.0);
+    const GeodesicPoint second = offset(east_a.latitude, east_a.longitude, 45.0, 100.0);
+    ASSERT_NEAR(GeodesicInverse(north.latitude, north.longitude, lat1, lon1).metres, 151.0, 0.3);
+    ASSERT_NEAR(GeodesicInverse(east_a.latitude, east_a.longitude, lat1, lon1).metres, 149.0, 0.3);
+    ASSERT_NEAR(GeodesicInverse(east_b.latitude, east_b.longitude, lat1, lon1).metres, 149.0, 0.3);
+    ASSERT_LT(GeodesicInverse(east_b.latitude, east_b.longitude, second.latitude, second.longitude).metres, 140.0);
+
+    // The replayed track: 15 s at 151 m, then the two spots at 149 m in turn.
+    std::string log = "zarnlog 1.0 Thu Dec 17 10:00:00 2026\n";
+    char line[160];
+    for (int t = 0; t < 615; ++t) {
+        const GeodesicPoint p = t < 15 ? north : t % 2 ? east_a : east_b;
+        std::snprintf(line, sizeof line, "1 %f %f 0.5 61 12/17/2026 10:%02d:%02d\n", p.latitude,
+                      p.longitude, t / 60, t % 60);
+        log += line;
+    }
+    write_file(dir.file("walk.zlog"), log + "end Thu Dec 17 10:30:00 2026\n");
+
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
+    char route[256];
+    std::snprintf(route, sizeof route, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                  "Gate,%f,%f,0.000000,,\n,%f,%f,0.000000,,\n", lat1, lon1, second.latitude,
+                  second.longitude);
+    write_file(dir.file("walk.zrou"), route);
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("walk.zrou"));
+    menu("route", "Execute Current Route");
+    const XWindow nav = x->wait_window("Navigate");
+    ASSERT_NE(nav, 0u);
+    EXPECT_EQ(x->geometry(nav).width, 340);
+    EXPECT_EQ(x->geometry(nav).height, 270);
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, nav, "Route Status").has_value(); }));
+    EXPECT_TRUE(text_in(*x, nav, "----", big));
+    EXPECT_TRUE(text_in(*x, nav, " 1", big));
+
+    // The server starts its replay as it starts: it comes up only now, and tracking follows.
+    Process server({ZARN_GPSSERVER_BIN, "--listen", "127.0.0.1", "--port", std::to_string(port),
+                    "--replay", dir.file("walk.zlog")},
+                   {}, dir.path(), dir.file("server.log"));
+    ASSERT_TRUE(WaitForPort(port, 10.0)) << server.output();
+    menu("gps", "Start Tracking");
+
+    // At 151 m: the readings show the course south to the waypoint and its name, and no alert.
+    // (The alert would be managed in the same update, before the readings are redrawn.)
+    ASSERT_TRUE(wait_until([&] { return text_in(*x, nav, " 180\xB0", big) && text_in(*x, nav, "Gate", big); }))
+        << viewer->save_screenshot("nav-151");
+    EXPECT_TRUE(text_in(*x, nav, "0.15", big));
+    EXPECT_EQ(find_dialog("Warning", "Aproaching waypoint"), 0u) << "an alert at 151 m";
+
+    // At 149 m: the alert for waypoint 1, and the bell on every beat until OK.
+    XWindow alert = wait_dialog("Warning", "Aproaching waypoint #1");
+    ASSERT_NE(alert, 0u) << viewer->save_screenshot("nav-149");
+    const int rung = x->bells();
+    EXPECT_TRUE(wait_until([&] { return x->bells() >= rung + 2; })) << x->bells() - rung;
+    click_button(alert, "OK");
+
+    // The second waypoint is within 150 m too: its alert follows at the next beat.
+    alert = wait_dialog("Warning", "Aproaching waypoint #2");
+    ASSERT_NE(alert, 0u) << viewer->save_screenshot("nav-second");
+    click_button(alert, "OK");
+
+    // After the last one: the Navigate dialog goes and the arrival is announced.
+    const XWindow arrived = wait_dialog("Warning", "You have arrived!");
+    ASSERT_NE(arrived, 0u) << viewer->save_screenshot("nav-arrived");
+    EXPECT_FALSE(x->viewable(nav));
+    click_button(arrived, "OK");
+    // Navigation is over: no bell within the next beats.
+    const int after = x->bells();
+    wait_until([] { return false; }, milliseconds(2500));
+    EXPECT_EQ(x->bells(), after);
 }
 
 }  // namespace
