@@ -39,6 +39,7 @@ struct Navigation {
     Widget wpt = nullptr, cts = nullptr, cog = nullptr, dst = nullptr, unit = nullptr;
     Widget ok = nullptr, cancel = nullptr, help = nullptr;
     Widget alert = nullptr;
+    bool tab_sized = false;
     // What each value label shows, so a beat that changes nothing costs no X request.
     std::string shown[4];
 };
@@ -132,11 +133,6 @@ void build()
     nav.ok = button("OK", 40, close_cb);
     nav.cancel = button("Cancel", 140, close_cb);
     nav.help = button("Help", 240, help_cb);
-    // The tab asks for the size its page needs when it is realized; the dialog's layout gives
-    // it its own size afterwards.
-    XtManageChild(nav.board);
-    XtRealizeWidget(nav.shell);
-    XtVaSetValues(nav.tab, XmNx, 0, XmNy, 0, XmNwidth, 320, XmNheight, 220, nullptr);
 }
 
 void show_alert(const char *text)
@@ -182,6 +178,12 @@ void nav_start()
     XmTabSetCurrent(nav.tab, nav.page, True);
     XtManageChild(nav.board);
     XtPopup(nav.shell, XtGrabNone);
+    // The tab asked for the size its page needs when it was realized; the dialog's layout
+    // gives it its own size once.
+    if (!nav.tab_sized) {
+        XtVaSetValues(nav.tab, XmNx, 0, XmNy, 0, XmNwidth, 320, XmNheight, 220, nullptr);
+        nav.tab_sized = true;
+    }
 }
 
 void nav_update()

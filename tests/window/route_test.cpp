@@ -291,6 +291,16 @@ TEST_F(RouteWindowTest, RefusalsAndPromptsOfTheRouteMenu)
     d = wait_dialog("Error", "Can't read header from file!");
     ASSERT_NE(d, 0u);
     click_button(d, "OK");
+
+    // A route without waypoints is done as soon as it is executed.
+    write_file(dir.file("none.zrou"), "zarnroute 1.0 Mon Mar  3 10:00:00 2025\n");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("none.zrou"));
+    menu("route", "Execute Current Route");
+    d = wait_dialog("Warning", "You have arrived!");
+    ASSERT_NE(d, 0u);
+    EXPECT_FALSE(visible_with("Navigate"));
+    click_button(d, "OK");
 }
 
 TEST_F(RouteWindowTest, AnUnsavedRouteIsOnlyClearedWhenTheUserSaysSo)
