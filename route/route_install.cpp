@@ -36,6 +36,37 @@ void route_after_pan(int x, int y)
     DrawRubberLine(app.draw_w, ax, ay, x, y);
 }
 
+// The route editor's matrix.
+const char kColumnAlignments[] =
+    "*mw.columnAlignments: ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_END, ALIGNMENT_END, "
+    "ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_END, ALIGNMENT_END, ALIGNMENT_END, "
+    "ALIGNMENT_CENTER, ALIGNMENT_END, ALIGNMENT_END";
+const char kColumnLabelAlignments[] =
+    "*mw.columnLabelAlignments: ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "
+    "ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "
+    "ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER";
+const char kColumnLabels[] =
+    "*mw.columnLabels: Nr., Name, Latitude, Longitude, Dist., Bear., Easting, Northing, Zone, "
+    "Alarm Rad, Description, Action";
+const char *const kEditorResources[] = {
+    "*mw.verticalScrollBarDisplayPolicy: DISPLAY_STATIC",
+    "*mw.cellMarginHeight: 2",
+    "*mw.cellMarginWidth: 2",
+    "*mw.gridType: GRID_SHADOW_IN",
+    "*mw.cellHighlightThickness: 1",
+    "*mw.highlightColor: black",
+    "*mw.shadowType: SHADOW_ETCHED_IN",
+    "*mw.fixedColumns: 1",
+    "*mw.rows: 8",
+    "*mw.visibleRows: 8",
+    "*mw.visibleColumns: 5",
+    "*mw.columns: 12",
+    "*mw.columnWidths: 3, 16, 12, 13, 7, 5, 11, 11, 7, 10, 38, 38",
+    kColumnAlignments,
+    kColumnLabelAlignments,
+    kColumnLabels,
+};
+
 template <void (*F)()>
 void command(Widget, XtPointer) { F(); }
 
@@ -72,29 +103,5 @@ ZARN_REGISTRATION(route_registration)
     AddOverlay(kOverlayObjects + 10, routes_draw);
     OnHeartbeat(kHeartbeatNavigation, nav_update);
 
-    for (const char *line : {
-             "*mw.verticalScrollBarDisplayPolicy: DISPLAY_STATIC",
-             "*mw.cellMarginHeight: 2",
-             "*mw.cellMarginWidth: 2",
-             "*mw.gridType: GRID_SHADOW_IN",
-             "*mw.cellHighlightThickness: 1",
-             "*mw.highlightColor: black",
-             "*mw.shadowType: SHADOW_ETCHED_IN",
-             "*mw.fixedColumns: 1",
-             "*mw.rows: 8",
-             "*mw.visibleRows: 8",
-             "*mw.visibleColumns: 5",
-             "*mw.columns: 12",
-             "*mw.columnWidths: 3, 16, 12, 13, 7, 5, 11, 11, 7, 10, 38, 38",
-             "*mw.columnAlignments: ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_END, "
-             "ALIGNMENT_END, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_END, ALIGNMENT_END, "
-             "ALIGNMENT_END, ALIGNMENT_CENTER, ALIGNMENT_END, ALIGNMENT_END",
-             "*mw.columnLabelAlignments: ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "
-             "ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "
-             "ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, ALIGNMENT_CENTER, "
-             "ALIGNMENT_CENTER",
-             "*mw.columnLabels: Nr., Name, Latitude, Longitude, Dist., Bear., Easting, Northing, "
-             "Zone, Alarm Rad, Description, Action",
-         })
-        AddFallbackResource(line);
+    for (const char *line : kEditorResources) AddFallbackResource(line);
 }
