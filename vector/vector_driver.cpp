@@ -15,6 +15,7 @@
 #include "vector/projection.h"
 #include "vector/vector_draw.h"
 #include "vector/vector_view.h"
+#include "print/ps_canvas.h"
 #include "vector/x_canvas.h"
 
 #include <Xm/Xm.h>
@@ -155,6 +156,18 @@ void vector_zoom_in() { zoom_by(0.5); }
 void vector_zoom_out() { zoom_by(2); }
 void vector_zoom_out4() { zoom_by(4); }
 
+// The view drawn again through the PostScript primitives, inside the document's frame.
+bool vector_print(PrintJob &job)
+{
+    if (!is_vector_open() || !vd.drawn || !vd.context) return false;
+    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape);
+    PsCanvas canvas(job);
+    VectorDraw(canvas, *vd.context, job.width, job.height, vd.view.lat, vd.view.lon,
+               vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
+    ps_write_vector_end(job.out, job.width, job.height);
+    return true;
+}
+
 const MapDriver vector_map_driver = {
     .name = "vector",
     .whole_image_pixmap = false,
@@ -171,6 +184,7 @@ const MapDriver vector_map_driver = {
     .zoom_out4 = vector_zoom_out4,
     .to_view = to_view,
     .to_latlon = to_latlon,
+    .print = vector_print,
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ protected:
     void SetUp() override
     {
         if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        // Skipped here, in SetUp: a skip inside a helper would let the test body go on.
+        if (!file_exists(kBuiltData + "/index") || !file_exists(kBuiltMaps + "/world.des"))
+            GTEST_SKIP() << "no default vector map at " << kBuiltData << " (scripts/make-vmap.sh)";
         x = std::make_unique<XServer>();
     }
 
