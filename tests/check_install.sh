@@ -12,6 +12,7 @@ for p in zarn zarn-tool zarn-gpsserver; do
 done
 [ -f "$stage$instdir/maps/map.db" ] || { echo "missing $instdir/maps/map.db"; status=1; }
 [ -d "$stage$instdir/maps/vmap" ] || { echo "missing $instdir/maps/vmap/"; status=1; }
+[ -f "$stage$instdir/zarn.hlp" ] || { echo "missing $instdir/zarn.hlp"; status=1; }
 # The default vector map, when set-up built it: its description, its map database entry, and
 # the data directory it reads.
 if [ -f "$build/vmap/maps/world.des" ]; then
