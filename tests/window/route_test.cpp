@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// After gtest: the X headers' macros (None, Bool) clash with gtest's names.
+#include <X11/Xlib.h>
+
 using namespace zarn::test;
 
 namespace {
@@ -133,6 +136,23 @@ protected:
         const Rect r = x->geometry(w);
         x->click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(w); }));
+        // The menu's grabs may outlast its window by a request or two; input sent before they
+        // are gone would go to the menu.
+        ASSERT_TRUE(wait_until([&] { return input_free(); }));
+    }
+
+    // True when no client holds the pointer or the keyboard (tried with a grab of our own).
+    bool input_free()
+    {
+        Display *d = x->dpy();
+        const Window root = DefaultRootWindow(d);
+        if (XGrabPointer(d, root, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) != GrabSuccess)
+            return false;
+        XUngrabPointer(d, CurrentTime);
+        const bool keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        if (keyboard) XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+        return keyboard;
     }
 
     // Types a path into the open file dialog's selection field and presses Return.
