@@ -458,8 +458,9 @@ TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives
     }
     write_file(dir.file("walk.zlog"), log + "end Thu Dec 17 10:30:00 2026\n");
 
-    const int port = FreePort();
-    ASSERT_NE(port, 0);
+    // Held until the server binds it, so no other test's program can take it meanwhile.
+    ReservedPort reserved;
+    const int port = reserved.port();
     start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
     char route[256];
     std::snprintf(route, sizeof route, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
