@@ -283,8 +283,13 @@ TEST_F(GeoViewTest, CalibratedPictureShowsThePositionAndTheMeasurement)
     x->release(2);
     point_at(500, 201);
     point_at(500, 200);
-    EXPECT_TRUE(wait_status("40\xB0" "45.000'N 69\xB0" "30.000'W"));
-    EXPECT_FALSE(x->find_text(x->capture(status), "13.1 mi").has_value());
+    // The position alone is also a prefix of the measuring text still shown until the viewer
+    // has taken the release: wait for the one picture that has the position without it.
+    EXPECT_TRUE(wait_until([&] {
+        const Image shown = x->capture(status);
+        return x->find_text(shown, "40\xB0" "45.000'N 69\xB0" "30.000'W").has_value() &&
+               !x->find_text(shown, "13.1 mi").has_value();
+    }, milliseconds(10000))) << "the measurement stays after button 2 is released";
 }
 
 TEST_F(GeoViewTest, UtmFormShowsGridPositionAndZone)

@@ -1,13 +1,17 @@
-// Distances and courses against PROJ's geod on random pairs of positions drawn afresh on
-// every run (seed printed; ZARN_SEED=N repeats a run): what the viewer measures (Distance and
-// Bearing, behind the measure read-out, the scale bar and the heading) and what
-// zarn-tool geod inv prints must agree with geod -I +ellps=WGS84 to 1 mm and 1e-6 degrees.
+// Geodesic distance and course against PROJ's geod tool on random pairs of positions:
+// zarn-tool geod inv and geod -I must agree within 1 mm and 1e-6 degrees, over legs from a
+// few metres (the proximity alarm's scale) to across an ocean (fixed seed); and what the
+// viewer measures (Distance and Bearing, behind the measure read-out, the scale bar and the
+// heading) must agree the same way on pairs drawn afresh on every run (seed printed,
+// ZARN_SEED=N repeats a run), across the 180 degree meridian, near the poles and nearly
+// antipodal too.
 #include "geo/distance.h"
 #include "tests/testutil/fresh_random.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,19 +19,40 @@
 #include <string>
 #include <vector>
 
+using zarn::test::have_program;
 using zarn::test::run;
 
 namespace {
+
+struct Leg {
+    double metres, course;
+};
+
+std::vector<Leg> parse(const std::string &out, bool course_first)
+{
+    std::vector<Leg> legs;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        double a = 0, b = 0, c = 0;
+        if (course_first && std::sscanf(l.c_str(), "%lf %lf %lf", &a, &b, &c) == 3)
+            legs.push_back({c, a});
+        else if (!course_first && std::sscanf(l.c_str(), "%lf %lf", &a, &b) == 2)
+            legs.push_back({a, b});
+    }
+    return legs;
+}
+
+double angle_gap(double a, double b)
+{
+    double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
 
 constexpr double kMetreTolerance = 0.001;
 constexpr double kCourseTolerance = 1e-6;   // degrees
 
 struct Pair {
     double lat1, lon1, lat2, lon2;
-};
-
-struct Leg {
-    double metres, course;
 };
 
 // Short legs (what a measure on a chart spans), legs across the 180 degree meridian, long
@@ -79,26 +104,17 @@ std::vector<Leg> geod(const std::vector<Pair> &pairs)
     return legs;
 }
 
-// Courses compared on the circle: 359.9999999 and 0 are the same course.
-double course_difference(double a, double b)
-{
-    const double d = std::fabs(a - b);
-    return std::min(d, 360 - d);
-}
-
-// `printed`: the metres the tool printed, rounded to the millimetre, may lie half a millimetre
-// further from geod's full figure.
 void expect_agree(const Pair &p, const Leg &ours, const Leg &ref, const char *who, double *worst_m,
-                  double *worst_deg, double printed = 0)
+                  double *worst_deg)
 {
     *worst_m = std::max(*worst_m, std::fabs(ours.metres - ref.metres));
-    EXPECT_NEAR(ours.metres, ref.metres, kMetreTolerance + printed)
+    EXPECT_NEAR(ours.metres, ref.metres, kMetreTolerance)
         << who << " " << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2;
     // A course has no meaning where the two positions are (nearly) one.
     if (ref.metres < 0.01)
         return;
-    *worst_deg = std::max(*worst_deg, course_difference(ours.course, ref.course));
-    EXPECT_LE(course_difference(ours.course, ref.course), kCourseTolerance)
+    *worst_deg = std::max(*worst_deg, angle_gap(ours.course, ref.course));
+    EXPECT_LE(angle_gap(ours.course, ref.course), kCourseTolerance)
         << who << " " << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2 << ": " << ours.course
         << " against " << ref.course;
 }
@@ -123,30 +139,52 @@ TEST(GeodXcheck, DistanceAndBearingAgreeWithGeod)
     std::printf("%zu legs: largest difference to geod %.6f m, %.3g degrees\n", pairs.size(), worst_m, worst_deg);
 }
 
-TEST(GeodXcheck, ToolAgreesWithGeod)
+TEST(GeodesicXcheck, DistanceAndCourseAgreeWithProjGeod)
 {
-    if (!zarn::test::have_program("geod"))
-        GTEST_SKIP() << "geod (proj-bin) not installed";
-    auto rng = zarn::test::fresh_random("tool");
-    const auto pairs = draw(rng, 60);
-    const auto ref = geod(pairs);
-    ASSERT_EQ(ref.size(), pairs.size());
-    const auto r = run({ZARN_TOOL_BIN, "geod", "inv"}, lines_of(pairs));
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream in(r.out);
-    std::size_t i = 0;
-    double worst_m = 0, worst_deg = 0;
-    for (std::string l; std::getline(in, l); ++i) {
-        ASSERT_LT(i, pairs.size()) << l;
-        Leg ours{};
-        ASSERT_EQ(std::sscanf(l.c_str(), "%lf %lf", &ours.metres, &ours.course), 2) << l;
-        // The tool prints millimetres: allow their rounding beside the 1 mm.
-        expect_agree(pairs[i], ours, ref[i], "zarn-tool geod inv", &worst_m, &worst_deg, 0.0005);
+    if (!have_program("geod")) GTEST_SKIP() << "PROJ's geod is not installed";
+    std::mt19937_64 rng(20261218);
+    std::uniform_real_distribution<double> lat(-89.0, 89.0), lon(-180.0, 180.0),
+        unit(-1.0, 1.0);
+    std::string input;
+    char line[160];
+    for (int i = 0; i < 600; ++i) {
+        const double lat1 = lat(rng), lon1 = lon(rng);
+        // Thirds: metres apart, kilometres apart, anywhere on the globe.
+        const double scale = i % 3 == 0 ? 1e-3 : i % 3 == 1 ? 1.0 : 0.0;
+        double lat2 = scale > 0 ? lat1 + scale * unit(rng) : lat(rng);
+        double lon2 = scale > 0 ? lon1 + scale * unit(rng) : lon(rng);
+        lat2 = std::clamp(lat2, -89.9, 89.9);
+        std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f\n", lat1, lon1, lat2, lon2);
+        input += line;
     }
-    EXPECT_EQ(i, pairs.size());
-    // And the four numbers on the command line, the issue's own example.
-    const auto one = run({ZARN_TOOL_BIN, "geod", "inv", "37", "-76", "37.1", "-75.9"});
-    EXPECT_EQ(one.out, "14222.847 38.683324031\n");
+    const auto ours = run({ZARN_TOOL_BIN, "geod", "inv"}, input);
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    const auto theirs = run({"geod", "-I", "+ellps=WGS84", "-f", "%.10f"}, input);
+    ASSERT_EQ(theirs.status, 0) << theirs.err;
+    const auto a = parse(ours.out, false), b = parse(theirs.out, true);
+    ASSERT_EQ(a.size(), 600u);
+    ASSERT_EQ(b.size(), 600u);
+    std::istringstream rows(input);
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::string row;
+        std::getline(rows, row);
+        EXPECT_NEAR(a[i].metres, b[i].metres, 1e-3) << row;
+        EXPECT_LT(angle_gap(a[i].course, b[i].course), 1e-6) << row;
+        EXPECT_GE(a[i].course, 0.0) << row;
+        EXPECT_LT(a[i].course, 360.0) << row;
+    }
+}
+
+TEST(GeodesicXcheck, ArgumentsAndBadInput)
+{
+    const auto one = run({ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, "111319.491 90.000000000\n");   // one degree of the equator on WGS 84
+    const auto bad = run({ZARN_TOOL_BIN, "geod", "inv"}, "0 0 0\n");
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.err.find("line 1"), std::string::npos) << bad.err;
+    EXPECT_NE(run({ZARN_TOOL_BIN, "geod", "inv", "91", "0", "0", "0"}).status, 0);
+    EXPECT_NE(run({ZARN_TOOL_BIN, "geod", "fwd"}).status, 0);
 }
 
 }  // namespace
