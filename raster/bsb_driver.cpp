@@ -184,6 +184,7 @@ const MapDriver bsb_map_driver = {
     .zoom_out4 = raster_map_zoom_out4,
     .to_view = chart_to_view,
     .to_latlon = chart_to_latlon,
+    .print = raster_map_print,
 };
 
 }  // namespace

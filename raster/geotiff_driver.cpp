@@ -141,6 +141,7 @@ const MapDriver geotiff_map_driver = {
     .zoom_in = raster_map_zoom_in,
     .zoom_out = raster_map_zoom_out,
     .zoom_out4 = raster_map_zoom_out4,
+    .print = raster_map_print,
 };
 
 }  // namespace

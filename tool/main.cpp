@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <new>
 
 namespace {
@@ -23,6 +24,9 @@ void usage(FILE *out)
 
 int main(int argc, char **argv)
 {
+    // Batch commands read lines with std::getline; a tied std::cout would flush the output
+    // before every read, one write per line.
+    std::cin.tie(nullptr);
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
