@@ -1,5 +1,8 @@
 // zarn-tool utm: UTM/UPS conversion of positions read from standard input, one per line.
+// Latitudes and longitudes are WGS 84, as the viewer's are; with --datum the grid is that
+// datum's: its shift is applied before projecting and taken off after the inverse.
 #include "geo/datum.h"
+#include "geo/datum_shift.h"
 #include "base/text_scanner.h"
 #include "geo/utm.h"
 #include "tool/tool_command.h"
@@ -118,7 +121,7 @@ bool bad_line(const char *sub, long number, const std::string &line, const char 
     return false;
 }
 
-bool forward_line(const GridEllipsoid &grid, const std::vector<std::string_view> &w, long number,
+bool forward_line(const DatumGrid &grid, const std::vector<std::string_view> &w, long number,
                   const std::string &line)
 {
     double lat, lon;
@@ -128,7 +131,7 @@ bool forward_line(const GridEllipsoid &grid, const std::vector<std::string_view>
         return bad_line("fwd", number, line, "-90 <= LAT <= 90 and -180 <= LON <= 180");
     char zone[kUtmZoneTextSize];
     double easting, northing;
-    LatLonToUtm(grid, lat, lon, zone, sizeof zone, &easting, &northing);
+    Wgs84ToUtm(grid, lat, lon, zone, sizeof zone, &easting, &northing);
     static std::string text;
     text.assign(zone);
     append_fixed(text, easting, 3);
@@ -148,7 +151,7 @@ bool valid_band(int zone, char letter)
     return c >= 'C' && c <= 'X' && c != 'I' && c != 'O';
 }
 
-bool inverse_line(const GridEllipsoid &grid, const std::vector<std::string_view> &views, long number,
+bool inverse_line(const DatumGrid &grid, const std::vector<std::string_view> &views, long number,
                   const std::string &line)
 {
     const std::vector<std::string> w(views.begin(), views.end());
@@ -180,7 +183,7 @@ bool inverse_line(const GridEllipsoid &grid, const std::vector<std::string_view>
         !ParseWholeDouble(w[next + 1].c_str(), &northing))
         return bad_line("inv", number, line, expected);
     double lat, lon;
-    UtmTextToLatLon(grid, zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
+    UtmTextToWgs84(grid, zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
     std::string text;
     append_fixed(text, lat, 9);
     append_fixed(text, lon, 9);
@@ -216,7 +219,7 @@ int cmd_utm(int argc, char **argv)
     if (!sub)
         return usage_error("fwd or inv expected");
     const bool forward = !std::strcmp(sub, "fwd");
-    const GridEllipsoid grid = GridEllipsoidOfDatum(datum);
+    const DatumGrid grid = DatumGridOfDatum(datum);
     LineReader in;
     std::string line;
     std::vector<std::string_view> words;
@@ -234,6 +237,6 @@ int cmd_utm(int argc, char **argv)
 }  // namespace
 
 ZARN_TOOL_COMMAND("utm",
-                  "utm fwd [--datum N]   lines \"LAT LON\" on stdin -> \"ZONE EASTING NORTHING\"\n"
-                  "utm inv [--datum N]   lines \"ZONE [BAND] EASTING NORTHING\" on stdin -> \"LAT LON\"",
+                  "utm fwd [--datum N]   lines \"LAT LON\" (WGS 84) on stdin -> \"ZONE EASTING NORTHING\" on datum N\n"
+                  "utm inv [--datum N]   lines \"ZONE [BAND] EASTING NORTHING\" on datum N on stdin -> \"LAT LON\" (WGS 84)",
                   cmd_utm);

@@ -3,11 +3,11 @@
 // and the inverse must give the position back within 1e-7 degrees.
 #include "geo/datum.h"
 #include "geo/utm.h"
+#include "tests/testutil/fresh_random.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,25 +24,9 @@ namespace {
 constexpr double kGridTolerance = 0.005;   // metres
 constexpr double kAngleTolerance = 1e-7;   // degrees
 
-std::uint64_t seed()
-{
-    static const std::uint64_t value = [] {
-        if (const char *s = std::getenv("ZARN_SEED"))
-            return static_cast<std::uint64_t>(std::strtoull(s, nullptr, 10));
-        return static_cast<std::uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
-    }();
-    return value;
-}
-
-// Each test draws its own stream from the run's seed, so one can be rerun alone.
 std::mt19937_64 rng_for(const char *test)
 {
-    std::printf("seed %llu (rerun with ZARN_SEED=%llu)\n",
-                static_cast<unsigned long long>(seed()), static_cast<unsigned long long>(seed()));
-    ::testing::Test::RecordProperty("seed", std::to_string(seed()));
-    std::seed_seq seq{seed(), static_cast<std::uint64_t>(std::hash<std::string>{}(test))};
-    return std::mt19937_64(seq);
+    return zarn::test::fresh_random(test);
 }
 
 struct Grid {
@@ -143,9 +127,14 @@ void check_utm(const std::vector<Point> &pts, int datum)
             std::snprintf(nt, sizeof nt, "%.6f", n);
             double lat, lon;
             UtmTextToLatLon(g, zt, et, nt, &lat, &lon);
-            worst_angle = std::max({worst_angle, std::fabs(lat - p.lat), std::fabs(lon - p.lon)});
+            // The inverse names a longitude within -180 .. 180; the point may lie past the
+            // date line by its other name.
+            const double dlon = std::remainder(lon - p.lon, 360.0);
+            worst_angle = std::max({worst_angle, std::fabs(lat - p.lat), std::fabs(dlon)});
             EXPECT_NEAR(lat, p.lat, kAngleTolerance) << zt << " " << et << " " << nt;
-            EXPECT_NEAR(lon, p.lon, kAngleTolerance) << zt << " " << et << " " << nt;
+            EXPECT_NEAR(dlon, 0.0, kAngleTolerance) << zt << " " << et << " " << nt;
+            EXPECT_GE(lon, -180.0) << zt << " " << et << " " << nt;
+            EXPECT_LT(lon, 180.0) << zt << " " << et << " " << nt;
         }
     }
     std::printf("datum %d: %zu points, largest grid difference to cs2cs %.6f m, largest "
