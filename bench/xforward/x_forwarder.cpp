@@ -132,6 +132,10 @@ struct Link {
                                         : opcode >= 128 ? "ext " + std::to_string(opcode) + "." +
                                                               std::to_string(p[1])
                                                         : "core " + std::to_string(opcode);
+            if (opcode == 16 && have >= 8) {   // InternAtom: the name, for the breakdown
+                const size_t n = read16(p + 4, msb);
+                if (have >= 8 + n) request_of[sequence] += " " + std::string(reinterpret_cast<const char *>(p + 8), n);
+            }
             const size_t at = read16(p + 2, msb) == 0 ? 4 : 0;   // a big request's extra word
             if (opcode == 72 && have >= 16 + at) {   // PutImage: width and height at 12
                 const int w = int(read16(p + 12 + at, msb)), h = int(read16(p + 14 + at, msb));
