@@ -109,7 +109,8 @@ void ShowGpsReply()
     UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
     UpdateGpsMonitor();
     UpdateInstruments();
-    ClearGpsDisplayChanges(gps_display);
+    // What changed stays marked for the heartbeat, whose navigation reads it and which
+    // clears it after its own redraws.
 }
 
 void DrawPositionMarker()
