@@ -94,7 +94,9 @@ void CreateToolButton(int index, int position, Pixmap pixmap)
         "tool", xmDrawnButtonWidgetClass, app.toolbar, XmNx, 6 + 28 * position + t.gap, XmNy, 3,
         XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, XmNhighlightThickness, 0,
         XmNshadowThickness, 0, XmNshadowType, XmSHADOW_ETCHED_IN, XmNpushButtonEnabled, True,
-        nullptr);
+        // A button that shows no highlight takes no keyboard focus either: a click would
+        // otherwise move the focus to it, a handful of round trips to the server each.
+        XmNtraversalOn, False, nullptr);
     XtOverrideTranslations(b, ToolbarHoverTranslations);
     XtAddCallback(b, XmNactivateCallback, ToolButtonActivated,
                   reinterpret_cast<XtPointer>(static_cast<intptr_t>(index)));
