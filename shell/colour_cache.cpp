@@ -1,5 +1,8 @@
 #include "shell/colour_cache.h"
 
+#include "resources/builtin_images.h"
+#include "shell/lifecycle.h"
+
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -252,3 +255,8 @@ int colour_cache_xpm_alloc(Display *display, Colormap colormap, char *name, XCol
 
 // The cache keeps every colour for the rest of the run, so an image never frees its own.
 int colour_cache_xpm_free(Display *, Colormap, unsigned long *, int, void *) { return 0; }
+
+ZARN_REGISTRATION(colour_cache_registration)
+{
+    SetImageColourAllocator(colour_cache_xpm_alloc, colour_cache_xpm_free);
+}
