@@ -89,7 +89,7 @@ void read_profile_switches()
 {
     namespace k = settings;
     AppResources &r = app.res;
-    const auto read = [](const SettingKey &key) { return ReadSettingBool(key, profile()) ? True : False; };
+    const auto read = [](const SettingKey &key) { return static_cast<Boolean>(ReadSettingBool(key, profile())); };
     r.grids = read(k::kGrid);
     r.toolbar = read(k::kToolbar);
     r.statusbar = read(k::kStatusbar);
