@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +75,9 @@ FileReplacement::FileReplacement(const std::string &path)
         return;
     }
     temp_ = name.data();
+    // Held while the file is written: a start that finds a temporary file unlocked knows
+    // its writer died (the profile store removes such leftovers).
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     if (::fchmod(fd_, mode_for(target_)) != 0)
         fail(errno);
     buffer_.reserve(kBufferSize);

@@ -46,15 +46,19 @@ void exercise_panel(const uint8_t *data, size_t size, uint8_t knob)
         chart_latlon_to_view(fit, cal, ViewGeometry{}, 40, -70, &vx, &vy);
         chart_view_to_latlon(fit, cal, ViewGeometry{}, 100, 100, &lat, &lon);
     }
-    // Rows: the full width when it is modest, and a thinned window of a wide one.
-    const int32_t width = panel.width < 4096 ? panel.width : 4096;
-    std::vector<uint8_t> row(size_t(width) + 1);
+    // Rows in pieces of columns, as zarn-tool decodes them: the first piece, the last one
+    // (so any declared width is reached) and a thinned window. Nothing here is sized from
+    // the header beyond a piece, so an allocation the memory limit catches is the reader's.
+    constexpr int32_t kPiece = 4096;
+    const int32_t piece = panel.width < kPiece ? panel.width : kPiece;
+    std::vector<uint8_t> row(size_t(piece) + 1);
     const int32_t step = 1 + knob % 12;
     const int32_t first = (knob >> 4) * 97;
     const int32_t rows = panel.height < 64 ? panel.height : 64;
     for (int32_t y = -1; y <= rows; ++y) {
-        kap_panel_decode(panel, y, row.data(), width);
-        kap_panel_decode(panel, y, row.data(), width / step, first, step);
+        kap_panel_decode(panel, y, row.data(), piece);
+        kap_panel_decode(panel, y, row.data(), piece, panel.width - piece);
+        kap_panel_decode(panel, y, row.data(), piece / step, first, step);
     }
 }
 

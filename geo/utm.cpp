@@ -256,4 +256,8 @@ void UtmTextToLatLon(const GridEllipsoid &g, const char *zone, const char *easti
     if (southern_band(letter))
         n -= kUtmFalseNorthingSouth;
     TmInverse(g, e - kUtmFalseEasting, n, 0, 6.0 * number - 183, kUtmScale, lat, lon);
+    // Far from its zone's meridian a grid position can lie across the date line: the same
+    // meridian is given its usual name.
+    if (*lon >= 180 || *lon < -180)
+        *lon -= 360 * std::floor((*lon + 180) / 360);
 }

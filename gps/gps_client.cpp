@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -33,7 +34,15 @@ struct ClientState {
     XtInputId input = 0;
     GpsLineBuffer buffer;
     std::string server;   // "host:port" for the messages of a lost connection
+    double last_heard = 0;   // monotonic seconds of the last reply line (or of the connect)
 };
+
+double monotonic_seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 ClientState client;
 
 // The connection went away under us: tracking stops as if the user had stopped it, then
@@ -74,6 +83,8 @@ int GpsConnect()
     gps_fix.socket = fd;
     gps_fix.status = 0;
     gps_fix.lineLength = 0;
+    gps_fix.answering = true;
+    client.last_heard = monotonic_seconds();
     client.buffer.overlong = false;
     client.input = XtAppAddInput(app.app_context, fd, reinterpret_cast<XtPointer>(XtInputReadMask),
                                  GpsRead, nullptr);
@@ -101,6 +112,9 @@ void GpsPoll(XtPointer, XtIntervalId *)
 {
     client.timer = XtAppAddTimeOut(app.app_context, 1000, GpsPoll, nullptr);
     if (gps_fix.socket < 0) return;
+    // A server that stopped answering (hung, or a link that died without a word) is shown
+    // so; requests go on, and its next reply resumes tracking.
+    if (monotonic_seconds() - client.last_heard >= kGpsSilentSeconds) gps_fix.answering = false;
     const ssize_t n = send(gps_fix.socket, kGpsRequest.data(), kGpsRequest.size(),
                            MSG_NOSIGNAL | MSG_DONTWAIT);
     // A full send buffer only skips this request; the next tick asks again.
@@ -130,6 +144,8 @@ void GpsRead(XtPointer, int *, XtInputId *)
                  std::string_view(bytes, static_cast<std::size_t>(n)), [](std::string_view line) {
                      // Every reply line moves the animation, also one that is not understood.
                      SetTrackingButtonFrame(1);
+                     client.last_heard = monotonic_seconds();
+                     gps_fix.answering = true;
                      ParseGpsReply(gps_fix, line);
                  });
 }

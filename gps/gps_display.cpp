@@ -96,7 +96,16 @@ void UpdateGpsDisplay(GpsDisplay &d, GpsDisplayMemory &m, GpsFix &fix, int units
         }
         // A new connection must show its status even when it matches the last one shown.
         m.status_shown = false;
+    } else if (!fix.answering) {
+        if (!m.silence_shown) {
+            d.statusText = kGpsNotAnsweringText;
+            d.changed |= kGpsChangedStatus;
+            m.silence_shown = true;
+        }
+        // Once it answers again its status is shown afresh.
+        m.status_shown = false;
     } else {
+        m.silence_shown = false;
         if (!m.status_shown || fix.status != m.status || fix.mode != m.mode) {
             d.statusText = GpsStatusText(fix.status, fix.mode);
             d.changed |= kGpsChangedStatus;

@@ -45,6 +45,7 @@ struct GpsDisplayMemory {
     bool status_shown = false;  // status and mode below have been turned into a text
     int status = 0, mode = 0;
     int shownConnection = 0;    // 1 "not connected" shown, 2 "connected" shown
+    bool silence_shown = false; // the not-answering text is shown
 };
 
 extern GpsDisplay gps_display;

@@ -22,7 +22,13 @@ struct GpsFix {
     char timeText[32] = "";  // D= time token as sent
     int lineLength = 0;   // bytes of the reply line received so far
     int polling = 0;      // 1 while the poll timer and input handler are installed
+    bool answering = true;  // false once the connected server has not replied for kGpsSilentSeconds
 };
+
+// A connected server that has sent no reply line for this long is shown as not answering
+// (its last fix is not passed off as live); its next reply makes it answering again.
+inline constexpr double kGpsSilentSeconds = 5.0;
+inline constexpr char kGpsNotAnsweringText[] = "GPS server not answering";
 
 // The viewer's one record of current GPS data.
 extern GpsFix gps_fix;

@@ -30,6 +30,7 @@ Clocks clocks;
 struct Marker {
     double lat = kNoPosition, lon = kNoPosition;
     int status = -1;
+    bool answering = true;
     bool drawn = false;
 };
 Marker marker;
@@ -95,7 +96,8 @@ void Watchdog(XtPointer, XtIntervalId *)
 
 void UpdatePositionMarker()
 {
-    if (gps_fix.lat == marker.lat && gps_fix.lon == marker.lon && gps_fix.status == marker.status)
+    if (gps_fix.lat == marker.lat && gps_fix.lon == marker.lon && gps_fix.status == marker.status &&
+        gps_fix.answering == marker.answering)
         return;
     erase_marker();
     DrawPositionMarker();
@@ -110,10 +112,12 @@ void DrawPositionMarker()
         MapViewCenterOn(x, y);
         latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
     }
-    DrawMark(PositionMarkKind(gps_fix.mode), x, y);
+    // A server not answering leaves its last position in red, the mark of no fix.
+    DrawMark(gps_fix.answering ? PositionMarkKind(gps_fix.mode) : 1, x, y);
     marker.lat = gps_fix.lat;
     marker.lon = gps_fix.lon;
     marker.status = gps_fix.status;
+    marker.answering = gps_fix.answering;
     marker.drawn = true;
 }
 
@@ -122,7 +126,7 @@ void RedrawPositionMarker()
     if (!marker.drawn || !map_can_show_positions()) return;
     int16_t x = 0, y = 0;
     latlon_to_screen(marker.lat, marker.lon, &x, &y);
-    DrawMark(RedrawMarkKind(gps_fix.mode, gps_fix.status), x, y);
+    DrawMark(marker.answering ? RedrawMarkKind(gps_fix.mode, gps_fix.status) : 1, x, y);
 }
 
 void StartTracking()

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ bool flush_client(ServerClient &c)
 }
 
 // Reads once and queues the answers; false when the client is to be closed.
-bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix)
+bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, double now)
 {
     char buf[4096];
     ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, MSG_DONTWAIT);
@@ -51,6 +52,7 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix)
         return false;
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    c.last_heard = now;
     std::vector<std::string> requests;
     SplitGpsRequests(std::string_view(buf, static_cast<std::size_t>(n)), requests);
     for (const std::string &letters : requests) {
@@ -65,23 +67,35 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix)
     return flush_client(c);
 }
 
-void accept_clients(ClientSet &set)
+void accept_clients(ClientSet &set, double now)
 {
     for (;;) {
         sockaddr_storage ss{};
         socklen_t len = sizeof ss;
         int fd = ::accept4(set.listener.get(), reinterpret_cast<sockaddr *>(&ss), &len,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Without a descriptor the pending connection stays and the listener stays
+            // readable: polling it again at once would spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                set.listen_paused_until = now + 1.0;
             return;  // EAGAIN (all taken), or a connection that died before we got it
+        }
         UniqueFd client(fd);
-        if (set.clients.size() >= set.max_clients)
-            continue;  // refused by closing: the server's resources stay bounded
+        if (set.clients.size() >= set.max_clients) {
+            // Every place is taken: the client silent longest gives way.
+            auto idlest = std::min_element(set.clients.begin(), set.clients.end(),
+                                           [](const auto &a, const auto &b) { return a->last_heard < b->last_heard; });
+            std::fprintf(stderr, "zarn-gpsserver: closing %s: the longest idle of %zu clients\n",
+                         (*idlest)->peer.c_str(), set.clients.size());
+            set.clients.erase(idlest);
+        }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<ServerClient>();
         c->fd = std::move(client);
         c->peer = address_text(reinterpret_cast<sockaddr *>(&ss), len);
+        c->last_heard = now;
         set.clients.push_back(std::move(c));
     }
 }
@@ -129,7 +143,7 @@ bool ClientSetListen(ClientSet &set, const std::string &addr, const std::string 
 
 void ClientSetPollFds(const ClientSet &set, std::vector<pollfd> &fds)
 {
-    fds.push_back(pollfd{set.listener.get(), POLLIN, 0});
+    fds.push_back(pollfd{set.listen_paused_until >= 0 ? -1 : set.listener.get(), POLLIN, 0});
     for (const auto &c : set.clients) {
         short events = POLLIN;
         if (!c->out.empty())
@@ -138,8 +152,16 @@ void ClientSetPollFds(const ClientSet &set, std::vector<pollfd> &fds)
     }
 }
 
+double ClientSetWait(const ClientSet &set, double now)
+{
+    double due = set.listen_paused_until >= 0 ? set.listen_paused_until : now + set.idle_timeout;
+    for (const auto &c : set.clients)
+        due = std::min(due, c->last_heard + set.idle_timeout);
+    return std::max(0.0, due - now);
+}
+
 void ClientSetService(ClientSet &set, const std::vector<pollfd> &fds, std::size_t first,
-                      const GpsServedFix &fix)
+                      const GpsServedFix &fix, double now)
 {
     // Clients first, by their poll entries; new connections join afterwards.
     std::size_t count = set.clients.size();
@@ -152,11 +174,20 @@ void ClientSetService(ClientSet &set, const std::vector<pollfd> &fds, std::size_
         if (keep && (re & POLLOUT))
             keep = flush_client(c);
         if (keep && (re & (POLLIN | POLLHUP)))
-            keep = read_client(set, c, fix);
+            keep = read_client(set, c, fix, now);
+        if (keep && now - c.last_heard >= set.idle_timeout) {
+            std::fprintf(stderr, "zarn-gpsserver: closing %s: silent for %.0f s\n", c.peer.c_str(),
+                         now - c.last_heard);
+            keep = false;
+        }
         if (!keep)
             c.fd.reset();
     }
+    const std::size_t before = set.clients.size();
     std::erase_if(set.clients, [](const std::unique_ptr<ServerClient> &c) { return !c->fd; });
+    // A freed place (or the pause's end) lets accepting resume.
+    if (set.listen_paused_until >= 0 && (set.clients.size() < before || now >= set.listen_paused_until))
+        set.listen_paused_until = -1;
     if (fds[first].revents & POLLIN)
-        accept_clients(set);
+        accept_clients(set, now);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +31,8 @@ const char kUsage[] =
     "  --gpsd H[:P]    take fixes from gpsd (default localhost:2947)\n"
     "  --replay FILE   replay a track log instead, in real time\n"
     "  --speed N       replay N times faster\n"
-    "  --loop          start the log again after its last fix\n";
+    "  --loop          start the log again after its last fix\n"
+    "  --idle-timeout N  close a client silent for N seconds (default 600)\n";
 
 struct Options {
     std::string listen = "127.0.0.1";
@@ -39,6 +41,7 @@ struct Options {
     std::string replay;
     double speed = 1.0;
     bool loop = false;
+    double idle_timeout = 600;
 };
 
 int usage_error(const char *what)
@@ -116,6 +119,14 @@ int main(int argc, char **argv)
                 opt.speed > 1e6)
                 return usage_error("--speed needs a number above 0");
             speed_or_loop = true;
+        } else if (a == "--idle-timeout") {
+            if (!(v = value("--idle-timeout")))
+                return 2;
+            char *end = nullptr;
+            opt.idle_timeout = std::strtod(v, &end);
+            if (end == v || *end || !std::isfinite(opt.idle_timeout) || opt.idle_timeout <= 0.0 ||
+                opt.idle_timeout > 1e7)
+                return usage_error("--idle-timeout needs a number of seconds above 0");
         } else if (a == "--loop") {
             opt.loop = true;
             speed_or_loop = true;
@@ -133,14 +144,25 @@ int main(int argc, char **argv)
     ReplaySource replay;
     bool replaying = !opt.replay.empty();
     if (replaying) {
+        // A directory or a device (a terminal, /dev/zero) is no log: reading one would
+        // never end. The log is read as it is replayed and read again for a loop, so it
+        // must be a file that can be read from its start again, not a pipe.
+        struct stat st {};
+        if (::stat(opt.replay.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "zarn-gpsserver: %s: %s, not a track log file\n", opt.replay.c_str(),
+                         S_ISDIR(st.st_mode)                          ? "a directory"
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "a pipe or socket");
+            return 1;
+        }
         std::string error;
-        if (!ReadTrackLogFile(opt.replay, replay.log, error)) {
+        if (!ReplaySourceOpen(replay, opt.replay, error)) {
             std::fprintf(stderr, "zarn-gpsserver: %s\n", error.c_str());
             return 1;
         }
-        if (replay.log.skipped_lines)
+        if (replay.skipped_lines)
             std::fprintf(stderr, "zarn-gpsserver: %s: %d lines skipped\n", opt.replay.c_str(),
-                         replay.log.skipped_lines);
+                         replay.skipped_lines);
     } else if (!ParseGpsdAddress(opt.gpsd, gpsd.host, gpsd.port)) {
         return usage_error("--gpsd needs HOST[:PORT]");
     }
@@ -159,6 +181,7 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &sa, nullptr);
 
     ClientSet clients;
+    clients.idle_timeout = opt.idle_timeout;
     std::string error;
     if (!ClientSetListen(clients, opt.listen, opt.port, error)) {
         std::fprintf(stderr, "zarn-gpsserver: %s\n", error.c_str());
@@ -175,6 +198,8 @@ int main(int argc, char **argv)
     for (;;) {
         now = MonotonicSeconds();
         double wait = replaying ? ReplaySourceWait(replay, now) : GpsdSourceWait(gpsd, now);
+        const double clients_wait = ClientSetWait(clients, now);
+        wait = wait < 0.0 ? clients_wait : std::fmin(wait, clients_wait);
         int timeout_ms = wait < 0.0 ? -1 : static_cast<int>(std::ceil(std::fmin(wait, 60.0) * 1000.0));
 
         fds.clear();
@@ -202,7 +227,7 @@ int main(int argc, char **argv)
                 GpsdSourceRead(gpsd, now, fix);
             GpsdSourceTick(gpsd, now, fix);
         }
-        ClientSetService(clients, fds, first_client, fix);
+        ClientSetService(clients, fds, first_client, fix, now);
     }
 
     GpsdSourceClose(gpsd);

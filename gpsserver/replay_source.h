@@ -1,18 +1,41 @@
-// Fixes from a track log, replayed in time.
+// Fixes from a track log, replayed in time. The log is read as it is replayed, one fix
+// ahead, so a log of any size takes the same memory.
 #pragma once
 #include "gps/gps_protocol.h"
-#include "tracklog/track_replay.h"
+#include "tracklog/tracklog_format.h"
+
+#include <cstdio>
+#include <string>
 
 struct ReplaySource {
-    TrackLog log;
-    TrackReplay replay;
+    std::FILE *file = nullptr;
+    TrackLogFixReader reader;
+    std::size_t fix_count = 0;    // fixes in the whole log, counted when it was opened
+    int sections = 0, skipped_lines = 0;
+    TrackLogFix current, next;
+    bool has_next = false;
+    double speed = 1.0;
+    bool loop = false;
+    double next_due = 0.0;        // when the next change happens
+    bool finished = true;         // no fix current
+    unsigned laps = 0;
     bool reported_end = false;
+
+    ReplaySource() = default;
+    ReplaySource(const ReplaySource &) = delete;
+    ReplaySource &operator=(const ReplaySource &) = delete;
+    ~ReplaySource();
 };
+
+// Opens the log and reads it through once to check it (a log without a header is refused
+// with the track log's no-data text) and count its fixes. False with `error` set.
+bool ReplaySourceOpen(ReplaySource &s, const std::string &path, std::string &error);
 
 // The served values of one logged fix. A log records no receiver mode; as in the viewer's
 // own playback the fix is reported as "locked on" (mode 0).
 GpsServedFix ServedFixFromLog(const TrackLogFix &f);
 
+// Makes the first fix current at `now`.
 void ReplaySourceStart(ReplaySource &s, double speed, bool loop, double now, GpsServedFix &fix);
 
 // Seconds until the next change, or -1 when the replay has ended.

@@ -4,6 +4,8 @@
 #include "base/replace_file.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,6 +15,11 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 const char *const PROFILE_BoolText[2] = {"off", "on"};
@@ -212,6 +219,31 @@ std::string serialise()
     return out;
 }
 
+bool write_all(int fd, const std::string &bytes)
+{
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+std::string dir_of(const std::string &path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A write must read back as itself: a line end would end the entry and let the rest of the
 // text be read as further entries or sections, and a key with '=' or a leading '[' would
 // be split or taken for a header.
@@ -222,14 +254,79 @@ bool writable(const char *section, const char *key, const char *value)
            std::strchr(key, '=') == nullptr && key[0] != '[';
 }
 
+// A profile its owner marked read-only (no write bit at all), or one this user may not
+// write, is left alone: replacing it by a rename would get round its mode.
+bool may_write(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return true;   // a new file
+    return (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+// Rewrites the file itself, for a directory where no temporary file can be made. The space
+// is claimed before the first byte changes, so a full disk fails with the old text whole.
+bool write_in_place(const std::string &path, const std::string &bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && static_cast<off_t>(bytes.size()) > st.st_size)
+        ok = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) == 0;
+    ok = ok && write_all(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Temporary files of earlier saves of `path` that were cut off (the process killed while
+// it wrote) are removed: "NAME.XXXXXX" beside it, a regular file of this user, and not
+// locked by a save still running.
+void remove_stale_temporaries(const std::string &path)
+{
+    const std::string dir = dir_of(path);
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+            continue;
+        if (!std::all_of(name.begin() + static_cast<long>(base.size()) + 1, name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::string full = dir + "/" + name;
+        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 int PROFILE_Save()
 {
     if (!store.dirty || !store.path)
         return 1;
-    if (!ReplaceFile(*store.path, serialise())) {
-        std::fprintf(stderr, "Warning: could not save profile file %s\n", store.path->c_str());
+    const std::string &path = *store.path;
+    bool saved = may_write(path);
+    if (saved && !ReplaceFile(path, serialise())) {
+        // No temporary file can go beside it, but the file itself may be written.
+        const int e = errno;
+        struct stat st {};
+        saved = (e == EACCES || e == EPERM) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                write_in_place(path, serialise());
+    }
+    if (!saved) {
+        std::fprintf(stderr, "Warning: could not save profile file %s\n", path.c_str());
         return 0;
     }
     store.dirty = false;
@@ -247,6 +344,7 @@ int PROFILE_Open(const char *path)
     store.sections.clear();
     store.dirty = false;
     store.path = new_path;
+    remove_stale_temporaries(new_path);
     std::string bytes;
     if (read_whole_file(new_path, bytes))
         PROFILE_Load(bytes);

@@ -10,7 +10,10 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 #include "mapview/georef_view.h"
+#include "raster/file_identity.h"
 #include "raster/kap.h"
+#include "raster/mapping_guard.h"
+#include "mapview/map_open.h"
 #include "raster/raster_driver.h"
 
 #include <algorithm>
@@ -29,32 +32,105 @@ bool open_chart_panel(std::string &name, std::string &title)
 
 namespace {
 
+// What the drawings of the open chart have told the user about its file, so each thing is
+// said once per opening.
+struct ChartFileState {
+    bool damage_told = false;
+};
+ChartFileState chart_file;
+
+void tell_damaged(const ChartPanel &panel)
+{
+    if (chart_file.damage_told) return;
+    chart_file.damage_told = true;
+    const std::string text = panel.file.identity().path +
+                             "\nThe chart file is damaged: it is shown as far as its data goes.";
+    error(text.c_str(), 0);
+}
+
+// Before a drawing reads the chart: a file replaced or cut while it was shown is opened
+// again; if it keeps its size the drawing goes on from the new file, else the map is opened
+// anew. False when nothing is to be drawn now.
+bool chart_file_ready()
+{
+    const ChartPanel &panel = kap_current();
+    if (!panel.mapping) return false;
+    if (panel.file.identity().path.empty() || !file_identity_changed(panel.file.identity())) return true;
+    const std::string path = panel.file.identity().path;
+    const int32_t width = panel.width, height = panel.height;
+    std::string message;
+    if (!kap_reopen_current(&message)) {
+        const std::string text = path + "\nThe chart changed while it was shown and cannot be read:\n" + message;
+        error(text.c_str(), 0);
+        return false;
+    }
+    chart_file.damage_told = false;
+    if (kap_current().width != width || kap_current().height != height) {
+        StartReloadTimer();
+        return false;
+    }
+    return true;
+}
+
+struct BandWork {
+    const ChartPanel *panel;
+    RasterImage *img;
+    int32_t first_row, first_col, step, rows, cols;
+    KapRgb palette[256];
+    int colours;
+    bool damaged;
+};
+
+// Reads the palette and the rows; run under mapping_guarded, so it allocates nothing.
+void decode_band(void *context)
+{
+    BandWork &w = *static_cast<BandWork *>(context);
+    w.colours = 0;
+    while (w.colours < 256 && kap_panel_rgb(*w.panel, w.colours + 1, &w.palette[w.colours])) ++w.colours;
+    w.damaged = w.panel->index_rebuilt;
+    for (int32_t k = 0; k < w.rows; ++k) {
+        const KapRow got = kap_panel_decode(*w.panel, w.first_row + k * w.step,
+                                            &w.img->pixels[static_cast<size_t>(k) * w.cols], w.cols,
+                                            w.first_col, w.step);
+        if (got == KapRow::bad || got == KapRow::short_) w.damaged = true;
+    }
+}
+
 // Rows first_row + k x step and columns first_col + c x step of the open panel, as 0-based
 // palette indices; only the view's columns are decoded.
 RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
                                int32_t cols)
 {
-    const ChartPanel &panel = kap_current();
-    if (!panel.mapping) return nullptr;
-    std::vector<KapRgb> palette = kap_panel_palette(panel);
-    // A panel without RGB/ records still draws, in black.
-    int colours = std::max<int>(1, static_cast<int>(palette.size()));
-    RasterImagePtr img = raster_image_new(cols, rows, colours);
+    if (!chart_file_ready()) return nullptr;
+    // All 256 colours are allotted first; the palette's own size is known after reading.
+    RasterImagePtr img = raster_image_new(cols, rows, 256);
     if (!img) return nullptr;
-    for (size_t i = 0; i < palette.size(); ++i) {
-        img->palette[i * 3] = palette[i].red;
-        img->palette[i * 3 + 1] = palette[i].green;
-        img->palette[i * 3 + 2] = palette[i].blue;
+    BandWork w{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
+    if (!mapping_guarded(decode_band, &w)) {
+        // Cut while it was read: the file is opened again as at the start of a drawing.
+        if (!chart_file_ready()) return nullptr;
+        w = BandWork{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
+        if (!mapping_guarded(decode_band, &w)) {
+            bsb_close_kap();
+            error("The chart file is being changed; it cannot be shown.", 0);
+            return nullptr;
+        }
+    }
+    // A panel without RGB/ records still draws, in black.
+    const int colours = std::max(1, w.colours);
+    img->colours = colours;
+    img->palette.resize(static_cast<size_t>(colours) * 3);
+    for (int i = 0; i < w.colours; ++i) {
+        img->palette[static_cast<size_t>(i) * 3] = w.palette[i].red;
+        img->palette[static_cast<size_t>(i) * 3 + 1] = w.palette[i].green;
+        img->palette[static_cast<size_t>(i) * 3 + 2] = w.palette[i].blue;
     }
     img->first_row = first_row;
     img->end_row = first_row + rows * step;
-    for (int32_t k = 0; k < rows; ++k)
-        kap_panel_decode(panel, first_row + k * step, &img->pixels[static_cast<size_t>(k) * cols],
-                         cols, first_col, step);
     // Indices beyond the palette (a damaged row) fall back to the first colour.
-    if (img->bytes_per_pixel == 1)
-        for (auto &v : img->pixels)
-            if (v >= colours) v = 0;
+    for (auto &v : img->pixels)
+        if (v >= colours) v = 0;
+    if (w.damaged) tell_damaged(kap_current());
     return img;
 }
 
@@ -68,6 +144,7 @@ void read_chart_refs()
 
 bool bsb_open(CurrentMap &)
 {
+    chart_file = ChartFileState{};
     int32_t width = 0, height = 0, depth = 0;
     if (!kap_read_size(&width, &height, &depth)) return false;
     raster_map_open(kap_build_image, width, height);
@@ -107,6 +184,7 @@ const MapDriver bsb_map_driver = {
     .zoom_out4 = raster_map_zoom_out4,
     .to_view = chart_to_view,
     .to_latlon = chart_to_latlon,
+    .print = raster_map_print,
 };
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +31,10 @@ void reset(GeoTiff &g)
     g.strip.clear();
     g.strip_no.clear();
     g.strip_bytes.clear();
+    g.strip_cap = 0;
+    g.decodable_rows = 0;
+    g.unread_row = -1;
+    g.identity = FileIdentity{};
 }
 
 bool refuse(GeoTiff &g, std::string *message, const char *text)
@@ -90,6 +96,77 @@ const uint8_t *source_row(GeoTiff &g, uint32_t row, unsigned plane, std::vector<
     return g.strip[plane].data() + offset;
 }
 
+constexpr uint64_t kUnbounded = UINT64_MAX;
+
+uint64_t mul_sat(uint64_t a, uint64_t b)
+{
+    return b != 0 && a > kUnbounded / b ? kUnbounded : a * b;
+}
+
+// The most bytes one byte of data can decode to under a compression scheme: PackBits
+// repeats a byte at most 128 times, an LZW code stands for at most 4096 bytes, deflate
+// expands at most 1032 times, and a fax code of one bit can stand for a whole row.
+// Schemes without a known bound are not bounded here.
+uint64_t expansion(uint16_t compression, uint64_t row_bytes)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 128;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return mul_sat(8, row_bytes);
+    default: return kUnbounded;
+    }
+}
+
+// Checks the strips' declared data against the image they declare and finds what the
+// largest strip can decode to from the bytes the file really holds.
+bool measure_strips(GeoTiff &g, std::string *message)
+{
+    struct stat st {};
+    const uint64_t file_size = ::fstat(TIFFFileno(g.tif), &st) == 0 ? uint64_t(st.st_size) : 0;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(g.tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t row_bytes = uint64_t(std::max<tmsize_t>(TIFFScanlineSize(g.tif), 0));
+    const uint64_t ratio = expansion(compression, row_bytes);
+    const uint64_t strip_size = uint64_t(std::max<tmsize_t>(TIFFStripSize(g.tif), 0));
+    const uint32_t strips = TIFFNumberOfStrips(g.tif);
+    const uint64_t rows_per_strip = std::max<uint64_t>(1, std::min<uint64_t>(g.rows_per_strip, g.length));
+    uint64_t declared = 0, cap = 0, rows = 0;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint64_t count = TIFFGetStrileByteCount(g.tif, s);
+        const uint64_t offset = TIFFGetStrileOffset(g.tif, s);
+        const uint64_t held = offset >= file_size ? 0 : std::min(count, file_size - offset);
+        declared = std::min(kUnbounded - 1, declared + std::min(count, kUnbounded / 2));
+        const uint64_t can = std::min(strip_size, mul_sat(held, ratio));
+        cap = std::max(cap, can);
+        rows += std::min(rows_per_strip, row_bytes ? can / row_bytes : 0);
+    }
+    const uint64_t planes_of_strips = g.planar == PLANARCONFIG_SEPARATE ? g.samples : 1;
+    g.decodable_rows = rows / planes_of_strips;
+    const uint64_t planes = g.planar == PLANARCONFIG_SEPARATE ? g.samples : 1;
+    const uint64_t image = mul_sat(mul_sat(row_bytes, g.length), planes);
+    // A strip cut short is damage and is shown as far as it goes; data that could not
+    // fill half the image even as declared is not this image's.
+    if (ratio != kUnbounded && mul_sat(declared, ratio) < image / 2) {
+        if (message)
+            *message = "The image is larger than its data.";
+        return false;
+    }
+    g.strip_cap = ratio == kUnbounded ? strip_size : cap;
+    // Not one row in the file: nothing to show, and no row buffer is sized from the header.
+    if (g.decodable_rows == 0 && ratio != kUnbounded) {
+        if (message)
+            *message = "The image is larger than its data.";
+        return false;
+    }
+    return true;
+}
+
 bool alloc_buffers(GeoTiff &g, tmsize_t line_bytes, std::vector<uint8_t> &line,
                    std::vector<uint16_t> &samples, size_t sample_count)
 {
@@ -98,8 +175,10 @@ bool alloc_buffers(GeoTiff &g, tmsize_t line_bytes, std::vector<uint8_t> &line,
         samples.assign(sample_count, 0);
         unsigned planes = g.planar == PLANARCONFIG_SEPARATE ? 3 : 1;
         if (g.strip.empty() && (g.planar == PLANARCONFIG_SEPARATE || g.rows_per_strip > 1)) {
-            tmsize_t size = TIFFStripSize(g.tif);
-            if (size <= 0)
+            // Never larger than the data can decode to; at least one row, so that a strip
+            // with nothing behind it fails its read rather than the allocation.
+            const uint64_t size = std::max<uint64_t>(g.strip_cap, static_cast<uint64_t>(line_bytes));
+            if (size > static_cast<uint64_t>(PTRDIFF_MAX))
                 return false;
             g.strip.assign(planes, std::vector<uint8_t>(static_cast<size_t>(size)));
             g.strip_no.assign(planes, -1);
@@ -134,7 +213,8 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
 {
     geotiff_close(g);
     TIFFSetWarningHandler(silent_warning);
-    g.tif = XTIFFOpen(path.c_str(), "r");
+    // "m": read, do not map, so a file cut underneath gives read errors, not SIGBUS.
+    g.tif = XTIFFOpen(path.c_str(), "rm");
     if (!g.tif)
         return refuse(g, message, "Error opening input file.");
     g.gtif = GTIFNew(g.tif);
@@ -171,6 +251,10 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     if (g.bits != 1 && g.bits != 2 && g.bits != 4 && g.bits != 8 && g.bits != 16)
         return refuse(g, message, "Can only handle 1, 2, 4, 8 or 16 bits per sample.");
     TIFFGetFieldDefaulted(g.tif, TIFFTAG_ORIENTATION, &g.orientation);
+    std::string size_message;
+    if (!measure_strips(g, &size_message))
+        return refuse(g, message, size_message.c_str());
+    file_identity_of(TIFFFileno(g.tif), path, g.identity);
 
     g.levels = 1u << g.bits;
     g.max_value = g.levels - 1;
@@ -189,6 +273,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
         return fail("Error opening input file.");
     if (step < 1)
         step = 1;
+    g.unread_row = -1;
     end = static_cast<int>(std::min<int64_t>(end, g.length));
     const int rows = std::max(0, end - first);
     const int width = static_cast<int>(std::min<uint32_t>(g.width, INT32_MAX));
@@ -250,8 +335,10 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
                 unpack_row(src, g.bits, per_row, samples.data() + plane * per_row);
             ok = src != nullptr;
         }
-        if (!ok)
+        if (!ok) {
+            g.unread_row = static_cast<int64_t>(first) + static_cast<int64_t>(k) * step;
             break;  // a failed read ends the reading; the rest stays unfilled
+        }
 
         uint8_t *out = &img->pixels[static_cast<size_t>(k) * cols * bpp];
         const uint16_t *s = samples.data();
@@ -313,6 +400,18 @@ void geotiff_release()
 const GeoTiff &geotiff_current()
 {
     return g_map;
+}
+
+bool geotiff_reopen_current(std::string *message)
+{
+    const std::string path = g_map.identity.path;
+    geotiff_close(g_map);
+    if (path.empty()) {
+        if (message)
+            *message = "Error opening input file.";
+        return false;
+    }
+    return geotiff_open(g_map, path, message);
 }
 
 RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message)

@@ -5,6 +5,7 @@
 // Two layers, as for the chart reader: a plain reader on an explicit `GeoTiff` record that
 // zarn-tool, the tests and the fuzzer use, and the viewer's calls on one module-level map.
 #pragma once
+#include "raster/file_identity.h"
 #include "raster/raster_image.h"
 
 #include <cstdint>
@@ -30,6 +31,16 @@ struct GeoTiff {
     std::vector<std::vector<uint8_t>> strip;
     std::vector<int64_t> strip_no;
     std::vector<int64_t> strip_bytes;   // bytes the held strip decoded to
+    // The most bytes any strip's data in the file can decode to: strip buffers are sized
+    // from this, never from the rows a header declares.
+    uint64_t strip_cap = 0;
+    // How many rows the bytes the file really holds can decode to, at most (for a whole
+    // file, at least the length; less for a cut one).
+    uint64_t decodable_rows = 0;
+    // Set by geotiff_image: the first map row it could not read (the file is cut or damaged
+    // there, and reading stopped), or -1 when every row it was asked for was read.
+    int64_t unread_row = -1;
+    FileIdentity identity;             // the file as it was opened
 
     GeoTiff() = default;
     GeoTiff(const GeoTiff &) = delete;
@@ -38,7 +49,9 @@ struct GeoTiff {
 };
 
 // Opens and checks the TIFF at `path`. On failure the record is left closed and `message`
-// (when given) holds the text for the error dialog.
+// (when given) holds the text for the error dialog. The file is read, not mapped, so a file
+// cut while it is open gives read errors rather than a fault. A file whose data (by the
+// byte counts it declares) could not fill half the image it declares is refused.
 bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message = nullptr);
 void geotiff_close(GeoTiff &g);
 
@@ -52,6 +65,9 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
 // Its size is geotiff_current().width and .length.
 bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message = nullptr);
 const GeoTiff &geotiff_current();
+// Opens the current map's file again from its path (it changed while it was shown). On
+// failure no map is held and `message` holds the loader's text.
+bool geotiff_reopen_current(std::string *message);
 // Frees the held map (the viewer calls it before the next map is opened).
 void geotiff_release();
 RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message = nullptr);

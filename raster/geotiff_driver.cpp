@@ -5,6 +5,7 @@
 #include "shell/messages.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
+#include "mapview/map_open.h"
 #include "mapview/mapview.h"
 #include "mapview/georef_view.h"
 #include "raster/geotiff.h"
@@ -20,9 +21,37 @@ namespace {
 
 // TIFF strips hold whole rows, so each band row is decoded whole and then cut to the view's
 // columns, every step-th one.
+// Said once per opening: the file is damaged and shown as far as it goes.
+bool damage_told = false;
+
+// Before a drawing reads the file: one replaced or cut while it was shown is opened again;
+// if it keeps its size the drawing goes on from it, else the map is opened anew. False when
+// nothing is to be drawn now.
+bool geotiff_file_ready()
+{
+    const GeoTiff &g = geotiff_current();
+    if (!g.tif) return false;
+    if (g.identity.path.empty() || !file_identity_changed(g.identity)) return true;
+    const std::string path = g.identity.path;
+    const uint32_t width = g.width, length = g.length;
+    std::string message;
+    if (!geotiff_reopen_current(&message)) {
+        const std::string text = path + "\nThe image changed while it was shown and cannot be read:\n" + message;
+        error(text.c_str(), 0);
+        return false;
+    }
+    damage_told = false;
+    if (geotiff_current().width != width || geotiff_current().length != length) {
+        StartReloadTimer();
+        return false;
+    }
+    return true;
+}
+
 RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, int32_t rows,
                             int32_t cols)
 {
+    if (!geotiff_file_ready()) return nullptr;
     std::string message;
     // The builder makes one output row per row of [first, end), each from source row
     // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
@@ -30,6 +59,12 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
     if (!full) {
         if (!message.empty()) error(message.c_str(), 0);
         return nullptr;
+    }
+    if (geotiff_current().unread_row >= 0 && !damage_told) {
+        damage_told = true;
+        const std::string text = geotiff_current().identity.path +
+                                 "\nThe image file is damaged: it is shown as far as its data goes.";
+        error(text.c_str(), 0);
     }
     rows = std::min(rows, full->height);
     RasterImagePtr band = raster_image_new(cols, rows, full->colours);
@@ -55,6 +90,7 @@ bool geotiff_open_map(CurrentMap &map)
 {
     const GeoTiff &g = geotiff_current();
     if (!g.tif) return false;
+    damage_told = false;
     raster_map_open(geotiff_band, static_cast<int32_t>(g.width), static_cast<int32_t>(g.length));
     read_image_calibration(map);
     return true;
@@ -105,6 +141,7 @@ const MapDriver geotiff_map_driver = {
     .zoom_in = raster_map_zoom_in,
     .zoom_out = raster_map_zoom_out,
     .zoom_out4 = raster_map_zoom_out4,
+    .print = raster_map_print,
 };
 
 }  // namespace

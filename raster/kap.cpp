@@ -29,6 +29,133 @@ void set_message(std::string *message, const char *text)
         *message = text;
 }
 
+// Skips the row number at p (7 bits a byte, high bit set on all but the last byte) and
+// returns it, capped at `cap`; p ends after it.
+uint64_t skip_row_number(const uint8_t *&p, const uint8_t *end, uint64_t cap)
+{
+    uint64_t n = 0;
+    while (p < end) {
+        const uint8_t b = *p++;
+        n = std::min<uint64_t>((n << 7) | (b & 0x7F), cap);
+        if (!(b & 0x80))
+            break;
+    }
+    return n;
+}
+
+// Walks the runs of one row from p to its terminating 0 (p ends after it, or at end) and
+// returns how many pixels they cover, capped at `cap`.
+int64_t walk_runs(const uint8_t *&p, const uint8_t *end, const ChartPanel &panel, int64_t cap)
+{
+    const uint8_t count_mask = static_cast<uint8_t>(~(kColourMask[panel.depth] | 0x80));
+    int64_t x = 0;
+    while (p < end) {
+        const uint8_t b = *p++;
+        if (b == 0)
+            break;
+        int64_t k = b & count_mask;
+        if (b & 0x80) {
+            uint8_t c = 0x80;
+            while (p < end && (c & 0x80)) {
+                c = *p++;
+                k = std::min<int64_t>((k << 7) | (c & 0x7F), cap);
+            }
+        }
+        x = std::min<int64_t>(x + k + 1, cap);
+    }
+    return x;
+}
+
+// The file's row index is not at its end: find each row by walking the row data. Rows are
+// numbered from 1 (or from 0, as some writers do: the first row tells); the first row of a
+// number wins, so whatever follows the last row (the index itself) cannot displace it.
+bool rebuild_index(ChartPanel &panel)
+{
+    const uint8_t *end = panel.mapping + panel.size;
+    const uint8_t *p = panel.data_start + 1;
+    const uint64_t h = uint64_t(uint32_t(panel.height));
+    // Each row takes at least two bytes: a height the data cannot hold is not indexed.
+    if (h > panel.size / 2)
+        return false;
+    panel.rebuilt_index.assign(size_t(h) * 4, 0);
+    uint64_t base = 2;   // not yet known
+    size_t found = 0;
+    while (p < end) {
+        const size_t start = size_t(p - panel.mapping);
+        const uint64_t n = skip_row_number(p, end, h + 1);
+        walk_runs(p, end, panel, 1);
+        if (base == 2)
+            base = n == 0 ? 0 : 1;
+        if (n < base || n - base >= h)
+            continue;
+        uint8_t *e = &panel.rebuilt_index[size_t(n - base) * 4];
+        if (e[0] | e[1] | e[2] | e[3])
+            continue;
+        e[0] = uint8_t(start >> 24);
+        e[1] = uint8_t(start >> 16);
+        e[2] = uint8_t(start >> 8);
+        e[3] = uint8_t(start);
+        ++found;
+    }
+    if (found == 0) {
+        panel.rebuilt_index.clear();
+        return false;
+    }
+    panel.row_index = panel.rebuilt_index.data();
+    panel.index_rebuilt = true;
+    return true;
+}
+
+// Where row `row` starts, or null when its offset lies outside the row data.
+const uint8_t *row_start(const ChartPanel &panel, int32_t row)
+{
+    const uint32_t start = be32(panel.row_index + 4 * size_t(row));
+    if (start <= size_t(panel.data_start - panel.mapping) || start >= panel.size)
+        return nullptr;
+    return panel.mapping + start;
+}
+
+// An index elsewhere than just before the pointer is used only when every entry leads to
+// the row of its number, so a cut file's last bytes are not taken for a pointer.
+bool stored_index_holds(const ChartPanel &panel, uint64_t index)
+{
+    const uint8_t *end = panel.mapping + panel.size;
+    const uint64_t data_offset = uint64_t(panel.data_start - panel.mapping);
+    uint64_t base = 2;
+    for (int32_t row = 0; row < panel.height; ++row) {
+        const uint32_t start = be32(panel.mapping + index + 4 * size_t(row));
+        if (start <= data_offset || start >= panel.size)
+            return false;
+        const uint8_t *p = panel.mapping + start;
+        const uint64_t n = skip_row_number(p, end, uint64_t(uint32_t(panel.height)) + 1);
+        if (base == 2)
+            base = n == 0 ? 0 : 1;
+        if (n != uint64_t(row) + base)
+            return false;
+    }
+    return true;
+}
+
+// A header may declare any width; the rows must be able to fill it. The first, middle and
+// last rows are walked (without decoding). A row cut short is damage and is shown as far as
+// it goes; but a width more than twice what any of them covers is not the chart's, and no
+// buffer or output is sized from it.
+bool rows_reach_width(const ChartPanel &panel)
+{
+    const uint8_t *end = panel.mapping + panel.size;
+    const int32_t samples[3] = {0, panel.height / 2, panel.height - 1};
+    const int64_t half = (int64_t(panel.width) + 1) / 2;
+    for (int32_t row : samples) {
+        const uint8_t *p = row_start(panel, row);
+        if (!p)
+            continue;
+        skip_row_number(p, end, 0);
+        if (walk_runs(p, end, panel, half) >= half)
+            return true;
+    }
+    return false;
+}
+
 KapOpenError check_panel(ChartPanel &panel, std::string *message)
 {
     const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(panel.mapping, 0, panel.size));
@@ -65,16 +192,22 @@ KapOpenError check_panel(ChartPanel &panel, std::string *message)
         return KapOpenError::header;
     }
 
-    // The index must lie wholly after the depth byte and inside the file.
-    const uint64_t index = be32(panel.mapping + panel.size - 4);
-    if (index <= data_offset || index + 4 * uint64_t(uint32_t(h)) > panel.size) {
-        set_message(message, "Row index points outside the file!\n");
-        return KapOpenError::header;
-    }
     panel.width = w;
     panel.height = h;
     panel.declared_depth = d;
-    panel.row_index = panel.mapping + index;
+    // The index sits just before the 4-byte pointer to it, at the very end of the file.
+    const uint64_t index = be32(panel.mapping + panel.size - 4);
+    const bool inside = index > data_offset && index + 4 * uint64_t(uint32_t(h)) <= panel.size - 4;
+    if (inside && (index + 4 * uint64_t(uint32_t(h)) == panel.size - 4 || stored_index_holds(panel, index))) {
+        panel.row_index = panel.mapping + index;
+    } else if (!rebuild_index(panel)) {
+        set_message(message, "Row index points outside the file!\n");
+        return KapOpenError::header;
+    }
+    if (!rows_reach_width(panel)) {
+        set_message(message, "RA= width is wider than the chart's rows!\n");
+        return KapOpenError::header;
+    }
     return KapOpenError::none;
 }
 
@@ -87,6 +220,9 @@ void clear_panel_fields(ChartPanel &panel)
     panel.depth = 0;
     panel.width = panel.height = panel.declared_depth = 0;
     panel.row_index = nullptr;
+    panel.index_rebuilt = false;
+    panel.rebuilt_index.clear();
+    panel.rebuilt_index.shrink_to_fit();
 }
 
 }  // namespace
@@ -218,17 +354,13 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
         return KapRow::outside;
     }
     const uint8_t *const end = panel.mapping + panel.size;
-    const uint32_t start = be32(panel.row_index + 4 * size_t(row));
     // A row starts after the depth byte; its block must leave room for at least one byte.
-    if (start <= size_t(panel.data_start - panel.mapping) || start >= panel.size) {
+    const uint8_t *p = row_start(panel, row);
+    if (!p) {
         std::memset(out, 0, size_t(count));
         return KapRow::bad;
     }
-    const uint8_t *p = panel.mapping + start;
-    while (p < end && (*p & 0x80))   // the row number, 7 bits a byte, is skipped
-        ++p;
-    if (p < end)
-        ++p;
+    skip_row_number(p, end, 0);
 
     const uint8_t mask = kColourMask[panel.depth];
     const unsigned shift = kColourShift[panel.depth];
@@ -345,6 +477,18 @@ bool bsb_open_kap(const std::string &mapdir, const std::string &name)
 void bsb_close_kap()
 {
     kap_close(g_panel);
+}
+
+bool kap_reopen_current(std::string *message)
+{
+    const std::string path = g_panel.file.identity().path;
+    kap_close(g_panel);
+    if (path.empty()) {
+        if (message)
+            *message = "No chart is open.\n";
+        return false;
+    }
+    return kap_open_file(g_panel, path, message) == KapOpenError::none;
 }
 
 const ChartPanel &kap_current()

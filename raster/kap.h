@@ -11,9 +11,13 @@
 //  * The viewer's calls (`bsb_open_bsb`, `bsb_record`, ..., `bsb_open_kap`, `kap_decode_row`)
 //    on one module-level chart set and one module-level panel, opened from the map directory.
 //
-// Every offset taken from a file is checked against the mapping: a panel whose row index lies
-// outside the file is refused with a message; a row whose start lies outside the row data, or
+// Every offset taken from a file is checked against the mapping. A panel whose row index is
+// not where it belongs, at the end of the file before the 4-byte index pointer (a file cut
+// short or damaged at its tail), has its rows found by walking the row data; it is refused
+// with a message only when no row is found. A row whose start lies outside the row data, or
 // whose runs stop short or run off the end of the file, reads as zero where it has no data.
+// A panel whose rows cannot reach the width its header declares is refused, so that no
+// buffer is sized from a header the data cannot fill.
 #pragma once
 #include "raster/kap_mapping.h"
 
@@ -82,7 +86,12 @@ struct ChartPanel {
     int depth = 0;                     // bits of colour index per run byte, 1..7
     int32_t width = 0, height = 0;     // from BSB/ RA=
     int32_t declared_depth = 0;        // from IFM/
-    const uint8_t *row_index = nullptr;   // `height` big-endian 32-bit row offsets, inside the file
+    const uint8_t *row_index = nullptr;   // `height` big-endian 32-bit row offsets
+    // Set when the file's own row index was not at its end (the file was cut or its tail
+    // damaged): the rows were found by walking the row data, and row_index points here.
+    // Rows the walk did not find read as KapRow::bad.
+    bool index_rebuilt = false;
+    std::vector<uint8_t> rebuilt_index;
 };
 
 // Why a panel did not open.
@@ -140,6 +149,9 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
 // open; a success replaces (and releases) the previous one.
 bool bsb_open_kap(const std::string &mapdir, const std::string &name);
 void bsb_close_kap();
+// Opens the current panel's file again from the path it was opened from (the file changed
+// while it was shown). On failure no panel is open and `message` holds the reader's text.
+bool kap_reopen_current(std::string *message);
 // The open panel (mapping null when none is open).
 const ChartPanel &kap_current();
 

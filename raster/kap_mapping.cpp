@@ -38,6 +38,7 @@ bool KapMapping::open(const std::string &path)
     }
     fd_ = fd;
     size_ = size;
+    file_identity_of(fd, path, id_);
     return true;
 }
 
@@ -51,6 +52,7 @@ void KapMapping::reset()
     data_ = nullptr;
     size_ = 0;
     mapped_ = false;
+    id_ = FileIdentity{};
 }
 
 void KapMapping::swap(KapMapping &other) noexcept
@@ -59,4 +61,5 @@ void KapMapping::swap(KapMapping &other) noexcept
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(mapped_, other.mapped_);
+    std::swap(id_, other.id_);
 }

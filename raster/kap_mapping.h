@@ -1,9 +1,13 @@
 // Read-only memory mapping of a whole file, released when the object goes. Chart files
-// are never copied into buffers: every lookup and every row decode reads the mapping.
+// are never copied into buffers: every lookup and every row decode reads the mapping. A
+// file cut while it is mapped faults on the pages past its new end: the viewer checks the
+// file's identity before each drawing and reads under mapping_guarded (mapping_guard.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "raster/file_identity.h"
 
 class KapMapping {
 public:
@@ -30,6 +34,8 @@ public:
     const uint8_t *data() const { return data_; }
     size_t size() const { return size_; }
     int descriptor() const { return fd_; }
+    // The file as it was opened (empty path for an empty object).
+    const FileIdentity &identity() const { return id_; }
 
 private:
     void swap(KapMapping &other) noexcept;
@@ -38,4 +44,5 @@ private:
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
     bool mapped_ = false;   // false for an empty file, which has nothing to unmap
+    FileIdentity id_;
 };

@@ -1,5 +1,11 @@
 // "Select a Map": the map database as a tree of outline and handle widgets. Chart sets are
 // closed folders of their panels; a click selects a map, a double click opens it, as does OK.
+//
+// Only a page of the tree is built at a time: a library of any size opens at once, and the
+// toolkit's limits (16-bit window coordinates, its keyboard traversal of at most 65535
+// widgets) are never reached. A page holds whole top-level nodes up to kPageRows rows (a
+// chart set counts with its panels); "Previous maps..." and "More maps..." rows turn to the
+// neighbouring pages.
 #include "raster/map_dialog.h"
 
 #include "shell/app_state.h"
@@ -19,17 +25,26 @@
 #include <Xm/Form.h>
 #include <Xm/PanedW.h>
 #include <Xm/PushB.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
 #include <string>
+#include <vector>
 
 namespace {
+
+constexpr std::size_t kPageRows = 500;
 
 struct MapDialog {
     Widget shell = nullptr;
     Widget selected = nullptr;           // text button of the selected leaf
     const MapDbEntry *selected_entry = nullptr;
+    Widget maps = nullptr;               // the "Maps" folder's outline, holding the page
+    Widget scroller = nullptr;
+    std::vector<MapTreeNode> tree;       // the whole database's top-level nodes
+    std::vector<std::size_t> page_starts;   // first node of each page
+    std::size_t page = 0;
 } dialog;
 
 const char kTraversal[] =
@@ -206,6 +221,77 @@ void leaf(Widget outline, const MapDbEntry *entry)
     XtManageChild(handle);
 }
 
+void page_cb(Widget, XtPointer client, XtPointer);
+
+// A row that turns to another page.
+void page_row(Widget outline, const char *text, std::size_t to)
+{
+    Widget handle = XtVaCreateWidget("page", xmHandleWidgetClass, outline, nullptr);
+    XtOverrideTranslations(handle, traversal());
+    icon_button(handle, images.dir_closed);
+    Widget button = text_button(handle, text);
+    XtAddCallback(button, XmNactivateCallback, page_cb, reinterpret_cast<XtPointer>(to));
+    XtManageChild(handle);
+}
+
+// Splits the top-level nodes into pages of at most kPageRows rows (a node larger than that
+// makes a page of its own).
+std::vector<std::size_t> split_pages(const std::vector<MapTreeNode> &tree)
+{
+    std::vector<std::size_t> starts{0};
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const std::size_t node_rows = 1 + tree[i].members.size();
+        if (rows > 0 && rows + node_rows > kPageRows) {
+            starts.push_back(i);
+            rows = 0;
+        }
+        rows += node_rows;
+    }
+    return starts;
+}
+
+// Builds page `page` in the "Maps" outline, replacing the one shown.
+void build_page(std::size_t page)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(dialog.maps, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    std::vector<Widget> old(children, children + count);
+    for (Widget w : old) XtDestroyWidget(w);
+    dialog.selected = nullptr;   // its button went with the page; the entry stays chosen
+    dialog.page = page;
+    const std::size_t first = dialog.page_starts[page];
+    const std::size_t end = page + 1 < dialog.page_starts.size() ? dialog.page_starts[page + 1] : dialog.tree.size();
+    // The turns sit at the top, where the dialog opens, and the next one also at the end.
+    const bool more = page + 1 < dialog.page_starts.size();
+    if (page > 0) page_row(dialog.maps, "Previous maps...", page - 1);
+    if (more) page_row(dialog.maps, "More maps...", page + 1);
+    for (std::size_t i = first; i < end; ++i) {
+        const MapTreeNode &node = dialog.tree[i];
+        if (node.is_group()) {
+            Widget set = folder(dialog.maps, node.entry->name.value_or(""), false);
+            for (const MapDbEntry *member : node.members) leaf(set, member);
+        } else if (node.entry) {
+            leaf(dialog.maps, node.entry);
+        }
+    }
+    if (more) page_row(dialog.maps, "More maps...", page + 1);
+}
+
+void page_cb(Widget, XtPointer client, XtPointer)
+{
+    build_page(reinterpret_cast<std::size_t>(client));
+    // The new page starts at the top of the scrolled area.
+    Widget bar = nullptr;
+    XtVaGetValues(dialog.scroller, XmNverticalScrollBar, &bar, nullptr);
+    if (bar) {
+        int minimum = 0;
+        XtVaGetValues(bar, XmNminimum, &minimum, nullptr);
+        XmScrollBarSetValues(bar, minimum, 0, 0, 0, True);
+    }
+}
+
 }  // namespace
 
 void show_map_dialog(Widget parent)
@@ -235,18 +321,12 @@ void show_map_dialog(Widget parent)
     Widget top = XtVaCreateWidget("outline", xmOutlineWidgetClass, scroller, XmNindentation, 0,
                                   nullptr);
     XtOverrideTranslations(top, traversal());
-    Widget maps = folder(top, "Maps", true);
-
-    std::vector<MapTreeNode> tree;
-    if (const MapDatabase *db = current_db()) tree = map_tree(db->entries);
-    for (const MapTreeNode &node : tree) {
-        if (node.is_group()) {
-            Widget set = folder(maps, node.entry->name.value_or(""), false);
-            for (const MapDbEntry *member : node.members) leaf(set, member);
-        } else if (node.entry) {
-            leaf(maps, node.entry);
-        }
-    }
+    dialog.maps = folder(top, "Maps", true);
+    dialog.scroller = scroller;
+    dialog.tree.clear();
+    if (const MapDatabase *db = current_db()) dialog.tree = map_tree(db->entries);
+    dialog.page_starts = split_pages(dialog.tree);
+    build_page(0);
     XtManageChild(top);
     XtManageChild(form);
 

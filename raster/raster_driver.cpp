@@ -6,12 +6,14 @@
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "raster/raster_render.h"
+#include "print/print_job.h"
 #include "raster/raster_zoom.h"
 
 #include <Xm/Xm.h>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 RasterMapState raster_map;
 
@@ -129,3 +131,40 @@ void zoom(ZoomStep step)
 void raster_map_zoom_out() { zoom(ZoomStep::out); }
 void raster_map_zoom_out4() { zoom(ZoomStep::out4); }
 void raster_map_zoom_in() { zoom(ZoomStep::in); }
+
+bool raster_map_print(PrintJob &job)
+{
+    if (!map_is_open() || !raster_map.build || job.width <= 0 || job.height <= 0) return false;
+    // What the view shows, built again from the map's own colours; beyond the map's edge the
+    // view's background.
+    std::vector<uint8_t> rgb(static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 0xD6, rgb[i + 1] = 0xE3, rgb[i + 2] = 0xFF;
+    const int32_t zoom = std::max<int32_t>(app.zoom, 1);
+    const int32_t rows = raster_band_extent(app.origin_y, zoom, raster_map.height, job.height);
+    const int32_t cols = raster_band_extent(app.origin_x, zoom, raster_map.width, job.width);
+    if (rows > 0 && cols > 0) {
+        RasterImagePtr band = raster_map.build(app.origin_y, app.origin_x, zoom, rows, cols);
+        if (!band) return false;
+        const int h = std::min<int>(band->height, job.height), w = std::min<int>(band->width, job.width);
+        for (int y = 0; y < h; ++y) {
+            uint8_t *dst = &rgb[static_cast<size_t>(y) * job.width * 3];
+            for (int x = 0; x < w; ++x, dst += 3) {
+                if (band->bytes_per_pixel == 3) {
+                    const uint8_t *p = &band->pixels[(static_cast<size_t>(y) * band->width + x) * 3];
+                    dst[0] = p[0], dst[1] = p[1], dst[2] = p[2];
+                } else {
+                    const size_t i = raster_index(*band, x, y);
+                    if (i * 3 + 2 < band->palette.size()) {
+                        dst[0] = band->palette[i * 3];
+                        dst[1] = band->palette[i * 3 + 1];
+                        dst[2] = band->palette[i * 3 + 2];
+                    } else {
+                        dst[0] = dst[1] = dst[2] = 0;
+                    }
+                }
+            }
+        }
+    }
+    print_raster_body(job, rgb.data());
+    return true;
+}

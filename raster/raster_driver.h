@@ -25,6 +25,9 @@ void raster_map_redraw();
 void raster_map_zoom_in();
 void raster_map_zoom_out();
 void raster_map_zoom_out4();
+// Prints what the view shows from the map's own colours (the driver table's print).
+struct PrintJob;
+bool raster_map_print(PrintJob &job);
 
 // The rows and columns of the view a band covers: how many map rows (cols) from `first`
 // every `step` stay inside a map of `size`, at most `view`.

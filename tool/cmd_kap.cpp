@@ -3,8 +3,10 @@
 #include "raster/georef.h"
 #include "raster/kap.h"
 #include "raster/kap_writer.h"
+#include "tool/row_ranges.h"
 #include "tool/tool_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,24 +65,44 @@ int cmd_decode(const char *path, const char *out_path)
 
     FileReplacement out(out_path);
     char header[64];
-    const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", panel.width, panel.height);
-    out.Write(header, static_cast<size_t>(n));
-    std::vector<uint8_t> row(size_t(panel.width));
-    std::vector<uint8_t> rgb(size_t(panel.width) * 3);
+    const int hn = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", panel.width, panel.height);
+    out.Write(header, static_cast<size_t>(hn));
+    // Rows are decoded in pieces of columns, so memory stays the same for any width.
+    constexpr int32_t kPiece = 65536;
+    const int32_t piece = std::min(panel.width, kPiece);
+    std::vector<uint8_t> row(static_cast<size_t>(piece));
+    std::vector<uint8_t> rgb(static_cast<size_t>(piece) * 3);
+    RowRanges damaged;
     for (int32_t y = 0; y < panel.height && out.Ok(); ++y) {
-        kap_panel_decode(panel, y, row.data(), panel.width);
-        uint8_t *q = rgb.data();
-        for (uint8_t v : row) {
-            const KapRgb &c = pal[v];
-            q[0] = c.red;
-            q[1] = c.green;
-            q[2] = c.blue;
-            q += 3;
+        bool whole = true;
+        for (int32_t x = 0; x < panel.width; x += piece) {
+            const int32_t n = std::min(piece, panel.width - x);
+            whole = kap_panel_decode(panel, y, row.data(), n, x) == KapRow::ok && whole;
+            uint8_t *q = rgb.data();
+            for (int32_t i = 0; i < n; ++i) {
+                const KapRgb &c = pal[row[size_t(i)]];
+                q[0] = c.red;
+                q[1] = c.green;
+                q[2] = c.blue;
+                q += 3;
+            }
+            out.Write(rgb.data(), size_t(n) * 3);
         }
-        out.Write(rgb.data(), rgb.size());
+        if (!whole)
+            damaged.add(y);
     }
     if (!out.Commit()) {
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(out.Error()));
+        return 1;
+    }
+    // What the file holds is written; the rows it lacks are named and the run fails.
+    if (!damaged.empty()) {
+        std::fprintf(stderr, "zarn-tool kap: %s: damaged chart: rows %s missing or cut short\n", path,
+                     damaged.text().c_str());
+        return 1;
+    }
+    if (panel.index_rebuilt) {
+        std::fprintf(stderr, "zarn-tool kap: %s: damaged chart: row index rebuilt from the rows\n", path);
         return 1;
     }
     return 0;

@@ -259,40 +259,14 @@ namespace {
 bool parse_lines(TrackLogLineReader &r, TrackLog &log, std::string &error)
 {
     log = TrackLog{};
-    bool in_section = false;
-    bool next_starts_section = false;
-    std::string_view line;
-    bool overlong = false;
-    while (TrackLogReadLine(r, line, overlong)) {
-        if (overlong) {
-            ++log.skipped_lines;
-            continue;
-        }
-        switch (ClassifyTrackLogLine(line)) {
-        case TrackLogLineKind::header:
-            ++log.sections;
-            in_section = true;
-            next_starts_section = true;
-            break;
-        case TrackLogLineKind::end:
-            break;
-        case TrackLogLineKind::record: {
-            if (line.find_first_not_of(" \t") == std::string_view::npos)
-                break;  // blank line
-            TrackLogFix fix;
-            if (!in_section || ParseTrackLogRecord(line, fix.record) < 5) {
-                ++log.skipped_lines;
-                break;
-            }
-            fix.has_time =
-                TrackLogRecordTime(fix.record.dateText, fix.record.timeText, fix.time);
-            fix.section_start = next_starts_section;
-            next_starts_section = false;
-            log.fixes.push_back(fix);
-            break;
-        }
-        }
-    }
+    TrackLogFixReader fixes;
+    fixes.lines = r;
+    TrackLogFix fix;
+    while (TrackLogNextFix(fixes, fix))
+        log.fixes.push_back(fix);
+    r = fixes.lines;
+    log.sections = fixes.sections;
+    log.skipped_lines = fixes.skipped_lines;
     if (log.sections == 0) {
         error = kTrackLogNoDataText;
         return false;
@@ -301,6 +275,41 @@ bool parse_lines(TrackLogLineReader &r, TrackLog &log, std::string &error)
 }
 
 }  // namespace
+
+bool TrackLogNextFix(TrackLogFixReader &r, TrackLogFix &fix)
+{
+    std::string_view line;
+    bool overlong = false;
+    while (TrackLogReadLine(r.lines, line, overlong)) {
+        if (overlong) {
+            ++r.skipped_lines;
+            continue;
+        }
+        switch (ClassifyTrackLogLine(line)) {
+        case TrackLogLineKind::header:
+            ++r.sections;
+            r.in_section = true;
+            r.next_starts_section = true;
+            break;
+        case TrackLogLineKind::end:
+            break;
+        case TrackLogLineKind::record: {
+            if (line.find_first_not_of(" \t") == std::string_view::npos)
+                break;  // blank line
+            fix = TrackLogFix{};
+            if (!r.in_section || ParseTrackLogRecord(line, fix.record) < 5) {
+                ++r.skipped_lines;
+                break;
+            }
+            fix.has_time = TrackLogRecordTime(fix.record.dateText, fix.record.timeText, fix.time);
+            fix.section_start = r.next_starts_section;
+            r.next_starts_section = false;
+            return true;
+        }
+        }
+    }
+    return false;
+}
 
 bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
 {

@@ -101,6 +101,18 @@ struct TrackLog {
     int skipped_lines = 0;  // records that did not parse, overlong lines, lines before a header
 };
 
+// Reads a log fix by fix with the rules of ParseTrackLog, holding one line at a time, for a
+// replay that streams a log of any size.
+struct TrackLogFixReader {
+    TrackLogLineReader lines;
+    bool in_section = false;
+    bool next_starts_section = false;
+    int sections = 0;
+    int skipped_lines = 0;
+};
+// The next fix into `fix`; false at the end of the input.
+bool TrackLogNextFix(TrackLogFixReader &r, TrackLogFix &fix);
+
 inline constexpr char kTrackLogNoDataText[] =
     "This file does not contain valid data.\nPossibly not a zarn log file.";
 

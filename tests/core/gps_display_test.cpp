@@ -340,3 +340,26 @@ TEST(InstrumentGeometry, DefaultWindowPositions)
 }
 
 }  // namespace
+
+// A server gone silent is shown as not answering once, whatever its last reply said; when
+// it answers again its status comes back, also one equal to the last shown.
+TEST(GpsDisplay, SilentServerIsShownAsNotAnsweringUntilItAnswers)
+{
+    Fixture f;
+    f.fix = Receiving();
+    f.beat();
+    ASSERT_STREQ(f.d.statusText, "3D fix");
+    f.fix.answering = false;
+    EXPECT_TRUE(f.beat() & kGpsChangedStatus);
+    EXPECT_STREQ(f.d.statusText, "GPS server not answering");
+    EXPECT_STREQ(f.d.trackingLabel, "Stop") << "still connected";
+    EXPECT_FALSE(f.beat() & kGpsChangedStatus);
+    f.fix.answering = true;
+    EXPECT_TRUE(f.beat() & kGpsChangedStatus);
+    EXPECT_STREQ(f.d.statusText, "3D fix");
+    // Disconnected while silent: the connection's text wins.
+    f.fix.answering = false;
+    f.fix.status = -1;
+    f.beat();
+    EXPECT_STREQ(f.d.statusText, "Not connected to GPS server");
+}

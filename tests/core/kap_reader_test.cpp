@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -385,28 +386,12 @@ TEST(KapPanel, RefusedTable)
              o.write_ver = false;
              return good_panel(o);
          }},
-        {"index beyond the file", KapOpenError::header, "Row index points outside the file!\n",
+        {"no row numbered inside RA=", KapOpenError::header, "Row index points outside the file!\n",
          [] {
-             std::string f = good_panel();
-             put_be32_at(f, f.size() - 4, uint32_t(f.size()));
-             return f;
-         }},
-        {"index runs past the end", KapOpenError::header, "Row index points outside the file!\n",
-         [] {
-             std::string f = good_panel();
-             put_be32_at(f, f.size() - 4, be32_at(f, f.size() - 4) + 8);
-             return f;
-         }},
-        {"index into the header", KapOpenError::header, "Row index points outside the file!\n",
-         [] {
-             std::string f = good_panel();
-             put_be32_at(f, f.size() - 4, 4);
-             return f;
-         }},
-        {"index pointer cut off", KapOpenError::header, "Row index points outside the file!\n",
-         [] {
-             std::string f = good_panel();
-             return f.substr(0, f.size() - 2);
+             // One row, numbered 9 of 1, and an index pointer of all ones: the walk finds
+             // nothing it could index.
+             return std::string("VER/3.0\nBSB/NA=T,RA=8,1\nIFM/2\nRGB/1,0,0,0\n\x1A") +
+                    std::string("\0\x02\x09\x47\x00\xFF\xFF\xFF\xFF", 9);
          }},
         {"nothing after the depth byte", KapOpenError::header, "No raster data found!\n",
          [] {
@@ -452,6 +437,76 @@ TEST(KapPanel, BadRowOffsetsReadAsZero)
     std::vector<uint8_t> wide(1000, 0xEE);
     EXPECT_EQ(kap_panel_decode(p, 3, wide.data(), 1000), KapRow::short_);
     EXPECT_EQ(wide[999], 0);
+}
+
+// A file whose tail is cut or damaged has lost its row index, not its rows: the rows before
+// the damage are found by walking the row data and decode as in the whole file; the rest
+// read as missing.
+TEST(KapPanel, DamagedTailRowsFoundByWalkingTheRows)
+{
+    const int32_t w = 40, h = 6;
+    const std::vector<uint8_t> px = pattern(w, h, 5);
+    const std::string whole = make_panel(w, h, px, grey_palette(5));
+    const size_t index = be32_at(whole, whole.size() - 4);
+    const size_t row4 = be32_at(whole, index_entry(whole, 4));
+    struct Case {
+        const char *name;
+        std::string file;
+        int32_t rows_kept;   // rows 0 .. rows_kept - 1 decode whole
+    };
+    std::string beyond = whole, past_end = whole, into_header = whole;
+    put_be32_at(beyond, beyond.size() - 4, uint32_t(beyond.size()));
+    put_be32_at(past_end, past_end.size() - 4, uint32_t(index + 8));
+    put_be32_at(into_header, into_header.size() - 4, 4);
+    const Case cases[] = {
+        {"index pointer gone", whole.substr(0, whole.size() - 4), h},
+        {"index pointer cut in two", whole.substr(0, whole.size() - 2), h},
+        {"index cut in the middle", whole.substr(0, index + 10), h},
+        {"cut inside row 4", whole.substr(0, row4 + 2), 4},
+        {"cut just before row 4", whole.substr(0, row4), 4},
+        {"index beyond the file", beyond, h},
+        {"index runs past the end", past_end, h},
+        {"index into the header", into_header, h},
+    };
+    for (const auto &c : cases) {
+        // An exact-size copy, so that a read past its end is caught by the address sanitizer.
+        const std::vector<uint8_t> exact(c.file.begin(), c.file.end());
+        ChartPanel p;
+        std::string msg;
+        ASSERT_EQ(kap_open_memory(p, exact.data(), exact.size(), &msg), KapOpenError::none) << c.name << msg;
+        EXPECT_TRUE(p.index_rebuilt) << c.name;
+        std::vector<uint8_t> row(static_cast<size_t>(w));
+        for (int32_t y = 0; y < h; ++y) {
+            const KapRow got = kap_panel_decode(p, y, row.data(), w);
+            if (y < c.rows_kept) {
+                EXPECT_EQ(got, KapRow::ok) << c.name << " row " << y;
+                EXPECT_TRUE(std::equal(row.begin(), row.end(), px.begin() + y * w)) << c.name << " row " << y;
+            } else {
+                EXPECT_NE(got, KapRow::ok) << c.name << " row " << y;
+            }
+        }
+    }
+    // The whole file keeps its own index.
+    ChartPanel p;
+    ASSERT_EQ(kap_open_memory(p, bytes(whole), whole.size()), KapOpenError::none);
+    EXPECT_FALSE(p.index_rebuilt);
+}
+
+// A header may declare a size its rows cannot fill; nothing is sized from it.
+TEST(KapPanel, WidthTheRowsCannotReachIsRefused)
+{
+    const std::string f = replace(good_panel(), "RA=8,3", "RA=2000000000,3");
+    ChartPanel p;
+    std::string msg;
+    EXPECT_EQ(kap_open_memory(p, bytes(f), f.size(), &msg), KapOpenError::header);
+    EXPECT_EQ(msg, "RA= width is wider than the chart's rows!\n");
+    // Rows of 8 pixels: a width of 16 is rows cut short (shown as far as they go), one of 17
+    // is more than twice anything the rows hold.
+    const std::string cut = replace(good_panel(), "RA=8,3", "RA=16,3");
+    EXPECT_EQ(kap_open_memory(p, bytes(cut), cut.size(), &msg), KapOpenError::none) << msg;
+    EXPECT_EQ(kap_panel_decode(p, 0, std::vector<uint8_t>(16).data(), 16), KapRow::short_);
+    const std::string wide = replace(good_panel(), "RA=8,3", "RA=17,3");
+    EXPECT_EQ(kap_open_memory(p, bytes(wide), wide.size(), &msg), KapOpenError::header);
 }
 
 TEST(KapPanel, RowWithoutTerminatorStopsAtTheEndOfTheFile)

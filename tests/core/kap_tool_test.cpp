@@ -80,6 +80,60 @@ TEST(KapTool, EncodeRefusesBadInput)
     EXPECT_FALSE(zarn::test::file_exists(dir.file("o.kap")));
 }
 
+// A chart cut short is decoded as far as it goes; the run fails and names the rows it lacks.
+TEST(KapTool, CutChartNamesItsMissingRows)
+{
+    TempDir dir;
+    const std::string in = ppm(60, 10);
+    write_file(dir.file("in.ppm"), in);
+    auto r = run({ZARN_TOOL_BIN, "kap", "encode", dir.file("in.ppm"), dir.file("whole.kap")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string whole = read_file(dir.file("whole.kap"));
+    // Offset of row 7 from the row index: the file is cut just after its row number.
+    const size_t index = (size_t(uint8_t(whole[whole.size() - 4])) << 24) | (size_t(uint8_t(whole[whole.size() - 3])) << 16) |
+                         (size_t(uint8_t(whole[whole.size() - 2])) << 8) | size_t(uint8_t(whole[whole.size() - 1]));
+    const size_t e = index + 4 * 7;
+    const size_t row7 = (size_t(uint8_t(whole[e])) << 24) | (size_t(uint8_t(whole[e + 1])) << 16) |
+                        (size_t(uint8_t(whole[e + 2])) << 8) | size_t(uint8_t(whole[e + 3]));
+    write_file(dir.file("cut.kap"), whole.substr(0, row7 + 1));
+
+    r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("cut.kap"), dir.file("cut.ppm")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("damaged chart: rows 7-9 missing"), std::string::npos) << r.err;
+    // What it has is the whole chart's first seven rows.
+    const std::string body = in.substr(in.size() - size_t(60 * 10 * 3));
+    const std::string head = "P6\n60 10\n255\n";
+    EXPECT_EQ(read_file(dir.file("cut.ppm")).substr(0, head.size() + 60 * 7 * 3), head + body.substr(0, 60 * 7 * 3));
+
+    // Only the index pointer lost: every row is there, but the file is still not whole.
+    write_file(dir.file("tail.kap"), whole.substr(0, whole.size() - 4));
+    r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("tail.kap"), dir.file("tail.ppm")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("row index rebuilt"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("tail.ppm")), "P6\n60 10\n255\n" + body);
+}
+
+// A width of two thousand million in a small file is refused before anything is sized from
+// it: a message, no output, and memory far below what the header claims.
+TEST(KapTool, HugeDeclaredWidthIsRefusedWithBoundedMemory)
+{
+    TempDir dir;
+    write_file(dir.file("in.ppm"), ppm(60, 10));
+    auto r = run({ZARN_TOOL_BIN, "kap", "encode", dir.file("in.ppm"), dir.file("c.kap")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string f = read_file(dir.file("c.kap"));
+    const size_t at = f.find("RA=60,10");
+    ASSERT_NE(at, std::string::npos);
+    f.replace(at, 8, "RA=2000000000,10");
+    write_file(dir.file("huge.kap"), f);
+    r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("huge.kap"), dir.file("out.ppm")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("RA= width is wider than the chart's rows!"), std::string::npos) << r.err;
+    EXPECT_FALSE(zarn::test::file_exists(dir.file("out.ppm")));
+    EXPECT_FALSE(zarn::test::file_exists(dir.file("out.ppm.tmp")));
+    EXPECT_LT(r.peak_kb, 100 * 1024);
+}
+
 // A decode cut short (the file size limit kills the tool part-way through its output, as a
 // crash would) leaves the old output as it was; a file the user keeps as OUT.tmp is never
 // the tool's scratch file.

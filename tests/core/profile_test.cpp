@@ -7,7 +7,12 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -379,3 +384,130 @@ TEST_F(ProfileStore, LongLineIsSplitIntoPieces)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process as an ordinary user (nobody, when the tests run as root,
+// since root may write anywhere) and returns its exit status.
+int in_child_as_user(const std::string &dir, const std::function<int()> &body)
+{
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // The user must reach the directory and own what is in it.
+        ::chmod(std::filesystem::path(dir).parent_path().c_str(), 0711);
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            if (::lchown(e.path().c_str(), 65534, 65534) != 0)
+                return 100;
+        if (::chown(dir.c_str(), 65534, 65534) != 0)
+            return 101;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(102);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+}
+
+ino_t inode_of(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// A profile marked read-only is left as it is, with the store's warning, and the change
+// stays waiting (as for any failed save) until the file may be written again.
+TEST_F(ProfileStore, ReadOnlyProfileIsKept)
+{
+    const std::string path = dir.file("zarn.ini");
+    const std::string old = "[General]\r\nk=old\r\n";
+    write_file(path, old);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const ino_t inode = inode_of(path);
+    PROFILE_WriteString("General", "k", "new", path.c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PROFILE_Flush(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: could not save profile file " + path + "\n");
+    EXPECT_EQ(read_file(path), old);
+    EXPECT_EQ(inode_of(path), inode) << "not replaced by another file";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"zarn.ini"});
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(path), "[General]\r\nk=new\r\n");
+}
+
+// A directory the user may not write, holding a profile the user may: the file is
+// rewritten in place, shorter and longer, instead of every save failing.
+TEST_F(ProfileStore, UnwritableDirectorySavesInPlace)
+{
+    const std::string sub = dir.file("home");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    const std::string path = sub + "/zarn.ini";
+    write_file(path, "[General]\r\nk=" + std::string(100, 'o') + "\r\n");
+    const ino_t inode = inode_of(path);
+    const int status = in_child_as_user(sub, [&] {
+        if (::chmod(sub.c_str(), 0555) != 0)
+            return 1;
+        PROFILE_WriteString("General", "k", "short", path.c_str());
+        if (PROFILE_Flush() == 0)
+            return 2;
+        if (read_file(path) != "[General]\r\nk=short\r\n")
+            return 3;
+        PROFILE_WriteString("General", "k", std::string(300, 'l').c_str(), path.c_str());
+        if (PROFILE_Flush() == 0)
+            return 4;
+        return 0;
+    });
+    ::chmod(sub.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(path), "[General]\r\nk=" + std::string(300, 'l') + "\r\n");
+    EXPECT_EQ(inode_of(path), inode);
+    EXPECT_EQ(dir_entries(sub), std::vector<std::string>{"zarn.ini"});
+}
+
+// A save killed while it writes (here by the file-size limit's signal) leaves its
+// temporary file; the next start removes it, and only it: not a temporary file another
+// save is still writing, nor files of other names.
+TEST_F(ProfileStore, NoTemporaryFileOutlivesAKilledSave)
+{
+    const std::string path = dir.file("zarn.ini");
+    write_file(path, "[General]\r\nk=old\r\n");
+    write_file(dir.file("zarn.ini.bak"), "kept");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        PROFILE_WriteString("General", "k", std::string(64 * 1024, 'x').c_str(), path.c_str());
+        struct rlimit small {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        PROFILE_Flush();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was cut off";
+    std::vector<std::string> left = dir_entries(dir.path());
+    ASSERT_EQ(left.size(), 3u) << "the killed save left its temporary file";
+
+    // A save in progress elsewhere: its temporary file is locked by its writer.
+    const std::string busy = dir.file("zarn.ini.Busy01");
+    write_file(busy, "partial");
+    const int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    // The next start.
+    char buf[16];
+    PROFILE_ReadString("General", "k", "", buf, sizeof buf, path.c_str());
+    ::close(held);
+    EXPECT_EQ(dir_entries(dir.path()), (std::vector<std::string>{"zarn.ini", "zarn.ini.Busy01", "zarn.ini.bak"}));
+    EXPECT_STREQ(buf, "old");
+}

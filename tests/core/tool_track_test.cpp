@@ -35,3 +35,35 @@ TEST(ToolTrack, BadWaypointsAreRefused)
     EXPECT_NE(r.err.find("not a \"LAT LON\" line"), std::string::npos) << r.err;
     EXPECT_EQ(run({ZARN_TOOL_BIN, "track"}, "10 20\n").status, 1);
 }
+
+// Speeds and start times the log cannot hold are refused before anything is written.
+TEST(ToolTrack, OutOfRangeArgumentsAreRefused)
+{
+    const std::string trip = "10 20\n10.01 20\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"--knots", "0"}, "--knots must be positive"},
+        {{"--knots", "nan"}, "--knots must be positive"},
+        {{"--knots", "inf"}, "--knots must be positive"},
+        {{"--knots", "12kn"}, "--knots must be positive"},
+        {{"--knots", "1e-9"}, "more than a year of fixes"},
+        {{"--start", "99999999999999999"}, "--start must be seconds since 1970"},
+        {{"--start", "-1"}, "--start must be seconds since 1970"},
+        {{"--start", "1e9"}, "--start must be seconds since 1970"},
+        {{"--start", "253402300799"}, "would end after the year 9999"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {ZARN_TOOL_BIN, "track"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = run(argv, trip);
+        EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args[0] << " " << c.args[1];
+    }
+    // The last dated day still works.
+    auto r = run({ZARN_TOOL_BIN, "track", "--start", "253402200000"}, trip);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("12/30/9999 20:00:00"), std::string::npos);
+}

@@ -118,6 +118,24 @@ TEST_F(Utm, TextInverseTable)
     }
 }
 
+// Near the poles a grid position far from its zone's meridian lies across the date line;
+// its longitude is named within -180 .. 180 (PROJ's cs2cs gives -155.68 and 165.99 for
+// these; the series is less exact this far out).
+TEST_F(Utm, InverseAcrossTheDateLineIsNormalised)
+{
+    const struct {
+        const char *zone, *easting, *northing;
+        double lon;
+    } cases[] = {{"60 X", "834000", "9350000", -155.68}, {"1 C", "166000", "1100000", 165.99}};
+    for (const auto &c : cases) {
+        double lat = 0, lon = 0;
+        UtmTextToLatLon(g, c.zone, c.easting, c.northing, &lat, &lon);
+        EXPECT_GE(lon, -180.0) << c.zone;
+        EXPECT_LT(lon, 180.0) << c.zone;
+        EXPECT_NEAR(lon, c.lon, 0.1) << c.zone;
+    }
+}
+
 // Without a band letter a northing is a northern-hemisphere value, even one that the
 // forward conversion wrote for a southern position.
 TEST_F(Utm, NorthingWithoutBandIsNorthern)
@@ -139,7 +157,9 @@ TEST_F(Utm, TextsWithoutNumbersCountAsZero)
     // A zone number far out of range must not overflow on the way to its meridian.
     UtmTextToLatLon(g, "99999999999", "500000", "0", &lat, &lon);
     EXPECT_NEAR(lat, 0.0, 1e-9);
-    EXPECT_NEAR(lon, 6.0 * 2147483647 - 183, 1e-3);
+    // (its meridian, named within -180 .. 180)
+    const double meridian = 6.0 * 2147483647 - 183;
+    EXPECT_NEAR(lon, meridian - 360 * std::floor((meridian + 180) / 360), 1e-3);
 }
 
 // The quarter meridian of WGS 84 is 10001965.729 m; the arc is exactly 0 at the equator.

@@ -39,6 +39,7 @@ struct RunResult {
     int status = -1;      // exit status, or -1 when the program did not exit normally
     std::string out;      // standard output
     std::string err;      // standard error
+    long peak_kb = 0;     // the program's peak resident memory (getrusage), in KiB
 };
 
 // Runs argv[0] with the arguments (no shell), feeding `input` on standard input.

@@ -494,3 +494,50 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
 }
 
 }  // namespace
+
+// A server that stops answering (here stopped with SIGSTOP, its connection still open) is
+// shown as not answering within the silent time and a second's poll, its last position in
+// red; when it goes on, tracking goes on by itself.
+TEST_F(GpsWindowTest, HungServerIsShownAsNotAnsweringAndTrackingResumes)
+{
+    const int port = free_port();
+    ASSERT_NE(port, 0);
+    auto v = start_viewer(port, true);
+    const Rect area = widget_rect(*v, "draw_w");
+    ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }))
+        << "the map is not shown";
+    // Clear of the monitor, which opens over the middle of the view.
+    const Leg inside{500.5, 250.5, 300};
+    start_server(track_log({inside}), port);
+    if (!server) return;
+    // The marker's square in the view, and how many of its pixels are the red of no fix.
+    const Rect box{area.x + 500 - 7, area.y + 250 - 7, 16, 16};
+    auto marker = [&] { return x->capture(box); };
+    auto red = [&](const Image &i) { return i.count_if([](Rgb c) { return c.r > 180 && c.g < 90 && c.b < 90; }); };
+    const Image map_colour = marker();
+    menu(*v, "gps", "Monitor GPS...");
+    const XWindow monitor = x->wait_window("Monitor GPS Connection");
+    ASSERT_NE(monitor, 0u);
+    menu(*v, "gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return text_in(monitor, "Locked on").has_value(); }))
+        << v->save_screenshot("hung-before");
+    ASSERT_TRUE(wait_until([&] { return !(marker() == map_colour); })) << "no marker drawn";
+    const Image live = marker();
+    EXPECT_LT(red(live), 5u);
+
+    ASSERT_EQ(::kill(server->pid(), SIGSTOP), 0);
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "GPS server not answering").has_value(); },
+                           milliseconds(10000)))
+        << v->save_screenshot("hung");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    EXPECT_LE(took, 7.5) << "5 s of silence, then the next poll and heartbeat";
+    EXPECT_TRUE(wait_until([&] { return red(marker()) > 20; })) << "the marker shows the silence"
+                                                                << v->save_screenshot("hung-marker");
+    EXPECT_TRUE(text_in(monitor, "Stop").has_value()) << "still connected";
+
+    ASSERT_EQ(::kill(server->pid(), SIGCONT), 0);
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on").has_value(); }))
+        << v->save_screenshot("hung-after");
+    EXPECT_TRUE(wait_until([&] { return marker() == live; })) << "the marker is live again";
+}

@@ -61,3 +61,54 @@ TEST(MapDialogKeys, DownThenSpaceSelectsTheNextMapAndOkOpensIt)
         << x.title(v.main_window()) << "\n" << v.output();
     if (x.title(v.main_window()) != "Kelvor Map Viewer - [Beta map]") v.save_screenshot("map-dialog-keys");
 }
+
+// A library of a hundred thousand maps: the dialog opens within a second, shows the first
+// page, turns to the next one, and the keys still move from row to row.
+TEST(MapDialogLarge, AHundredThousandMapsOpenAtOnceAndPageOn)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps;
+    picture_map(maps, "start", "Start map");
+    std::string db;
+    db.reserve(100000 * 28);
+    for (int i = 1; i <= 100000; ++i) db += "m" + std::to_string(i) + ".des Map number " + std::to_string(i) + "\n";
+    write_file(maps.file("map.db"), db);
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=start.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    x.point_into(v.widget_window("draw_w"));
+    const auto asked = std::chrono::steady_clock::now();
+    x.key("ctrl+o");
+    const XWindow dialog = x.wait_window("Select a Map");
+    ASSERT_NE(dialog, 0u) << v.output();
+    std::optional<Rect> first;
+    ASSERT_TRUE(wait_until([&] { return (first = x.find_text(x.capture(dialog), "Map number 1")).has_value(); }));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_LT(took, 1.0) << "the dialog took " << took << " s";
+
+    // Keys move from row to row, and a click selects, as in a small library.
+    const Rect d = x.geometry(dialog);
+    x.click(d.x + first->x + first->width / 2, d.y + first->y + first->height / 2);
+    for (int i = 0; i < 5; ++i) x.key("Down");
+    x.key("space");
+    EXPECT_TRUE(v.running());
+
+    // "More maps..." turns to the next page.
+    std::optional<Rect> more;
+    ASSERT_TRUE(wait_until([&] { return (more = x.find_text(x.capture(dialog), "More maps...")).has_value(); }));
+    x.click(d.x + more->x + more->width / 2, d.y + more->y + more->height / 2);
+    EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(dialog), "Map number 501").has_value(); }))
+        << v.save_screenshot("map-dialog-page");
+    EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(dialog), "Previous maps...").has_value(); }));
+    EXPECT_FALSE(x.find_text(x.capture(dialog), "Map number 1 ").has_value());
+    EXPECT_TRUE(v.running());
+}

@@ -719,6 +719,18 @@ protected:
         return wait_until([&] { return !x->viewable(w); });
     }
 
+    // The marker import's reader refused the file as no object file; its message is closed.
+    bool import_refused()
+    {
+        const XWindow err = x->wait_window("Error");
+        if (!err || !wait_until([&] {
+                return x->find_text(x->capture(err), "Incorrect version.").has_value();
+            }))
+            return false;
+        x->close_window(err);
+        return wait_until([&] { return !x->viewable(err); });
+    }
+
     // Recording appended a second section header to the log.
     bool recording_started(const std::string &path)
     {
@@ -748,8 +760,10 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
     } cases[] = {
         {"gps", "Track from Log...", "Select a log file",
          [&](const std::string &path) { return playback_shown(path); }},
+        // The marker import reads the file: an empty one has no header, and the reader says
+        // so; the message is then acknowledged.
         {"file", "Import Markers", "Select a marker file",
-         [&](const std::string &path) { return output_has("marker import not available yet: " + path); }},
+         [&](const std::string &) { return import_refused(); }},
         {"route", "Select Route...", "Select a route file",
          [&](const std::string &path) { return output_has("route loading not available yet: " + path); }},
         {"gps", "Track to Log...", "Select a new log file",

@@ -143,9 +143,14 @@ void check_utm(const std::vector<Point> &pts, int datum)
             std::snprintf(nt, sizeof nt, "%.6f", n);
             double lat, lon;
             UtmTextToLatLon(g, zt, et, nt, &lat, &lon);
-            worst_angle = std::max({worst_angle, std::fabs(lat - p.lat), std::fabs(lon - p.lon)});
+            // The inverse names a longitude within -180 .. 180; the point may lie past the
+            // date line by its other name.
+            const double dlon = std::remainder(lon - p.lon, 360.0);
+            worst_angle = std::max({worst_angle, std::fabs(lat - p.lat), std::fabs(dlon)});
             EXPECT_NEAR(lat, p.lat, kAngleTolerance) << zt << " " << et << " " << nt;
-            EXPECT_NEAR(lon, p.lon, kAngleTolerance) << zt << " " << et << " " << nt;
+            EXPECT_NEAR(dlon, 0.0, kAngleTolerance) << zt << " " << et << " " << nt;
+            EXPECT_GE(lon, -180.0) << zt << " " << et << " " << nt;
+            EXPECT_LT(lon, 180.0) << zt << " " << et << " " << nt;
         }
     }
     std::printf("datum %d: %zu points, largest grid difference to cs2cs %.6f m, largest "

@@ -1,0 +1,37 @@
+// The map objects on screen and on disk: drawing over the map view, drawing mode, the object
+// file's load and save with their dialogs, and the commands of the File and Edit menus.
+#pragma once
+#include "objects/object_list.h"
+
+// Draws every object in list order when the map is calibrated (an overlay of the view).
+void objects_draw();
+// Draws one object by kind; nothing on an uncalibrated map. Routes are drawn by their owner.
+void object_draw(const MapObject *object);
+
+// Toolbar "Draw": starts a new line, or ends the line being drawn.
+void DrawModeToggle();
+// Drawing mode: the release pixel becomes the next point of the line being drawn.
+void line_add_point(int x, int y);
+// Turns drawing mode off without drawing anything (the clear and discard commands); the line
+// being drawn, if any, is ended.
+void DrawModeEnd();
+
+// Reads an object file (flags 0) or marker file (OBJ_IMPORTED); messages in dialogs.
+// Returns 1 when the file was read, 0 when it could not be.
+int objects_read(const char *path, int flags);
+// Writes the object file of the map directory; 1 on success, 0 after the error dialog.
+int objects_save();
+// The exit save: as objects_save, except that an object file which failed to load at
+// start-up is kept as the user left it.
+void objects_save_at_exit();
+// The path of the object file: "%s/zarn.obj" in the map directory.
+const char *ObjectFileName();
+
+// Marker import, the owner of the file dialog's "Select a marker file".
+void markers_import_file(const char *path);
+
+// File "Save", "Discard Changes"; Edit "Clear Draw Objects", "Clear Imported Objects".
+void ObjectsSaveCommand();
+void ObjectsDiscardChanges();
+void ObjectsClearDrawn();
+void ObjectsClearImported();
