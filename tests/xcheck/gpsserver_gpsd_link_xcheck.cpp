@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 #include <string>
 
 using namespace zarn::test;
@@ -138,4 +141,41 @@ TEST(GpsServerGpsdLink, AFixGpsdStopsRenewingIsServedAsNoFixAfterTheMaximumAge)
     ::close(fd);
     ::close(conn);
     ::close(gpsd);
+}
+
+// A receiver's NMEA capture replayed by the server itself: its fixless start is served as no
+// fix, then the positions are gpsd's own decode of the same sentences.
+TEST(GpsServerReplay, PlaysAnNmeaCaptureAsGpsdDecodesIt)
+{
+    const std::string name = "nmea/nl551e.log";
+    ZARN_REQUIRE_DATA(name);
+    std::vector<Tpv> tpvs = read_tpvs(data_path(name + ".chk"));
+    ASSERT_FALSE(tpvs.empty());
+    TempDir tmp;
+    Child server;
+    // Five times faster: about 3 s of the capture's start without a fix.
+    const int port = StartGpsServer(server, {"--replay", data_path(name), "--speed", "5"},
+                                    tmp.file("server.log"));
+    ASSERT_GT(port, 0) << read_file(tmp.file("server.log"));
+    const int fd = ConnectLoopback(port);
+    ASSERT_GE(fd, 0);
+    std::string first = Ask(fd, "SPDAVM");
+    EXPECT_EQ(first.rfind("GPSD,S=1,P=?,", 0), 0u) << first;
+    EXPECT_NE(first.find(",M=1"), std::string::npos) << first;
+    int positions = 0;
+    for (const double end = Now() + 8.0; Now() < end;) {
+        const std::string line = Ask(fd, "SPDAVM");
+        ASSERT_FALSE(line.empty());
+        double lat = 0, lon = 0;
+        if (std::sscanf(line.c_str(), "GPSD,S=%*d,P=%lf %lf", &lat, &lon) != 2) continue;
+        bool gpsd_has_it = false;
+        for (const Tpv &t : tpvs)
+            gpsd_has_it = gpsd_has_it || (t.lat && t.lon && std::fabs(*t.lat - lat) < 1e-6 &&
+                                          std::fabs(*t.lon - lon) < 1e-6);
+        EXPECT_TRUE(gpsd_has_it) << line;
+        ++positions;
+        ::poll(nullptr, 0, 20);
+    }
+    EXPECT_GT(positions, 0) << read_file(tmp.file("server.log"));
+    ::close(fd);
 }
