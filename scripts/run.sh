@@ -14,6 +14,8 @@ seconds=${1:-6}
 
 export HOME=$build/demo/home
 cd "$HOME"
+# The help file the build packed, where the viewer looks first.
+[ -f "$build/help/zarn.hlp" ] && cp "$build/help/zarn.hlp" "$HOME/zarn.hlp"
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }

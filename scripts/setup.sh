@@ -8,7 +8,7 @@ build=${1:-$top/build}
 packages=(
   build-essential cmake pkg-config
   libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxfixes-dev libxbae-dev
-  libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev
+  libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev libgdal-dev libxmhtml-dev
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy-14
   xvfb x11-utils xfonts-base xfonts-75dpi xfonts-100dpi
   gdal-bin proj-bin libproj-dev gpsd gpsd-clients gpsd-tools ghostscript gpsbabel
@@ -31,3 +31,6 @@ fi
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
+# The default vector map, built from public data with the freshly built tool.
+# Without the npm registry the viewer still builds and runs, only without that map.
+"$top/scripts/make-vmap.sh" "$build" || echo "setup: the default vector map could not be built" >&2

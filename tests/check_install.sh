@@ -12,5 +12,16 @@ for p in zarn zarn-tool zarn-gpsserver; do
 done
 [ -f "$stage$instdir/maps/map.db" ] || { echo "missing $instdir/maps/map.db"; status=1; }
 [ -d "$stage$instdir/maps/vmap" ] || { echo "missing $instdir/maps/vmap/"; status=1; }
+[ -f "$stage$instdir/zarn.hlp" ] || { echo "missing $instdir/zarn.hlp"; status=1; }
+# The default vector map, when set-up built it: its description, its map database entry, and
+# the data directory it reads.
+if [ -f "$build/vmap/maps/world.des" ]; then
+  [ -f "$stage$instdir/maps/world.des" ] || { echo "missing $instdir/maps/world.des"; status=1; }
+  grep -q '^world.des ' "$stage$instdir/maps/map.db" || { echo "world.des not in map.db"; status=1; }
+  for f in index places.dat USA/states.sum eurnasia/shorelin.obj; do
+    [ -f "$stage$instdir/maps/vmap/$f" ] || { echo "missing $instdir/maps/vmap/$f"; status=1; }
+  done
+  [ ! -e "$stage$instdir/maps/vmap/.built" ] || { echo "build stamp installed"; status=1; }
+fi
 [ $status -eq 0 ] && echo "installed: bin/zarn bin/zarn-tool bin/zarn-gpsserver, $instdir/maps"
 exit $status

@@ -247,6 +247,9 @@ public:
         std::vector<std::string> general;   // more [General] lines, e.g. "toolbar=off"
         std::string sections;               // more sections, raw ("[Layout]\r\nmain=...\r\n")
         bool make_maps = true;              // create the maps directory with map.db
+        // The built help file in HOME, where an installed viewer finds one; without it the
+        // viewer starts with the "Help file not found" error.
+        bool help_file = true;
         // The default current map "world.des" in the maps directory: a small picture map
         // titled kWorldTitle, so start-up opens a map instead of reporting a missing one.
         bool world_map = true;

@@ -114,6 +114,9 @@ void Viewer::write_setup(const Options &o)
     else if (o.write_profile)
         write_file(profile_path(), make_profile(o.mapdir.value_or(maps_dir()), o.general,
                                                 o.sections));
+    const std::string built_help = std::string(ZARN_BINARY_DIR) + "/help/zarn.hlp";
+    if (o.help_file && file_exists(built_help))
+        write_file(home_.file("zarn.hlp"), read_file(built_help));
     if (o.prepare)
         o.prepare(home());
 }

@@ -660,10 +660,13 @@ TEST_F(GeoViewTest, CalibratingAChartWritesNothing)
 
 TEST_F(GeoViewTest, VectorMapRefusesCalibration)
 {
-    // An empty second line makes a vector map.
+    // An empty second line makes a vector map; its data directory holds an empty index.
     write_file(maps.file("world.des"), "World\n\n\n0000000N0000000E, 0, 0\n0000000N0000000E, 0, 0\n\n");
+    std::filesystem::create_directories(maps.file("vmap"));
+    write_file(maps.file("vmap/index"), "");
     start("world.des");
-    EXPECT_TRUE(wait_until([&] { return x->bells() >= 1; }, milliseconds(10000)));
+    EXPECT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == "Kelvor Map Viewer - [World]"; }))
+        << x->title(viewer->main_window());
     menu_item("edit", "Calibrate Map");
     EXPECT_NE(wait_error("Vector maps do not need to be calibrated!"), 0u);
     EXPECT_EQ(x->find_window("Calibrate Map"), 0u);

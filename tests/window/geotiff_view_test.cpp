@@ -160,12 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 using VectorDescription = GeoTiffFixture;
 
-TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsDriverComes)
+TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatZoomsItself)
 {
     if (!add_geotiff("CoastwatchSST-geotiff.tif", "coast.des", "Coastwatch SST"))
         GTEST_SKIP() << "real GeoTIFF not found";
     write_file(maps.file("vector.des"), "Vector test\n\n\n383000N0763000W, 0, 0\n"
                                         "370000N0750000W, 500, 400\n\n");
+    // The vector data directory holds an empty index: nothing to draw but the background.
+    std::filesystem::create_directories(maps.file("vmap"));
+    write_file(maps.file("vmap/index"), "");
     ASSERT_NO_FATAL_FAILURE(start("coast.des", "coast.des Coastwatch SST\nvector.des Vector test\n"));
     ASSERT_TRUE(titled("Coastwatch SST"));
     ASSERT_EQ(shows_at_zoom4("CoastwatchSST-geotiff.tif"), "");
@@ -173,9 +176,12 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsD
     const int bells = x->bells();
     ASSERT_NO_FATAL_FAILURE(choose_map("Vector test"));
     EXPECT_TRUE(titled("Vector test")) << x->title(viewer->main_window());
-    EXPECT_TRUE(wait_until([&] { return x->bells() >= bells + 1; })) << "no bell";
-    // The zoom commands go to the vector map type too: they only ring.
-    const int before = x->bells();
+    // The vector driver opens it: it is recorded as the current map, and the map area shows
+    // the vector background instead of the picture.
+    EXPECT_TRUE(wait_until([&] { return viewer->profile_value("Maps", "current") == "vector.des"; }));
+    const Rgb background{0xd6, 0xe3, 0xff};
+    EXPECT_TRUE(wait_until([&] { return x->capture(x->geometry(draw)).count(background) > 1000; }));
+    // The zoom commands go to the vector driver, which zooms without a bell.
     const XWindow menu = viewer->widget_window("view");
     ASSERT_NE(menu, 0u);
     const Rect m = x->geometry(menu);
@@ -187,10 +193,10 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatOnlyRingsUntilItsD
     }));
     const Rect r = x->geometry(item);
     x->click(r.x + r.width / 2, r.y + r.height / 2);
-    EXPECT_TRUE(wait_until([&] { return x->bells() == before + 1; })) << x->bells() - before;
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(item); }));
+    x->sync();
+    EXPECT_EQ(x->bells(), bells);
     EXPECT_TRUE(viewer->running()) << viewer->output();
-    // A map that did not open is not recorded as the current one.
-    EXPECT_EQ(viewer->profile_value("Maps", "current"), "coast.des");
 
     // The GeoTIFF opens again afterwards, its file reopened.
     ASSERT_NO_FATAL_FAILURE(choose_map("Coastwatch SST"));

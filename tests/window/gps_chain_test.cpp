@@ -277,7 +277,7 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     // Tracking through the main toolbar's Toggle Tracking button, its last but one.
     std::vector<const WidgetInfo *> tools;
     for (const WidgetInfo *t : v->widgets().find_all("tool"))
-        if (t->path.find(".work_area.toolbar.") != std::string::npos) tools.push_back(t);
+        if (t->path.find(".main_w.work_area.toolbar.") != std::string::npos) tools.push_back(t);
     ASSERT_GE(tools.size(), 2u);
     click_centre(*x, x->geometry(tools[tools.size() - 2]->window));
 

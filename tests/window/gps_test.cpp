@@ -235,7 +235,7 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     // The main toolbar's Toggle Tracking button, its last but one.
     std::vector<const WidgetInfo *> tools;
     for (const WidgetInfo *t : v->widgets().find_all("tool"))
-        if (t->path.find(".work_area.toolbar.") != std::string::npos) tools.push_back(t);
+        if (t->path.find(".main_w.work_area.toolbar.") != std::string::npos) tools.push_back(t);
     ASSERT_GE(tools.size(), 2u);
     const Rect toggle = x->geometry(tools[tools.size() - 2]->window);
     const Image resting = x->capture(toggle);

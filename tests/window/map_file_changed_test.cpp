@@ -1,5 +1,6 @@
 // A chart or GeoTIFF changed in place while it is shown: cut short, the next drawing says so
-// and the viewer lives on; overwritten with another picture, the next drawing shows it.
+// and the viewer lives on; overwritten with another picture, of the same size or not, the
+// next drawing shows it.
 #include "tests/harness/harness.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,20 @@ std::string ppm(int w, int h, Rgb c)
 
 struct Kind {
     const char *name;
+    bool chart;           // a chart, else a GeoTIFF
     const char *file;     // the map file
     const char *current;  // what the profile names as the current map
+    int second_size;      // the replacing picture's width and height (the first is 600)
 };
 
 void PrintTo(const Kind &k, std::ostream *os) { *os << k.name; }
 
 // The map file of `kind` showing colour c, made by the project's encoder or by GDAL.
-bool make_map(const Kind &kind, const TempDir &work, const std::string &out, Rgb c, std::string &why)
+bool make_map(const Kind &kind, const TempDir &work, const std::string &out, Rgb c, int size, std::string &why)
 {
     const std::string in = work.file(std::string("in-") + kind.name + ".ppm");
-    write_file(in, ppm(600, 600, c));
-    RunResult r = std::string(kind.name) == "chart"
+    write_file(in, ppm(size, size, c));
+    RunResult r = kind.chart
                       ? run({ZARN_TOOL_BIN, "kap", "encode", "--ref", "0,0,38.5,-76.5", "--ref",
                              "599,0,38.5,-75.0", "--ref", "0,599,37.0,-76.5", in, out})
                       : run({"gdal_translate", "-q", "-of", "GTiff", in, out});
@@ -57,13 +60,13 @@ TEST_P(MapFileChanged, CutThenReplacedWhileShown)
 {
     const Kind &kind = GetParam();
     if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    if (std::string(kind.name) == "geotiff" && !have_program("gdal_translate"))
+    if (!kind.chart && !have_program("gdal_translate"))
         GTEST_SKIP() << "needs gdal_translate";
     TempDir maps, work;
     std::string why;
     const std::string path = maps.file(kind.file);
-    ASSERT_TRUE(make_map(kind, work, path, kFirst, why)) << why;
-    ASSERT_TRUE(make_map(kind, work, work.file(kind.file), kSecond, why)) << why;
+    ASSERT_TRUE(make_map(kind, work, path, kFirst, 600, why)) << why;
+    ASSERT_TRUE(make_map(kind, work, work.file(kind.file), kSecond, kind.second_size, why)) << why;
     const std::string second = read_file(work.file(kind.file));
     write_file(maps.file("map.db"), "");
     write_file(maps.file("map.des"), "Changing\n" + std::string(kind.file) +
@@ -115,7 +118,8 @@ TEST_P(MapFileChanged, CutThenReplacedWhileShown)
     x.close_window(err);
     ASSERT_TRUE(wait_until([&] { return !x.viewable(err); }));
 
-    // Overwritten in place with the second picture: the next drawing shows it.
+    // Overwritten in place with the second picture: the next drawing shows it (a picture of
+    // another size is opened anew as a map).
     write_file(path, second);
     press(tools[9]);   // Zoom Out
     EXPECT_TRUE(wait_until([&] { return colour_at(20, 20) == kSecond; }))
@@ -125,6 +129,8 @@ TEST_P(MapFileChanged, CutThenReplacedWhileShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MapFileChanged,
-                         ::testing::Values(Kind{"chart", "changing.kap", "changing.kap"},
-                                           Kind{"geotiff", "changing.tif", "map.des"}),
+                         ::testing::Values(Kind{"chart", true, "changing.kap", "changing.kap", 600},
+                                           Kind{"chart_resized", true, "changing.kap", "changing.kap", 500},
+                                           Kind{"geotiff", false, "changing.tif", "map.des", 600},
+                                           Kind{"geotiff_resized", false, "changing.tif", "map.des", 500}),
                          [](const auto &info) { return std::string(info.param.name); });

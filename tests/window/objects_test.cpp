@@ -463,7 +463,9 @@ TEST(ObjectsOnPictures, DrawingAndStampsNeedACalibratedMap)
                                                Viewer::kWorldTitle + "]";
     }));
     std::vector<XWindow> tools;
-    for (const WidgetInfo *w : v.widgets(true).find_all("tool")) tools.push_back(w->window);
+    // The main toolbar's buttons (the help window's toolbar names its buttons "tool" too).
+    for (const WidgetInfo *w : v.widgets(true).find_all("tool"))
+        if (w->path.find(".main_w.work_area.toolbar.") != std::string::npos) tools.push_back(w->window);
     ASSERT_EQ(tools.size(), 12u);
     const auto press = [&](XWindow w) {
         const Rect r = x.geometry(w);

@@ -157,3 +157,69 @@ TEST_F(PrintTest, FailingPrintCommandIsReported)
     EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), "Can't print!").has_value(); }));
     EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), "exit status 3").has_value(); }));
 }
+
+// The default world map printed: Ghostscript draws it without an error, at half a point per
+// screen pixel from the paper's vector corner, with the same shapes the window shows.
+TEST(PrintVectorMap, RendersTheWindowsShapes)
+{
+    const std::string data = std::string(ZARN_BINARY_DIR) + "/vmap/data";
+    const std::string des = std::string(ZARN_BINARY_DIR) + "/vmap/maps/world.des";
+    if (!file_exists(data + "/index") || !file_exists(des))
+        GTEST_SKIP() << "no default vector map (scripts/make-vmap.sh)";
+    if (!have_program("Xvfb") || !have_program("gs")) GTEST_SKIP() << "needs Xvfb and gs";
+    TempDir maps, out;
+    std::filesystem::copy_file(des, maps.file("world.des"));
+    write_file(maps.file("map.db"), "world.des World (vector map)\n");
+    const std::string ps = out.file("world.ps");
+    XServer x;
+    Viewer::Options o;
+    o.world_map = false;
+    o.profile_text = "[General]\r\nmapdir=" + maps.path() + "\r\nvmapdir=" + data +
+                     "/\r\n[Layout]\r\nmain=800x600+0+0\r\n[Printing]\r\nfilename=" + ps + "\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    const XWindow draw = v.widget_window("draw_w");
+    ASSERT_NE(draw, 0u);
+    Image view = x.capture(draw);
+    ASSERT_TRUE(wait_until([&] {
+        Image now = x.capture(draw);
+        const bool settled = now == view && now.dark_pixels() > 200;
+        view = now;
+        return settled;
+    })) << v.output();
+    x.point_into(draw);
+    x.key("ctrl+p");
+    ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
+        << v.output();
+    const std::string doc = read_file(ps);
+    EXPECT_NE(doc.find("0.4 inch 8.9 inch translate\n0.5 0.5 scale\n1 -1 scale\n"), std::string::npos);
+    EXPECT_EQ(doc.find("colorimage"), std::string::npos) << "a vector map prints as vectors";
+
+    // 144 dots an inch: one dot per screen pixel.
+    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r144",
+                             "-sOutputFile=" + out.file("page.ppm"), ps});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+    Ppm page;
+    ASSERT_TRUE(read_ppm(read_file(out.file("page.ppm")), page));
+    const int left = static_cast<int>(0.4 * 144), top = page.height - static_cast<int>(8.91 * 144);
+    int same = 0, total = 0;
+    for (int y = 2; y < view.height() - 2; y += 2)
+        for (int c = 2; c < view.width() - 2; c += 2) {
+            ASSERT_LT(left + c, page.width);
+            ASSERT_LT(top + y, page.height);
+            const Rgb got = page.at(left + c, top + y), want = view.at(c, y);
+            // The view's background is not printed: paper stays white there.
+            if (want == Rgb::hex(0xD6E3FF)) continue;
+            ++total;
+            if (std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
+                ++same;
+        }
+    // Edges, line widths and the label fonts differ between X and Ghostscript; the areas agree.
+    EXPECT_GT(same, total * 85 / 100) << same << " of " << total << " samples agree";
+}

@@ -203,11 +203,17 @@ TEST_F(ShellTest, FirstRunWithoutProfileShowsTheDefaultWindow)
     o.make_maps = false;
     start(o);
     ASSERT_NE(main, 0u) << "no main window";
-    EXPECT_EQ(x->title(main), kTitleNone);
+    // Without a profile the map directory is the installation's; where the default world
+    // map is installed, it opens and names the window.
+    const std::string install_maps = std::string(ZARN_INSTALL_DIR) + "/maps";
+    if (file_exists(install_maps + "/world.des")) {
+        EXPECT_TRUE(wait_until([&] { return x->title(main) == "Kelvor Map Viewer - [World]"; }))
+            << x->title(main);
+    } else {
+        EXPECT_EQ(x->title(main), kTitleNone);
+    }
     EXPECT_EQ(outer(*x, main), (Rect{0, 0, 600, 400}));
 
-    // Without a profile the map directory is the installation's.
-    const std::string install_maps = std::string(ZARN_INSTALL_DIR) + "/maps";
     if (!file_exists(install_maps + "/map.db")) {
         // Not installed here: the fatal message names the missing directory, and nothing
         // is left to quit normally.

@@ -1,0 +1,233 @@
+// The default world vector map as a user meets it: it opens by itself, zooms in, out and out
+// four times through the toolbar and the View menu, zooms to a dragged rectangle, re-centres
+// on a click, and shows the grid once it is switched on. The map data is the set-up's build
+// of the real world, US and city data (scripts/make-vmap.sh); a first run without a profile
+// uses the installed copy.
+#include "tests/harness/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
+
+using namespace zarn::test;
+
+namespace {
+
+const std::string kBuiltData = std::string(ZARN_BINARY_DIR) + "/vmap/data";
+const std::string kBuiltMaps = std::string(ZARN_BINARY_DIR) + "/vmap/maps";
+const Rgb kLand{242, 238, 222}, kSea{188, 208, 240}, kBackground{0xd6, 0xe3, 0xff}, kGrid{128, 150, 190};
+const char *const kWorldTitle = "Kelvor Map Viewer - [World]";
+
+// Colours a TrueColor screen shows exactly; a few neighbours are accepted for dithering-free
+// nearest colours on other visuals.
+bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6; }
+
+class VectorMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+        // Skipped here, in SetUp: a skip inside a helper would let the test body go on.
+        if (!file_exists(kBuiltData + "/index") || !file_exists(kBuiltMaps + "/world.des"))
+            GTEST_SKIP() << "no default vector map at " << kBuiltData << " (scripts/make-vmap.sh)";
+        x = std::make_unique<XServer>();
+    }
+
+    // The viewer with a profile naming the built world data; the current map is the default.
+    void start(const std::vector<std::string> &general = {})
+    {
+        if (!file_exists(kBuiltData + "/index") || !file_exists(kBuiltMaps + "/world.des"))
+            GTEST_SKIP() << "no default vector map at " << kBuiltData << " (scripts/make-vmap.sh)";
+        std::filesystem::copy_file(kBuiltMaps + "/world.des", maps.file("world.des"));
+        write_file(maps.file("map.db"), "world.des World (vector map)\n");
+        Viewer::Options o;
+        o.world_map = false;
+        std::string gen = "[General]\r\nmapdir=" + maps.path() + "\r\nvmapdir=" + kBuiltData + "/\r\n";
+        for (const auto &g : general) gen += g + "\r\n";
+        o.profile_text = gen + "[Layout]\r\nmain=1000x700+0+0\r\n";
+        launch(o);
+    }
+
+    void launch(const Viewer::Options &o)
+    {
+        viewer = std::make_unique<Viewer>(*x, o);
+        ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
+        ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == kWorldTitle; }))
+            << x->title(viewer->main_window()) << "\n" << viewer->output();
+        ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
+        draw = viewer->widget_window("draw_w");
+        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+            const Rect r = x->geometry(s);
+            x->click(r.x + r.width / 2, r.y + r.height / 2);
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
+        }
+        const WidgetTree &tree = viewer->widgets(true);
+        const WidgetInfo *toolbar = tree.find("toolbar");
+        ASSERT_NE(toolbar, nullptr);
+        std::vector<XWindow> tools;
+        for (const WidgetInfo *w : tree.children(*toolbar))
+            if (w->name == "tool") tools.push_back(w->window);
+        ASSERT_EQ(tools.size(), 12u);
+        zoom_in_button = tools[8];
+        zoom_out_button = tools[9];
+        park();
+        ASSERT_TRUE(wait_until([&] { return share(view_image(), kLand) > 0.05; }))
+            << "no land drawn\n" << viewer->output();
+    }
+
+    Rect view() { return x->geometry(draw); }
+    Image view_image() { return x->capture(view()); }
+    static double share(const Image &img, Rgb c)
+    {
+        return double(img.count_if([&](Rgb p) { return near(p, c); })) / (double(img.width()) * img.height());
+    }
+    void park() { x->move(1015, 760); }
+
+    void press(XWindow button)
+    {
+        const Rect r = x->geometry(button);
+        x->click(r.x + r.width / 2, r.y + r.height / 2);
+        park();
+    }
+
+    // Picks a menu item of a menu bar cascade with the pointer; for an item that leaves the
+    // map as it is, waits until the map is whole again where the menu lay.
+    void menu_item(const std::string &cascade, const std::string &item, bool keeps_map = true)
+    {
+        const Image before = view_image();
+        const XWindow c = viewer->widget_window(cascade);
+        ASSERT_NE(c, 0u);
+        const Rect cr = x->geometry(c);
+        x->click(cr.x + cr.width / 2, cr.y + cr.height / 2);
+        XWindow w = 0;
+        ASSERT_TRUE(wait_until([&] {
+            w = viewer->widget_window(item, true);
+            return w && x->viewable(w);
+        })) << "no menu item " << item;
+        const Rect r = x->geometry(w);
+        x->click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(w); }));
+        park();
+        if (keeps_map) {
+            ASSERT_TRUE(wait_until([&] { return view_image() == before; })) << "the map was not repainted";
+        }
+    }
+
+    // Waits for a drawing that differs from `before` and stays (two captures agree).
+    Image wait_change(const Image &before)
+    {
+        Image now;
+        EXPECT_TRUE(wait_until([&] {
+            const Image a = view_image();
+            if (a == before) return false;
+            now = view_image();
+            return now == a;
+        })) << "the view did not change";
+        return now;
+    }
+
+    // Waits until the view shows exactly `expected` (the drawing is deterministic).
+    ::testing::AssertionResult shows(const Image &expected)
+    {
+        if (wait_until([&] { return view_image() == expected; })) return ::testing::AssertionSuccess();
+        viewer->save_screenshot("vector-map");
+        return ::testing::AssertionFailure() << "the view never showed the expected map";
+    }
+
+    std::unique_ptr<XServer> x;
+    TempDir maps;
+    std::unique_ptr<Viewer> viewer;
+    XWindow draw = 0, zoom_in_button = 0, zoom_out_button = 0;
+};
+
+TEST_F(VectorMapTest, TheDefaultWorldMapShowsLandSeaAndCities)
+{
+    start();
+    const Image world = view_image();
+    // The whole globe on the background: land, sea inside the globe, background outside.
+    EXPECT_GT(share(world, kLand), 0.10);
+    EXPECT_GT(share(world, kSea), 0.15);
+    EXPECT_GT(share(world, kBackground), 0.10);
+    // The corners lie outside the globe.
+    EXPECT_TRUE(near(world.at(2, 2), kBackground)) << world.at(2, 2);
+    EXPECT_TRUE(near(world.at(world.width() - 3, world.height() - 3), kBackground));
+    // City labels: black text with its white shadow.
+    EXPECT_GT(world.dark_pixels(), 200u);
+    EXPECT_EQ(viewer->output().find("incorrect syntax"), std::string::npos);
+}
+
+TEST_F(VectorMapTest, ZoomInOutAndOutFourTimesComeBackToTheSameMap)
+{
+    start();
+    const Image world = view_image();
+    press(zoom_in_button);
+    const Image in1 = wait_change(world);
+    // Half the spans: no pole is in view, so the globe is not drawn and the sea is the
+    // window's background.
+    EXPECT_EQ(share(in1, kSea), 0.0);
+    EXPECT_GT(share(in1, kLand), share(world, kLand));
+    press(zoom_in_button);
+    const Image in2 = wait_change(in1);
+    press(zoom_out_button);
+    EXPECT_TRUE(shows(in1));
+    press(zoom_in_button);
+    EXPECT_TRUE(shows(in2));
+    menu_item("view", "Out 4 Mag", false);
+    EXPECT_TRUE(shows(world));
+}
+
+TEST_F(VectorMapTest, ADraggedRectangleZoomsAndAClickRecentres)
+{
+    start();
+    const Rect v = view();
+    const Image world = view_image();
+    // A rectangle around the middle of the map: the view then shows a quarter of the width.
+    const int cx = v.x + v.width / 2, cy = v.y + v.height / 2;
+    x->drag(cx - v.width / 8, cy - v.height / 8, cx + v.width / 8, cy + v.height / 8);
+    park();
+    const Image zoomed = wait_change(world);
+    EXPECT_EQ(share(zoomed, kSea), 0.0);   // no pole in view: the sea is the background
+    EXPECT_GT(share(zoomed, kLand), 0.05);
+    // A click re-centres: what lay at the click now lies at the centre of the view.
+    const int px = v.width / 4, py = v.height / 2;
+    const Rgb under = zoomed.at(px, py);
+    x->click(v.x + px, v.y + py);
+    park();
+    const Image panned = wait_change(zoomed);
+    EXPECT_TRUE(near(panned.at(v.width / 2, v.height / 2), under)
+                || near(panned.at(v.width / 2 + 1, v.height / 2), under))
+        << panned.at(v.width / 2, v.height / 2) << " vs " << under;
+}
+
+TEST_F(VectorMapTest, TheGridShowsFromTheNextDrawingOnceSwitchedOn)
+{
+    start();
+    const Image world = view_image();
+    EXPECT_LT(share(world, kGrid), 0.001);
+    menu_item("options", "Show Grids");
+    press(zoom_in_button);
+    const Image with_grid = wait_change(world);
+    EXPECT_GT(share(with_grid, kGrid), 0.002);
+    menu_item("options", "Show Grids");
+    press(zoom_out_button);
+    EXPECT_TRUE(shows(world));
+    EXPECT_EQ(viewer->profile_value("General", "grid"), "off");
+}
+
+TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
+{
+    const std::string installed = std::string(ZARN_INSTALL_DIR) + "/maps";
+    if (!file_exists(installed + "/world.des") || !file_exists(installed + "/vmap/index"))
+        GTEST_SKIP() << "the default vector map is not installed at " << installed;
+    Viewer::Options o;
+    o.write_profile = false;
+    o.make_maps = false;
+    o.world_map = false;
+    launch(o);
+    EXPECT_GT(share(view_image(), kSea), 0.10);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The five drawing primitives every vector drawing goes through, behind one small interface:
+// the X output draws on a drawable, the recording output keeps what was asked (tests), and
+// a printing output can write the same calls as PostScript.
+#pragma once
+#include "vector/style_config.h"
+#include "vector/vector_map.h"
+
+#include <cstdint>
+
+enum class LabelFont { small, large };
+
+// Character cells of the two label fonts, in pixels (width, height).
+constexpr int kSmallCellW = 5, kSmallCellH = 12, kLargeCellW = 9, kLargeCellH = 18;
+
+class VectorCanvas {
+public:
+    virtual ~VectorCanvas() = default;
+    // Graphics contexts of the style blocks: those of the previous drawing are released
+    // before a drawing makes its own.
+    virtual void ReleaseStyleGCs() = 0;
+    virtual void MakeStyleGC(StyleBlock &block) = 0;
+    // gc is never 0 here; the inline helpers below drop calls without one.
+    virtual void FillRect(int x1, int y1, int x2, int y2, uintptr_t gc) = 0;
+    virtual void FillPolygon(const VecPoint *points, int n, uintptr_t gc) = 0;
+    virtual void DrawPolyline(const VecPoint *points, int n, uintptr_t gc) = 0;
+    virtual void DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc) = 0;
+    virtual void DrawLabel(LabelFont font, int x, int y, const char *text, int len) = 0;
+};
+
+inline void FillRect(VectorCanvas &c, int x1, int y1, int x2, int y2, const StyleBlock &b)
+{
+    if (b.gc) c.FillRect(x1, y1, x2, y2, b.gc);
+}
+inline void FillPolygon(VectorCanvas &c, const VecPoint *p, int n, const StyleBlock &b)
+{
+    if (b.gc && n > 0) c.FillPolygon(p, n, b.gc);
+}
+inline void DrawPolyline(VectorCanvas &c, const VecPoint *p, int n, const StyleBlock &b)
+{
+    if (b.gc && n > 0) c.DrawPolyline(p, n, b.gc);
+}
+inline void DrawLine(VectorCanvas &c, int x1, int y1, int x2, int y2, const StyleBlock &b)
+{
+    if (b.gc) c.DrawLine(x1, y1, x2, y2, b.gc);
+}

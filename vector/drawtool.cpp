@@ -1,0 +1,238 @@
+#include "vector/drawtool.h"
+
+#include "vector/boxes.h"
+#include "vector/projection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Pixels far outside the window still fit the 16-bit point lists.
+VecPoint to_point(int x, int y)
+{
+    return {int16_t(std::clamp(x, -32000, 32000)), int16_t(std::clamp(y, -32000, 32000))};
+}
+
+VecPoint project(const VectorMap &map, int32_t lat, int32_t lon)
+{
+    int x, y;
+    LatLonToPixel(map, lat, lon, &x, &y);
+    return to_point(x, y);
+}
+
+bool wholly_inside(const VectorMap &map, const MicroBox &b)
+{
+    return WhollyInside(b.west, b.south, b.east, b.north, map.viewWest, map.viewSouth, map.viewEast,
+                        map.viewNorth);
+}
+
+void fill_and_outline(VectorCanvas &c, VectorMap &map, const StyleBlock &fill, const StyleBlock &line)
+{
+    auto &p = map.points;
+    if (p.size() <= 2) return;
+    FillPolygon(c, p.data(), int(p.size()), fill);
+    p.push_back(p.front());   // the outline is closed
+    DrawPolyline(c, p.data(), int(p.size()), line);
+    p.pop_back();
+}
+
+
+// First and last meridian of the grid, a whole turn apart from the view edges where the
+// view crosses 180 degrees.
+void meridian_range(const VectorMap &map, int spacing, int64_t *first, int64_t *last)
+{
+    int64_t f = (int64_t(map.viewWest) / spacing) * spacing;
+    if (f > map.lon0) f -= 360000000;
+    int64_t l = map.viewEast;
+    if (l < map.lon0) l += 360000000;
+    *first = f;
+    *last = l;
+}
+
+int32_t wrap(int64_t lon)
+{
+    while (lon < -180000000) lon += 360000000;
+    while (lon > 180000000) lon -= 360000000;
+    return int32_t(lon);
+}
+
+}  // namespace
+
+void DrawLines(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, const MicroBox &box,
+               const StyleBlock &line)
+{
+    if (!line.gc) return;
+    const bool inside = wholly_inside(map, box);
+    VertexReader r(object.vertices, object.vertices_size);
+    int32_t lon, lat;
+    bool new_part;
+    bool have_prev = false, prev_projected = false;
+    int32_t prev_rel = 0, prev_lat = 0;
+    int prev_code = 0;
+    VecPoint prev_px{0, 0};
+    while (r.next(lon, lat, new_part)) {
+        int32_t rel = RelativeLon(map, lon);
+        int code = inside ? 0 : Outcode(map, rel, lat);
+        if (!new_part && have_prev && (inside || (code & prev_code) == 0)) {
+            if (!prev_projected) prev_px = project(map, prev_lat, map.lon0 + prev_rel);
+            VecPoint px = project(map, lat, lon);
+            if (!(px == prev_px)) DrawLine(c, prev_px.x, prev_px.y, px.x, px.y, line);
+            prev_px = px;
+            prev_projected = true;
+        } else {
+            prev_projected = false;
+        }
+        have_prev = true;
+        prev_rel = rel;
+        prev_lat = lat;
+        prev_code = code;
+    }
+}
+
+void DrawPolygon(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, const MicroBox &box,
+                 const StyleBlock &fill, const StyleBlock &line)
+{
+    if (!fill.gc && !line.gc) return;
+    auto &P = map.points;
+    P.clear();
+    const bool inside = wholly_inside(map, box);
+    VecPoint L{0, 0};
+    int32_t v_rel = 0, v_lat = 0;
+    int v_code = 0;
+    bool added = false, ring_open = false;
+    auto project_v = [&] { return project(map, v_lat, map.lon0 + v_rel); };
+
+    VertexReader r(object.vertices, object.vertices_size);
+    int32_t lon, lat;
+    bool flag;
+    while (r.next(lon, lat, flag)) {
+        int32_t rel = RelativeLon(map, lon);
+        int code = inside ? 0 : Outcode(map, rel, lat);
+        if (flag) {
+            if (ring_open && !added) P.push_back(project_v());
+            fill_and_outline(c, map, fill, line);
+            P.clear();
+            L = {0, 0};
+        }
+        bool skip = false;
+        if (!inside) {
+            if (!flag && (code & v_code) == 0 && !added) P.push_back(project_v());
+            if (code != 0 && (flag || code == v_code)) skip = true;
+        }
+        if (skip) {
+            added = false;
+        } else {
+            VecPoint pt;
+            if (code & v_code) {
+                int east = (code & kOutEast) ? 1 : 0, west = (code & kOutWest) ? 1 : 0;
+                int south = (code & kOutSouth) ? 1 : 0, north = (code & kOutNorth) ? 1 : 0;
+                pt = to_point(map.width / 2 + (east - west) * map.width,
+                              map.height / 2 + (south - north) * map.height);
+            } else {
+                pt = project(map, lat, lon);
+            }
+            if (!(pt == L)) P.push_back(pt);
+            added = true;
+        }
+        v_rel = rel;
+        v_lat = lat;
+        v_code = code;
+        if (!P.empty()) L = P.back();
+        if (flag) ring_open = added;
+    }
+    if (!added && ring_open) P.push_back(project_v());
+    fill_and_outline(c, map, fill, line);
+    P.clear();
+}
+
+void DrawPoint(VectorCanvas &c, const VectorMap &map, const SummaryRecord &record,
+               const StyleBlock &point)
+{
+    VecPoint p = project(map, record.box.south, record.box.west);
+    DrawLine(c, p.x, p.y, p.x, p.y, point);
+}
+
+void DrawGlobe(VectorCanvas &c, VectorMap &map, const StyleBlock &fill)
+{
+    if (map.globeLonSpan != 360.0f) return;
+    auto &P = map.points;
+    P.clear();
+    for (int lat = -90; lat <= 90; lat += 5) P.push_back(project(map, lat * 1000000, map.viewWest));
+    for (int lat = 85; lat >= -85; lat -= 5) P.push_back(project(map, lat * 1000000, map.viewEast));
+    FillPolygon(c, P.data(), int(P.size()), fill);
+    P.clear();
+}
+
+int GridSpacing(const VectorMap &map)
+{
+    double d = 150.0 * map.microPerPixel / 1000000;
+    if (d >= 12) return 15000000;
+    if (d >= 8) return 10000000;
+    if (d >= 3) return 5000000;
+    if (d >= 1.5) return 2000000;
+    if (d >= 0.75) return 1000000;
+    if (d >= 0.35) return 500000;
+    if (d >= 0.15) return 200000;
+    return 100000;
+}
+
+void DrawGrid(VectorCanvas &c, VectorMap &map, const StyleBlock &line)
+{
+    if (!line.gc) return;
+    const int sp = GridSpacing(map);
+    const int mpp = map.microPerPixel;
+    for (int64_t lat = (int64_t(map.viewSouth) / sp) * sp; lat < map.viewNorth; lat += sp) {
+        int y = int((map.lat0 - lat) / mpp + map.height / 2);
+        if (map.globeLonSpan == 360.0f) {
+            VecPoint w = project(map, int32_t(lat), map.viewWest);
+            DrawLine(c, w.x, w.y, map.width - w.x, w.y, line);
+        } else {
+            DrawLine(c, 0, y, 2 * map.halfWidth / mpp - 1, y, line);
+        }
+    }
+    int64_t first, last;
+    meridian_range(map, sp, &first, &last);
+    const int step = std::max(sp / 3, 1);
+    auto &P = map.points;
+    for (int64_t lon = first; lon <= last; lon += sp) {
+        P.clear();
+        for (int64_t lat = map.viewSouth;; lat += step) {
+            if (lat > map.viewNorth) lat = map.viewNorth;
+            P.push_back(project(map, int32_t(lat), wrap(lon)));
+            if (lat >= map.viewNorth) break;
+        }
+        DrawPolyline(c, P.data(), int(P.size()), line);
+    }
+    P.clear();
+}
+
+void DrawGridLabels(VectorCanvas &c, const VectorMap &map)
+{
+    if (map.gridSpacingPixels < 0) return;
+    const int sp = GridSpacing(map);
+    const int mpp = map.microPerPixel;
+    const char *fmt = sp >= 1000000 ? "%.0f" : "%.1f";
+    char text[32];
+    for (int64_t lat = (int64_t(map.viewSouth) / sp) * sp; lat < map.viewNorth; lat += sp) {
+        int y = int((map.lat0 - lat) / mpp + map.height / 2);
+        if (y < 0 || y > map.height - 10) continue;
+        int n = std::snprintf(text, sizeof text, fmt, double(lat) / 1000000);
+        c.DrawLabel(LabelFont::small, 4, y + 10, text, n);
+    }
+    int64_t first, last;
+    meridian_range(map, sp, &first, &last);
+    const int32_t label_lat = map.viewNorth - 12 * mpp;
+    int x1, x2, y;
+    LatLonToPixel(map, label_lat, wrap(first), &x1, &y);
+    LatLonToPixel(map, label_lat, wrap(first + sp), &x2, &y);
+    if (std::abs(x1 - x2) < 20) return;
+    for (int64_t lon = first; lon <= last; lon += sp) {
+        int x;
+        LatLonToPixel(map, label_lat, wrap(lon), &x, &y);
+        if (x < 20 || x > map.width - 20) continue;
+        int n = std::snprintf(text, sizeof text, fmt, double(wrap(lon)) / 1000000);
+        c.DrawLabel(LabelFont::small, x - n * kSmallCellW / 2, 9, text, n);
+    }
+}

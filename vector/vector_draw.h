@@ -1,0 +1,8 @@
+// One drawing of the vector map for a centre and spans in degrees, onto any output.
+#pragma once
+#include "vector/canvas.h"
+
+// Fills `map` with the view, reads the styles from the profile, makes the style GCs and
+// draws datasets and grid labels through `c`.
+void VectorDraw(VectorCanvas &c, VectorMap &map, int width, int height, double centreLat,
+                double centreLon, double lonSpan, double latSpan, const char *profile);
