@@ -1,6 +1,7 @@
 #include "app/preference_values.h"
 
 #include "geo/datum.h"
+#include "geo/datum_setting.h"
 #include "geo/distance.h"
 #include "profile/settings.h"
 
@@ -49,8 +50,9 @@ PreferenceValues ReadPreferenceValues(const char *path, int coord_format, int un
     v.file_name = ReadSetting(kPrintFilename, path);
     SplitServerSetting(ReadSetting(kServer1, path), v.host, v.port);
     v.timeout = "10";
-    v.datum = DatumIndexOrWgs84(ReadSettingInt(kDatum, path));
-    v.ellipsoid = EllipsoidIndexOrWgs84(ReadSettingInt(kEllipsoid, path));
+    // As start-up reads them, so the dialog shows the grid the read-outs are on.
+    v.datum = DatumSetting(path);
+    v.ellipsoid = EllipsoidSetting(v.datum, path);
     v.route_colour = in_list(ReadSettingInt(kRouteColor, path), 6, 2);
     v.alarm_action = in_list(ReadSettingInt(kRouteAction, path), 8, 0);
     v.proximity_units = in_list(ReadSettingInt(kProximityUnits, path), 6, 3);

@@ -286,6 +286,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
     app.res.pdebug = p.pdebug ? True : False;
     app.units = p.units;
     app.datum = p.datum;
+    app.ellipsoid = p.ellipsoid;
     const char *path = app.profile_path.c_str();
     WritePreferenceValues(p, path);
     XtPopdown(dlg.shell);

@@ -20,6 +20,7 @@
 #include "app/toolbar.h"
 #include "geo/coord_format.h"
 #include "geo/datum.h"
+#include "geo/datum_setting.h"
 #include "mapview/mapview.h"
 #include "profile/settings.h"
 #include "raster/map_library.h"
@@ -196,7 +197,8 @@ void StartupSequence(int argc, char **argv)
 
     // Coordinate form and the main window's geometry.
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
-    app.datum = DatumIndexOrWgs84(ReadSettingInt(settings::kDatum, profile()));
+    app.datum = DatumSetting(profile());
+    app.ellipsoid = EllipsoidSetting(app.datum, profile());
     SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = ReadSetting(settings::kLayoutMain, profile());

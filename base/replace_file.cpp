@@ -1,6 +1,10 @@
 #include "base/replace_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
+#include <memory>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -184,4 +188,35 @@ bool ReplaceFile(const std::string &path, std::string_view bytes)
         return true;
     errno = out.Error();
     return false;
+}
+
+// Temporary files of earlier saves of `path` that were cut off (the process killed while
+// it wrote) are removed: "NAME.XXXXXX" beside it, a regular file of this user, and not
+// locked by a save still running.
+void RemoveStaleTemporaries(const std::string &path)
+{
+    const auto cut = path.rfind('/');
+    const std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+            continue;
+        if (!std::all_of(name.begin() + static_cast<long>(base.size()) + 1, name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::string full = dir + "/" + name;
+        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
 }

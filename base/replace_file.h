@@ -50,3 +50,8 @@ private:
 // The whole file at once. False when anything failed; errno then holds the cause, the old
 // file is untouched and no temporary file is left.
 bool ReplaceFile(const std::string &path, std::string_view bytes);
+
+// Removes what saves of `path` killed part-way left behind: "NAME.XXXXXX" beside it, a regular
+// file of this user that no running save holds locked. For the start of a program whose files
+// are saved through ReplaceFile.
+void RemoveStaleTemporaries(const std::string &path);

@@ -2,6 +2,7 @@
 // first measures how far PROJ's results lie from ours (counters max_diff_m and
 // max_diff_deg), so the figures compare conversions of equal agreement.
 #include "geo/datum.h"
+#include "geo/datum_shift.h"
 #include "geo/utm.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +64,25 @@ void BM_ZarnLatLonToUtm(benchmark::State &state)
     std::size_t i = 0;
     for (auto _ : state) {
         LatLonToUtm(g, p.lat[i], p.lon[i], zone, sizeof zone, &e, &n);
+        benchmark::DoNotOptimize(e);
+        benchmark::DoNotOptimize(n);
+        if (++i == p.lat.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The grid read-out on another datum: the Molodensky shift of a WGS 84 position into NAD27
+// CONUS, then the projection on its ellipsoid.
+void BM_ZarnWgs84ToUtmOnNad27(benchmark::State &state)
+{
+    static const DatumGrid g = DatumGridOfDatum(61);
+    const Points &p = points();
+    char zone[kUtmZoneTextSize];
+    double e, n;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Wgs84ToUtm(g, p.lat[i], p.lon[i], zone, sizeof zone, &e, &n);
         benchmark::DoNotOptimize(e);
         benchmark::DoNotOptimize(n);
         if (++i == p.lat.size())
@@ -205,6 +225,7 @@ BENCHMARK(BM_ProjUtmInverse)->Repetitions(9)->ReportAggregatesOnly(true);
 #endif
 
 BENCHMARK(BM_ZarnLatLonToUtm)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZarnWgs84ToUtmOnNad27)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZarnTmForward)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZarnTmInverse)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZarnUtmTextToLatLon)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
-// Splitting a magnitude truncates at every step and never rounds, so no carry can occur:
-// minutes and seconds never reach 60 and the shown value is never above the true one.
-// Only the decimal form rounds, through the standard formatted output.
+// Splitting a magnitude truncates, so the shown value is never above the true one and no
+// minute or second reaches 60; only a value that is a whole unit of the last digit, give or
+// take the noise of binary fractions, shows as that unit (76.3 is stored as 76.2999...97 and
+// must still read 76°18.000'). The decimal form rounds through the standard formatted output.
 #include "geo/coord_format.h"
 
 #include "base/text_scanner.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 const char *const kCoordFormatLabels[4] = {
     "ddd\xB0mm'ss.s\"",
@@ -27,33 +29,47 @@ void stderr_sink(const char *text)
 
 CoordMessageSink message_sink = stderr_sink;
 
+// A value this close below a whole unit of the last digit shown is that unit: far below
+// any unit shown (a tenth of an arc-second is 2.8e-5 degrees), far above the rounding of
+// the arithmetic that produced it (an ulp of 180 degrees is 2.8e-14).
+constexpr double kWholeUnitSlack = 1e-9;   // degrees
+
 // Whole degrees (as a double, so any magnitude prints as it is) and the fraction of a
-// degree scaled by `scale` and truncated.
+// degree in units of the last digit (`units` to the degree), truncated unless a whole unit
+// lies within the slack above it; a carry into the next degree is taken along.
 struct Split {
     double degrees;
     long long scaled;
 };
 
-Split split(double v, double scale)
+Split split(double v, long long units)
 {
     if (!std::isfinite(v))
         return {v, 0};
-    const double d = std::trunc(v);
+    double d = std::trunc(v);
     const double f = v - d;   // 0 <= f < 1, so the scaled fraction fits
-    return {d, static_cast<long long>(f * scale)};
+    const double per_unit = 1.0 / static_cast<double>(units);
+    long long t = static_cast<long long>(f * static_cast<double>(units));
+    if (static_cast<double>(t + 1) * per_unit - f <= kWholeUnitSlack)
+        ++t;
+    if (t >= units) {
+        d += 1;
+        t -= units;
+    }
+    return {d, t};
 }
 
 CoordText magnitude_text(CoordFormat form, double v, char hemisphere)
 {
     CoordText out;
     if (form == kCoordDms) {
-        const Split s = split(v, 36000.0);   // tenths of an arc-second
+        const Split s = split(v, 36000);   // tenths of an arc-second
         std::snprintf(out.text, sizeof out.text, "%.0f\xB0%02lld'%02lld.%01lld\"%c", s.degrees,
                       s.scaled / 600, (s.scaled % 600) / 10, s.scaled % 10, hemisphere);
     } else if (form == kCoordDeg) {
         std::snprintf(out.text, sizeof out.text, "%.5f%c", v, hemisphere);
     } else {
-        const Split s = split(v, 60000.0);   // thousandths of a minute
+        const Split s = split(v, 60000);   // thousandths of a minute
         std::snprintf(out.text, sizeof out.text, "%.0f\xB0%02lld.%03lld'%c", s.degrees,
                       s.scaled / 1000, s.scaled % 1000, hemisphere);
     }
@@ -63,62 +79,88 @@ CoordText magnitude_text(CoordFormat form, double v, char hemisphere)
 CoordText compact_text(double degrees, const char *degree_format, char pos, char neg)
 {
     const char hemisphere = degrees >= 0 ? pos : neg;
-    const Split s = split(std::fabs(degrees), 60000.0);
+    const Split s = split(std::fabs(degrees), 6000);   // hundredths of a minute
     CoordText out;
     char deg[330];
     std::snprintf(deg, sizeof deg, degree_format, s.degrees);
-    std::snprintf(out.text, sizeof out.text, "%s%02lld%02lld%c", deg, s.scaled / 1000,
-                  (s.scaled % 1000) / 10, hemisphere);
+    std::snprintf(out.text, sizeof out.text, "%s%02lld%02lld%c", deg, s.scaled / 100,
+                  s.scaled % 100, hemisphere);
     return out;
 }
 
-// Consumes a run of at least one character of `set` (like %[set]) and tells whether the
-// run holds a southern or western hemisphere letter.
-bool scan_run(TextScanner &s, const char *set, bool *south_west)
+// A run of separators, and the hemisphere letters a user may write in it.
+struct SeparatorRun {
+    bool matched = false;      // at least one character
+    bool letter = false;       // a hemisphere letter: the position ends here
+    bool south_west = false;   // S or W among the letters
+};
+
+bool hemisphere_letter(char c)
 {
-    const char *start = s.p;
-    bool sw = false;
-    while (!s.at_end() && *s.p && std::strchr(set, *s.p)) {
-        if (*s.p == 'S' || *s.p == 's' || *s.p == 'W' || *s.p == 'w')
-            sw = true;
-        ++s.p;
-    }
-    if (s.p == start)
-        return false;
-    *south_west = sw;
-    return true;
+    return c && std::strchr("NSWEnswe", c);
 }
 
-// Degrees, separator run, minutes (integer in form 0, fraction in form 1), and for
-// form 0 a second separator run and seconds, then the hemisphere run. Scanning stops at
-// the first item that does not match; the items read so far keep their values. Only the
-// last run that matched decides the hemisphere.
+// Consumes a run of characters of `set` (like %[set]) together with hemisphere letters.
+SeparatorRun scan_run(TextScanner &s, const char *set)
+{
+    SeparatorRun run;
+    const char *start = s.p;
+    while (!s.at_end() && *s.p && (std::strchr(set, *s.p) || hemisphere_letter(*s.p))) {
+        if (hemisphere_letter(*s.p))
+            run.letter = true;
+        if (*s.p == 'S' || *s.p == 's' || *s.p == 'W' || *s.p == 'w')
+            run.south_west = true;
+        ++s.p;
+    }
+    run.matched = s.p != start;
+    return run;
+}
+
+// Degrees, separator run, minutes, and in form 0 a second separator run and seconds, then
+// the last run. Scanning stops at the first item that does not match; the items read so far
+// keep their values. A hemisphere letter counts wherever the user stops: after the degrees
+// ("45 S"), the minutes ("76 18 W") or the seconds. Minutes written with a fraction count
+// whole ("76 18.5 W" is 76 degrees 18.5 minutes west); no seconds follow them. So do degrees
+// with a fraction ("76.5 W"), as the decimal form reads them; nothing follows those.
 double parse_sexagesimal(CoordFormat form, const char *text)
 {
     TextScanner s(text);
     int degrees = 0;
     bool minus = false;
-    double minutes = 0.0, seconds = 0.0;
+    double degree_value = 0.0, minutes = 0.0, seconds = 0.0;
     bool sw = false;
     do {
-        if (!s.integer(degrees, &minus) || !scan_run(s, " \xB0", &sw))
+        const char *degrees_start = s.p;
+        if (!s.integer(degrees, &minus))
             break;
-        if (form == kCoordDms) {
-            int whole = 0;
-            if (!s.integer(whole))
-                break;
-            minutes = whole;
-            if (!scan_run(s, " '", &sw) || !s.real(seconds))
-                break;
-            scan_run(s, " \"NSWEnswe", &sw);
-        } else {
-            if (!s.real(minutes))
-                break;
-            scan_run(s, " 'NSWEnswe", &sw);
+        degree_value = std::fabs(static_cast<double>(degrees));
+        if (s.peek() == '.') {
+            s.p = degrees_start;
+            double d = 0.0;
+            if (s.real(d))
+                degree_value = std::fabs(d);
+            sw = scan_run(s, " \xB0").south_west;
+            break;
         }
+        SeparatorRun run = scan_run(s, " \xB0");
+        sw = run.south_west;
+        if (!run.matched || run.letter)
+            break;
+        const char *minutes_start = s.p;
+        if (!s.real(minutes))
+            break;
+        const bool fraction = std::string_view(minutes_start, static_cast<std::size_t>(s.p - minutes_start))
+                                  .find_first_of(".eE") != std::string_view::npos;
+        run = scan_run(s, " '");
+        sw = run.south_west;
+        if (form != kCoordDms || fraction || !run.matched || run.letter)
+            break;
+        if (!s.real(seconds))
+            break;
+        sw = scan_run(s, " \"").south_west;
     } while (false);
     // The minus sign is kept even on zero degrees: "-0°30'" is half a degree south/west.
-    const double v = (seconds / 60.0 + minutes) / 60.0 + std::fabs(static_cast<double>(degrees));
+    const double v = (seconds / 60.0 + minutes) / 60.0 + degree_value;
     return (minus || sw) ? -v : v;
 }
 
@@ -130,9 +172,7 @@ double parse_decimal(const char *text)
     double v = 0.0;
     if (!s.real(v))
         return 0.0;
-    bool sw = false;
-    scan_run(s, " \xB0'\"NSWEnswe", &sw);
-    return sw ? -v : v;
+    return scan_run(s, " \xB0'\"").south_west ? -v : v;
 }
 
 }  // namespace

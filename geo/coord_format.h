@@ -20,6 +20,8 @@ struct CoordText {
 
 // Magnitude in the form the mode selects, then "N"/"S" ("E"/"W") from the sign; zero and
 // positive values are north (east). Modes other than 0 and 2 use degrees-decimal-minutes.
+// Minutes and seconds are truncated to the digits shown, except that a value within 1e-9
+// degrees below a whole unit of the last digit shows as that unit (-76.3 is 76°18.000'W).
 CoordText FormatLatitude(CoordFormat form, double degrees);
 CoordText FormatLongitude(CoordFormat form, double degrees);
 
@@ -28,7 +30,8 @@ CoordText FormatLatitudeCompact(double degrees);
 CoordText FormatLongitudeCompact(double degrees);
 
 // Signed decimal degrees read from a typed text in form 0, 1 or 2; 0 when the text does
-// not start with a number. Any other form is a caller's mistake: the message goes to the
+// not start with a number. S or W after the degrees, the minutes or the seconds (or a minus
+// sign) makes the value south or west; minutes may carry a fraction ("76 18.5 W"). Any other form is a caller's mistake: the message goes to the
 // message sink and the result is 0.
 double ParseCoordinate(CoordFormat form, const char *text);
 

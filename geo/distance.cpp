@@ -1,14 +1,9 @@
 #include "geo/distance.h"
 
-#include <cmath>
+#include "geo/geodesic.h"
+
 #include <cstdio>
 #include <strings.h>
-
-namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-
-}  // namespace
 
 const char *const kUnitsNames[4] = {"unknown", "english", "metric", "nautical"};
 
@@ -36,26 +31,36 @@ const char *SpeedUnitLabel(int units)
     return units == kUnitsMetric ? "kmh" : units == kUnitsNautical ? "knots" : "mph";
 }
 
+namespace {
+
+// geod_inverse answers NaN for a latitude beyond a pole; a calibration extrapolated past the
+// map can put the pointer there, and the nearest place on the ellipsoid is the pole.
+double on_ellipsoid(double lat)
+{
+    return lat > 90 ? 90 : lat < -90 ? -90 : lat;
+}
+
+GeodesicLeg leg(double lat1, double lon1, double lat2, double lon2)
+{
+    return GeodesicInverse(on_ellipsoid(lat1), lon1, on_ellipsoid(lat2), lon2);
+}
+
+// Equal positions have no course; they read north.
+double course_of(const GeodesicLeg &g)
+{
+    return g.metres == 0 ? 0.0 : g.course;
+}
+
+}  // namespace
+
 double Distance(double lat1, double lon1, double lat2, double lon2)
 {
-    const double p1 = lat1 * kDegToRad, p2 = lat2 * kDegToRad;
-    const double dp = p2 - p1, dl = (lon2 - lon1) * kDegToRad;
-    const double sp = std::sin(dp / 2), sl = std::sin(dl / 2);
-    double h = sp * sp + std::cos(p1) * std::cos(p2) * sl * sl;
-    if (h > 1)   // rounding near the antipode must not leave asin's domain
-        h = 1;
-    return kEarthDiameterKm * std::asin(std::sqrt(h));
+    return leg(lat1, lon1, lat2, lon2).metres / 1000.0;
 }
 
 double Bearing(double lat1, double lon1, double lat2, double lon2)
 {
-    const double dlat = lat2 - lat1, dlon = lon2 - lon1;
-    double b = std::atan2(dlon, dlat) / kDegToRad;
-    if (b < 0)
-        b += 360;
-    if (b >= 360)   // a tiny negative angle rounds up to 360
-        b = 0;
-    return b;
+    return course_of(leg(lat1, lon1, lat2, lon2));
 }
 
 double KmToDisplayDistance(double km, int units)
@@ -84,8 +89,9 @@ double KnotsToDisplaySpeed(double knots, int units)
 MeasureTextBuf MeasureTextLatLon(double lat1, double lon1, double lat2, double lon2, int units)
 {
     MeasureTextBuf out;
-    const double d = KmToDisplayDistance(Distance(lat1, lon1, lat2, lon2), units);
-    const double b = Bearing(lat1, lon1, lat2, lon2);
+    const GeodesicLeg g = leg(lat1, lon1, lat2, lon2);
+    const double d = KmToDisplayDistance(g.metres / 1000.0, units);
+    const double b = course_of(g);
     std::snprintf(out.text, sizeof out.text, "  %.1f %s  %03.0f\xB0", d, DistanceUnitLabel(units), b);
     return out;
 }

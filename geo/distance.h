@@ -1,4 +1,5 @@
-// Distance and direction between positions, the unit systems and their fixed factors.
+// Distance and direction between positions (geodesics on WGS 84), the unit systems and their
+// fixed factors.
 #pragma once
 
 // Unit system, [General] "units".
@@ -11,7 +12,6 @@ constexpr double kKmPerNauticalMile = 1.852;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kKmhPerKnot = 1.852;
 constexpr double kMphPerKnot = 1.1507773028439485;
-constexpr double kEarthDiameterKm = 12742.0;
 
 // Names written to [General] "units", indexed 0..3 (0 is never written).
 extern const char *const kUnitsNames[4];
@@ -28,10 +28,12 @@ const char *DistanceUnitLabel(int units);
 const char *AltitudeUnitLabel(int units);
 const char *SpeedUnitLabel(int units);
 
-// Great-circle distance in kilometres (haversine on a sphere of 12742 km diameter).
+// Length in kilometres of the geodesic on WGS 84 between two positions (geo/geodesic.h):
+// true distance on the ground, across the 180 degree meridian too.
 double Distance(double lat1, double lon1, double lat2, double lon2);
 
-// Plane bearing on the latitude/longitude grid, degrees clockwise from north, 0 <= b < 360.
+// Initial course of that geodesic at the first position, degrees clockwise from north,
+// 0 <= b < 360; equal positions give 0.
 double Bearing(double lat1, double lon1, double lat2, double lon2);
 
 // Kilometres in the distance unit of the unit system (miles, kilometres, nautical miles).

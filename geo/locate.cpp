@@ -1,6 +1,6 @@
 #include "geo/locate.h"
 
-#include "geo/utm.h"
+#include "geo/datum_shift.h"
 
 #include <cstdio>
 
@@ -28,13 +28,13 @@ const char *LocateSecondLabel(CoordFormat form)
     return form == kCoordUtm ? "Northing:" : "Longitude:";
 }
 
-LocateFields LocateFieldTexts(const GridEllipsoid &grid, CoordFormat form, double lat, double lon)
+LocateFields LocateFieldTexts(const DatumGrid &grid, CoordFormat form, double lat, double lon)
 {
     LocateFields f;
     if (form == kCoordUtm) {
         char zone[kUtmZoneTextSize + 8] = "";
         double e = 0, n = 0;
-        LatLonToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
+        Wgs84ToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
         char num[352];
         std::snprintf(num, sizeof num, "%.0f", e);
         f.first = num;
@@ -48,11 +48,11 @@ LocateFields LocateFieldTexts(const GridEllipsoid &grid, CoordFormat form, doubl
     return f;
 }
 
-void LocateParse(const GridEllipsoid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
+void LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon)
 {
     if (form == kCoordUtm) {
-        UtmTextToLatLon(grid, zone, first, second, lat, lon);
+        UtmTextToWgs84(grid, zone, first, second, lat, lon);
         return;
     }
     *lat = ParseCoordinate(form, first ? first : "");

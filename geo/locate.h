@@ -2,7 +2,7 @@
 // (core: the dialog itself is geo/locate_dialog.cpp).
 #pragma once
 #include "geo/coord_format.h"
-#include "geo/utm.h"
+#include "geo/datum_shift.h"
 
 #include <string>
 
@@ -18,15 +18,16 @@ const char *LocateFirstLabel(CoordFormat form);
 const char *LocateSecondLabel(CoordFormat form);
 
 // The texts of the three fields for a position: latitude and longitude in the form, or in the
-// UTM form easting and northing as "%.0f" and the zone text, on `grid`.
+// UTM form easting and northing as "%.0f" and the zone text on the datum's grid `grid`.
 struct LocateFields {
     std::string first, second, zone;
 };
-LocateFields LocateFieldTexts(const GridEllipsoid &grid, CoordFormat form, double lat, double lon);
+LocateFields LocateFieldTexts(const DatumGrid &grid, CoordFormat form, double lat, double lon);
 
 // The position typed into the fields: ParseCoordinate of each field, or in the UTM form the
-// grid inverse of zone, easting and northing on `grid`. Missing numbers count as 0.
-void LocateParse(const GridEllipsoid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
+// grid inverse of zone, easting and northing on the datum's grid `grid`, back on WGS 84.
+// Missing numbers count as 0.
+void LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon);
 
 // Whether view pixel (x, y) lies outside a view of w x h. Vector maps draw their own view

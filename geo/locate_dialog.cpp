@@ -124,9 +124,9 @@ void UpdatePositionReadout()
         if (MeasurementRunning()) {
             const MeasureTextBuf m = MeasureText(pointer.press_x, pointer.press_y, pointer.pointer_x,
                                                  pointer.pointer_y, app.units, screen_to_latlon);
-            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, m.c_str());
+            text = PositionReadout(MakeDatumGrid(app.datum, app.ellipsoid), app.coord_format, lat, lon, m.c_str());
         } else {
-            text = PositionReadout(GridEllipsoidOfDatum(app.datum), app.coord_format, lat, lon, nullptr);
+            text = PositionReadout(MakeDatumGrid(app.datum, app.ellipsoid), app.coord_format, lat, lon, nullptr);
         }
     }
     XmTextFieldSetString(app.text_1, text.text);
@@ -141,7 +141,7 @@ int LocateDialog(const char *title, double lat, double lon)
     }
     if (!dlg.shell) build();
     const CoordFormat form = app.coord_format;
-    const GridEllipsoid grid = GridEllipsoidOfDatum(app.datum);
+    const DatumGrid grid = MakeDatumGrid(app.datum, app.ellipsoid);
     const bool utm = form == kCoordUtm;
     set_label(dlg.l0, LocatePrompt(form).c_str());
     set_label(dlg.l1, LocateFirstLabel(form));

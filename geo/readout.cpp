@@ -1,6 +1,6 @@
 #include "geo/readout.h"
 
-#include "geo/utm.h"
+#include "geo/datum_shift.h"
 
 #include <cstdio>
 
@@ -11,14 +11,14 @@ ReadoutText PixelReadout(int map_x, int map_y)
     return out;
 }
 
-ReadoutText PositionReadout(const GridEllipsoid &grid, CoordFormat form, double lat, double lon,
+ReadoutText PositionReadout(const DatumGrid &grid, CoordFormat form, double lat, double lon,
                             const char *measure)
 {
     ReadoutText out;
     if (form == kCoordUtm) {
         char zone[kUtmZoneTextSize + 8] = "";
         double e = 0, n = 0;
-        LatLonToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
+        Wgs84ToUtm(grid, lat, lon, zone, sizeof zone, &e, &n);
         if (measure)
             std::snprintf(out.text, sizeof out.text, "%.0fE %.0fN Zone: %s  %s", e, n, zone, measure);
         else

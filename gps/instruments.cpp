@@ -2,7 +2,7 @@
 
 #include "shell/app_state.h"
 #include "geo/coord_format.h"
-#include "geo/utm.h"
+#include "geo/datum_shift.h"
 #include "gps/gps_display.h"
 #include "gps/instrument_geometry.h"
 #include "mapview/mapview.h"
@@ -238,7 +238,7 @@ void DrawPositionWindows()
         if (!gps_display.has_position) return;
         char zone[kUtmZoneTextSize] = "";
         double e = 0, n = 0;
-        LatLonToUtm(GridEllipsoidOfDatum(app.datum), lat, lon, zone, sizeof zone, &e, &n);
+        Wgs84ToUtm(MakeDatumGrid(app.datum, app.ellipsoid), lat, lon, zone, sizeof zone, &e, &n);
         char text[64];
         std::snprintf(text, sizeof text, "%.0lfE", e);
         draw_right(utm, app.big_font, 236, 35, text);

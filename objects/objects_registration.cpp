@@ -3,6 +3,7 @@
 // and exit save.
 #include "mapview/overlays.h"
 #include "mapview/pointer_owners.h"
+#include "base/replace_file.h"
 #include "objects/objects_view.h"
 #include "objects/rubber_anchor.h"
 #include "objects/stamps.h"
@@ -21,7 +22,12 @@ void import_cmd(Widget, XtPointer) { SelectFile(FILE_MARKERS); }
 void draw_cmd(Widget, XtPointer) { DrawModeToggle(); }
 void stamp_cmd(Widget, XtPointer) { StampPaletteToggle(); }
 
-void read_object_file() { objects_read(ObjectFileName(), 0); }
+// A save killed part-way in an earlier run left its temporary file beside the object file.
+void read_object_file()
+{
+    RemoveStaleTemporaries(ObjectFileName());
+    objects_read(ObjectFileName(), 0);
+}
 
 }  // namespace
 

@@ -236,13 +236,6 @@ bool write_all(int fd, const std::string &bytes)
     return true;
 }
 
-std::string dir_of(const std::string &path)
-{
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // A write must read back as itself: a line end would end the entry and let the rest of the
 // text be read as further entries or sections, and a key with '=' or a leading '[' would
@@ -280,36 +273,6 @@ bool write_in_place(const std::string &path, const std::string &bytes)
     return ::close(fd) == 0 && ok;
 }
 
-// Temporary files of earlier saves of `path` that were cut off (the process killed while
-// it wrote) are removed: "NAME.XXXXXX" beside it, a regular file of this user, and not
-// locked by a save still running.
-void remove_stale_temporaries(const std::string &path)
-{
-    const std::string dir = dir_of(path);
-    const auto slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d)
-        return;
-    while (const dirent *e = ::readdir(d.get())) {
-        const std::string name = e->d_name;
-        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
-            continue;
-        if (!std::all_of(name.begin() + static_cast<long>(base.size()) + 1, name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            continue;
-        const std::string full = dir + "/" + name;
-        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(full.c_str());
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 int PROFILE_Save()
@@ -344,7 +307,7 @@ int PROFILE_Open(const char *path)
     store.sections.clear();
     store.dirty = false;
     store.path = new_path;
-    remove_stale_temporaries(new_path);
+    RemoveStaleTemporaries(new_path);
     std::string bytes;
     if (read_whole_file(new_path, bytes))
         PROFILE_Load(bytes);

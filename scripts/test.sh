@@ -15,9 +15,9 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && [ ! -e /usr/local/zarn/maps/m
 fi
 
 status=0
-# Window and gpsd tests share a busy machine; a test that fails is run once more before it
-# counts, and the log keeps both runs.
-ctest --test-dir "$top/build" -j"$jobs" --output-on-failure --repeat until-pass:2 || status=1
+# Every test waits on events, not on time, so one run decides: a test that fails under load
+# is a fault to find, never run again.
+ctest --test-dir "$top/build" -j"$jobs" --output-on-failure || status=1
 
 # Sanitizer build of the core: no X needed, only the core tests.
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON \

@@ -53,6 +53,7 @@ struct AppState {
     int coord_format = 0;      // 0 d-m-s, 1 d-m.m, 2 d.d, 3 UTM
     int units = 1;             // 1 english, 2 metric, 3 nautical
     int datum = kDatumWgs84;   // datum of the grid read-outs: [Maps] "datum" (start-up, preferences)
+    int ellipsoid = kEllipsoidWgs84;   // its ellipsoid: [Maps] "ellipsoid" (start-up, preferences)
     AppResources res{};
 
     // Map view.

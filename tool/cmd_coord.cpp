@@ -1,15 +1,39 @@
 // zarn-tool coord: latitude/longitude texts in the viewer's display forms. The texts are
-// 8-bit (degree sign 0xB0) as the viewer shows and writes them; --utf8 prints them for a
-// UTF-8 terminal, and typed UTF-8 input is read as the ISO 8859-1 text it spells.
+// 8-bit (degree sign 0xB0) as the viewer shows and writes them; where the locale's character
+// set is UTF-8 (or with --utf8) they are printed in UTF-8, so a terminal shows the degree
+// sign, and typed UTF-8 input is read as the ISO 8859-1 text it spells.
 #include "geo/coord_format.h"
 #include "base/text_scanner.h"
 #include "tool/tool_command.h"
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
+#include <strings.h>
 
 namespace {
+
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) writes UTF-8. The character type is
+// looked up and put back at once, so numbers keep the C locale's decimal point.
+bool locale_is_utf8()
+{
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "")) {
+        utf8 = !strcasecmp(nl_langinfo(CODESET), "UTF-8");
+    } else {
+        // A locale named but not installed: its name still says what the terminal shows.
+        const char *name = nullptr;
+        for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"})
+            if ((name = std::getenv(var)) && *name)
+                break;
+        utf8 = name && (strcasestr(name, ".utf-8") || strcasestr(name, ".utf8"));
+    }
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
 
 // ISO 8859-1 bytes as UTF-8.
 std::string latin1_to_utf8(const char *text)
@@ -62,7 +86,7 @@ bool read_form(const char *text, int *form)
 
 int cmd_format(int argc, char **argv)
 {
-    bool utf8 = false;
+    bool utf8 = locale_is_utf8();
     if (argc > 0 && !std::strcmp(argv[0], "--utf8")) {
         utf8 = true;
         --argc;

@@ -1,5 +1,8 @@
 // zarn-tool utm: UTM/UPS conversion of positions read from standard input, one per line.
+// Latitudes and longitudes are WGS 84, as the viewer's are; with --datum the grid is that
+// datum's: its shift is applied before projecting and taken off after the inverse.
 #include "geo/datum.h"
+#include "geo/datum_shift.h"
 #include "base/text_scanner.h"
 #include "geo/utm.h"
 #include "tool/tool_command.h"
@@ -30,7 +33,7 @@ bool bad_line(const char *sub, long number, const std::string &line, const char 
     return false;
 }
 
-bool forward_line(const GridEllipsoid &grid, const std::vector<std::string> &w, long number, const std::string &line)
+bool forward_line(const DatumGrid &grid, const std::vector<std::string> &w, long number, const std::string &line)
 {
     double lat, lon;
     if (w.size() != 2 || !ParseWholeDouble(w[0].c_str(), &lat) ||
@@ -40,7 +43,7 @@ bool forward_line(const GridEllipsoid &grid, const std::vector<std::string> &w, 
         return bad_line("fwd", number, line, "-90 <= LAT <= 90 and -180 <= LON <= 180");
     char zone[kUtmZoneTextSize];
     double easting, northing;
-    LatLonToUtm(grid, lat, lon, zone, sizeof zone, &easting, &northing);
+    Wgs84ToUtm(grid, lat, lon, zone, sizeof zone, &easting, &northing);
     std::printf("%s %.3f %.3f\n", zone, easting, northing);
     return true;
 }
@@ -55,7 +58,7 @@ bool valid_band(int zone, char letter)
     return c >= 'C' && c <= 'X' && c != 'I' && c != 'O';
 }
 
-bool inverse_line(const GridEllipsoid &grid, const std::vector<std::string> &w, long number, const std::string &line)
+bool inverse_line(const DatumGrid &grid, const std::vector<std::string> &w, long number, const std::string &line)
 {
     static const char expected[] = "ZONE [BAND] EASTING NORTHING (zone 0..60)";
     // The zone as "18", "18T" or "18 T".
@@ -85,7 +88,7 @@ bool inverse_line(const GridEllipsoid &grid, const std::vector<std::string> &w, 
         !ParseWholeDouble(w[next + 1].c_str(), &northing))
         return bad_line("inv", number, line, expected);
     double lat, lon;
-    UtmTextToLatLon(grid, zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
+    UtmTextToWgs84(grid, zone_text.c_str(), w[next].c_str(), w[next + 1].c_str(), &lat, &lon);
     std::printf("%.9f %.9f\n", lat, lon);
     return true;
 }
@@ -117,7 +120,7 @@ int cmd_utm(int argc, char **argv)
     if (!sub)
         return usage_error("fwd or inv expected");
     const bool forward = !std::strcmp(sub, "fwd");
-    const GridEllipsoid grid = GridEllipsoidOfDatum(datum);
+    const DatumGrid grid = DatumGridOfDatum(datum);
     std::string line;
     for (long number = 1; std::getline(std::cin, line); ++number) {
         const auto words = split_words(line);
@@ -132,6 +135,6 @@ int cmd_utm(int argc, char **argv)
 }  // namespace
 
 ZARN_TOOL_COMMAND("utm",
-                  "utm fwd [--datum N]   lines \"LAT LON\" on stdin -> \"ZONE EASTING NORTHING\"\n"
-                  "utm inv [--datum N]   lines \"ZONE [BAND] EASTING NORTHING\" on stdin -> \"LAT LON\"",
+                  "utm fwd [--datum N]   lines \"LAT LON\" (WGS 84) on stdin -> \"ZONE EASTING NORTHING\" on datum N\n"
+                  "utm inv [--datum N]   lines \"ZONE [BAND] EASTING NORTHING\" on datum N on stdin -> \"LAT LON\" (WGS 84)",
                   cmd_utm);

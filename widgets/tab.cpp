@@ -344,7 +344,7 @@ Boolean set_values(Widget old_w, Widget, Widget new_w, ArgList, Cardinal *)
         was->manager.bottom_shadow_color != now->manager.bottom_shadow_color) {
         release_shadow_gcs(new_w);
         make_shadow_gcs(new_w);
-        again = again || was->manager.shadow_thickness != now->manager.shadow_thickness;
+        if (was->manager.shadow_thickness != now->manager.shadow_thickness) again = True;
         redraw(new_w);
     }
     if (was->tab.margin_width != now->tab.margin_width ||

@@ -9,12 +9,12 @@
 #pragma once
 #include <Xm/Xm.h>
 
-#define XmNtabFontList const_cast<char *>("tabFontList")
-#define XmCTabFontList const_cast<char *>("TabFontList")
-#define XmNresizeChildren const_cast<char *>("resizeChildren")
-#define XmCResizeChildren const_cast<char *>("ResizeChildren")
-#define XmNtabLabel const_cast<char *>("tabLabel")
-#define XmCTabLabel const_cast<char *>("TabLabel")
+#define XmNtabFontList (const_cast<char *>("tabFontList"))
+#define XmCTabFontList (const_cast<char *>("TabFontList"))
+#define XmNresizeChildren (const_cast<char *>("resizeChildren"))
+#define XmCResizeChildren (const_cast<char *>("ResizeChildren"))
+#define XmNtabLabel (const_cast<char *>("tabLabel"))
+#define XmCTabLabel (const_cast<char *>("TabLabel"))
 
 extern WidgetClass xmTabWidgetClass;
 

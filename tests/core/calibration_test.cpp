@@ -1,6 +1,7 @@
 // Calibration by the user: the map pixel a pick stores, the lines written into the map's
 // description, and that they read back to the same points through the description reader.
 #include "raster/calibration_file.h"
+#include "geo/coord_format.h"
 #include "raster/georef.h"
 #include "raster/map_library.h"
 #include "tests/testutil/testutil.h"
@@ -80,6 +81,34 @@ TEST(CalibrationLine, CompactPositionsThenPixel)
 {
     EXPECT_EQ(calibration_point_line(45.504305, -122.4194, 330, 150), "453025N1222516W, 330, 150");
     EXPECT_EQ(calibration_point_line(-0.25, 0.0, 0, 7), "001500S0000000E, 0, 7");
+}
+
+// Points typed into the position entry come back from the description as they were typed:
+// whole minutes and hundredths are never written one hundredth low.
+TEST(CalibrationLine, TypedPointsReadBackAsTyped)
+{
+    struct Case {
+        CoordFormat form;
+        const char *lat, *lon;
+        const char *line;
+        double lat_back, lon_back;
+    };
+    const Case cases[] = {
+        {1, "37 05.000 N", "76 18.000 W", "370500N0761800W, 330, 150", 37 + 5 / 60.0, -(76 + 18 / 60.0)},
+        {0, "37 05 N", "76 18 W", "370500N0761800W, 330, 150", 37 + 5 / 60.0, -(76 + 18 / 60.0)},
+        {1, "41 23.45 N", "70 00.29 W", "412345N0700029W, 330, 150", 41 + 23.45 / 60, -(70 + 0.29 / 60)},
+        {1, "0 00.5 S", "179 59.99 E", "000050S1795999E, 330, 150", -0.5 / 60, 179 + 59.99 / 60},
+    };
+    for (const Case &c : cases) {
+        const double lat = ParseCoordinate(c.form, c.lat), lon = ParseCoordinate(c.form, c.lon);
+        const std::string line = calibration_point_line(lat, lon, 330, 150);
+        EXPECT_EQ(line, c.line) << c.lat << " " << c.lon;
+        LinearCalibration back;
+        ASSERT_EQ(read_image_calibration(line.c_str(), "000000N0000000E, 900, 700", back),
+                  ImageCalibration::calibrated);
+        EXPECT_NEAR(back.lat1, c.lat_back, 1e-12) << line;
+        EXPECT_NEAR(back.lon1, c.lon_back, 1e-12) << line;
+    }
 }
 
 TEST(CalibrationLine, PositionsThatCannotBeStored)

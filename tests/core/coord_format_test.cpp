@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using zarn::test::run;
 
@@ -55,8 +57,8 @@ const FormatCase kFormatCases[] = {
     {Lat, 2, -0.0, "0.00000N"},
     // UTM and unknown forms write latitude/longitude texts as degrees and decimal minutes.
     {Lat, 3, 45.504305, "45\xB0" "30.258'N"},
-    // 122.4194 - 122 is 0.41939999999999600 in binary: truncation shows 25.163'.
-    {Lon, 7, -122.4194, "122\xB0" "25.163'W"},
+    // 122.4194 - 122 is 0.41939999999999600 in binary, a hair below 25.164': still 25.164'.
+    {Lon, 7, -122.4194, "122\xB0" "25.164'W"},
     {Lat, -1, 45.504305, "45\xB0" "30.258'N"},
     // Truncation: never 60 minutes or seconds; only the decimal form rounds.
     {Lat, 0, 45.999999, "45\xB0" "59'59.9\"N"},
@@ -107,9 +109,9 @@ const ParseCase kParseCases[] = {
     {0, "45 30 15.5 N", k45_30_15_5, kExact},
     {0, "45 30 15.5 w", -k45_30_15_5, kExact},
     {0, "  45\xB0 30' 15.5\" W", -k45_30_15_5, kExact},
-    // A hemisphere letter counts only in the run after the last number.
-    {0, "45S", 45.0, kExact},
-    {0, "45\xB0" "30'S", 45.5, kExact},
+    // A hemisphere letter counts after any number (the table below has more).
+    {0, "45S", -45.0, kExact},
+    {0, "45\xB0" "30'S", -45.5, kExact},
     {0, "45\xB0" "30'", 45.5, kExact},
     {0, "0\xB0" "30'00.0\"S", -0.5, kExact},
     // A minus on zero degrees keeps its sign.
@@ -146,6 +148,127 @@ TEST(CoordFormat, ParseTable)
     for (const auto &c : kParseCases) {
         const double v = ParseCoordinate(c.form, c.text);
         EXPECT_NEAR(v, c.expected, c.tolerance) << "form " << c.form << " text '" << c.text << "'";
+    }
+}
+
+// Where a user stops typing, a hemisphere letter says which side: after the degrees, the
+// minutes or the seconds alike, and minutes typed with a fraction count whole. The Locate
+// dialog (and the calibration points typed into it) reads its fields with these parsers.
+struct HemisphereCase {
+    CoordFormat form;
+    const char *text;
+    double expected;
+};
+
+constexpr double k76_18 = 76 + 18 / 60.0;
+constexpr double k37_05 = 37 + 5 / 60.0;
+
+const HemisphereCase kHemisphereCases[] = {
+    {0, "37 05 N", k37_05},
+    {0, "76 18 W", -k76_18},
+    {0, "76 18.5 W", -(76 + 18.5 / 60)},
+    {0, "76 18.5", 76 + 18.5 / 60},
+    {0, "76\xB0" "18.5'W", -(76 + 18.5 / 60)},
+    {0, "76\xB0" "18'W", -k76_18},
+    {0, "76\xB0" "18' w", -k76_18},
+    {0, "76 18 30 W", -(76 + 18 / 60.0 + 30 / 3600.0)},
+    {0, "76 W", -76.0},
+    {0, "76\xB0W", -76.0},
+    {0, "76\xB0 w", -76.0},
+    {0, "37 05 S", -k37_05},
+    {0, "37 s", -37.0},
+    {0, "37 05 E", k37_05},
+    {0, "37 E", 37.0},
+    {0, "0 30 S", -0.5},
+    {0, "-76 18 W", -k76_18},   // a minus and a W are both west, not east again
+    {0, "76.5 W", -76.5},         // degrees with a fraction count whole too
+    {0, "76.5", 76.5},
+    {0, "-76.5", -76.5},
+    {1, "76.25\xB0 S", -76.25},
+    {1, "37 05 N", k37_05},
+    {1, "76 18 W", -k76_18},
+    {1, "76 18.5 W", -(76 + 18.5 / 60)},
+    {1, "76 W", -76.0},
+    {1, "76\xB0 s", -76.0},
+    {1, "76\xB0" "18.5'W", -(76 + 18.5 / 60)},
+};
+
+TEST(CoordFormat, HemisphereLetterAfterAnyNumber)
+{
+    for (const auto &c : kHemisphereCases)
+        EXPECT_NEAR(ParseCoordinate(c.form, c.text), c.expected, kExact)
+            << "form " << c.form << " text '" << c.text << "'";
+}
+
+// Exact values show as themselves in every form: a value that is a whole unit of the last
+// digit, but stored a hair below it in binary (76.3 is 76.29999999999999716), shows that unit;
+// one truly below it still shows the unit below (the forms truncate, never round up).
+const FormatCase kRoundingCases[] = {
+    {Lon, 0, -76.3, "76\xB0" "18'00.0\"W"},
+    {Lon, 1, -76.3, "76\xB0" "18.000'W"},
+    {Lon, 2, -76.3, "76.30000W"},
+    {LonCompact, 0, -76.3, "0761800W"},
+    {Lat, 0, 0.5 / 60, "0\xB0" "00'30.0\"N"},
+    {Lat, 1, 0.5 / 60, "0\xB0" "00.500'N"},
+    {Lat, 2, 0.5 / 60, "0.00833N"},
+    {LatCompact, 0, 0.5 / 60, "000050N"},
+    {LonCompact, 0, -0.5 / 60, "0000050W"},
+    // 1e-10 degrees below a unit is that unit; 1e-8 below is the unit before it.
+    {Lat, 1, 45.5 - 1e-10, "45\xB0" "30.000'N"},
+    {Lat, 1, 45.5 - 1e-8, "45\xB0" "29.999'N"},
+    {Lat, 1, -(45.5 - 1e-10), "45\xB0" "30.000'S"},
+    {Lat, 0, 45 + 15.4 / 3600 - 1e-10, "45\xB0" "00'15.4\"N"},
+    {Lat, 0, 45 + 15.4 / 3600 - 1e-8, "45\xB0" "00'15.3\"N"},
+    {LatCompact, 0, 45 + 30.26 / 60 - 1e-10, "453026N"},
+    {LatCompact, 0, 45 + 30.26 / 60 - 1e-8, "453025N"},
+    // A whole degree carries: never 60 minutes or seconds.
+    {Lat, 0, 46 - 1e-10, "46\xB0" "00'00.0\"N"},
+    {Lat, 1, 46 - 1e-10, "46\xB0" "00.000'N"},
+    {Lat, 2, 46 - 1e-10, "46.00000N"},
+    {LatCompact, 0, 46 - 1e-10, "460000N"},
+    {LonCompact, 0, -(180 - 5e-11), "1800000W"},
+    {Lon, 1, 180 - 5e-11, "180\xB0" "00.000'E"},
+};
+
+TEST(CoordFormat, RoundingToThePrecisionShown)
+{
+    for (const auto &c : kRoundingCases)
+        EXPECT_EQ(format(c), c.expected) << "kind " << c.kind << " form " << c.form << " value "
+                                         << c.degrees;
+}
+
+// Typed positions show again as they were typed: every whole minute of longitude in forms 0,
+// 1 and compact, and across the degree 179 (where a double has the fewest bits to spare)
+// every tenth of a second, every thousandth and every hundredth of a minute.
+TEST(CoordFormat, TypedValuesShowAsTyped)
+{
+    char typed[64], shown[64];
+    for (int d = 0; d <= 180; ++d) {
+        for (int m = d == 0 ? 1 : 0; m < 60 && (d < 180 || m == 0); ++m) {   // 0 is east
+            std::snprintf(typed, sizeof typed, "%d %d W", d, m);
+            const double v = ParseCoordinate(1, typed);
+            std::snprintf(shown, sizeof shown, "%d\xB0%02d.000'W", d, m);
+            ASSERT_EQ(std::string(FormatLongitude(1, v).c_str()), shown) << typed;
+            std::snprintf(shown, sizeof shown, "%d\xB0%02d'00.0\"W", d, m);
+            ASSERT_EQ(std::string(FormatLongitude(0, v).c_str()), shown) << typed;
+            std::snprintf(shown, sizeof shown, "%03d%02d00W", d, m);
+            ASSERT_EQ(std::string(FormatLongitudeCompact(v).c_str()), shown) << typed;
+        }
+    }
+    for (int t = 0; t < 36000; ++t) {
+        std::snprintf(typed, sizeof typed, "179 %d %d.%d W", t / 600, t % 600 / 10, t % 10);
+        std::snprintf(shown, sizeof shown, "179\xB0%02d'%02d.%d\"W", t / 600, t % 600 / 10, t % 10);
+        ASSERT_EQ(std::string(FormatLongitude(0, ParseCoordinate(0, typed)).c_str()), shown) << typed;
+    }
+    for (int t = 0; t < 60000; ++t) {
+        std::snprintf(typed, sizeof typed, "179 %d.%03d E", t / 1000, t % 1000);
+        std::snprintf(shown, sizeof shown, "179\xB0%02d.%03d'E", t / 1000, t % 1000);
+        ASSERT_EQ(std::string(FormatLongitude(1, ParseCoordinate(1, typed)).c_str()), shown) << typed;
+    }
+    for (int t = 0; t < 6000; ++t) {
+        std::snprintf(typed, sizeof typed, "179 %d.%02d W", t / 100, t % 100);
+        std::snprintf(shown, sizeof shown, "179%02d%02dW", t / 100, t % 100);
+        ASSERT_EQ(std::string(FormatLongitudeCompact(ParseCoordinate(1, typed)).c_str()), shown) << typed;
     }
 }
 
@@ -217,7 +340,8 @@ TEST(CoordFormat, LongTypedTextIsReadSafely)
 // zarn-tool coord: the same texts on the command line.
 TEST(CoordTool, FormatAndParse)
 {
-    auto r = run({ZARN_TOOL_BIN, "coord", "format", "0", "-45.504305", "-122.4194"});
+    // The 8-bit texts as the viewer has them, in the C locale.
+    auto r = run({"env", "LC_ALL=C", ZARN_TOOL_BIN, "coord", "format", "0", "-45.504305", "-122.4194"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "45\xB0" "30'15.4\"S 122\xB0" "25'09.8\"W\n");
     r = run({ZARN_TOOL_BIN, "coord", "format", "--utf8", "1", "45.504305", "3"});
@@ -229,6 +353,46 @@ TEST(CoordTool, FormatAndParse)
         r = run({ZARN_TOOL_BIN, "coord", "parse", "0", text});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "-45.504305556\n");
+    }
+}
+
+// The degree sign follows the locale: UTF-8 where the locale's character set is UTF-8, the
+// viewer's own 8-bit byte elsewhere (and --utf8 asks for UTF-8 anywhere).
+TEST(CoordTool, DegreeSignFollowsTheLocale)
+{
+    struct Case {
+        std::vector<std::string> env;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {{"LC_ALL=C.UTF-8"}, "37\xC2\xB0" "06.000'N 76\xC2\xB0" "18.000'W\n"},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, "37\xC2\xB0" "06.000'N 76\xC2\xB0" "18.000'W\n"},
+        {{"LC_ALL=C"}, "37\xB0" "06.000'N 76\xB0" "18.000'W\n"},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG="}, "37\xB0" "06.000'N 76\xB0" "18.000'W\n"},
+        // A UTF-8 locale that is not installed still names what the terminal shows.
+        {{"LC_ALL=xx_YY.UTF-8"}, "37\xC2\xB0" "06.000'N 76\xC2\xB0" "18.000'W\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {"env"};
+        argv.insert(argv.end(), c.env.begin(), c.env.end());
+        for (const char *a : {ZARN_TOOL_BIN, "coord", "format", "1", "37.1", "-76.3"})
+            argv.push_back(a);
+        const auto r = run(argv);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.env.front();
+    }
+    const auto r = run({"env", "LC_ALL=C", ZARN_TOOL_BIN, "coord", "format", "--utf8", "0", "0.5", "0"});
+    EXPECT_EQ(r.out, "0\xC2\xB0" "30'00.0\"N 0\xC2\xB0" "00'00.0\"E\n");
+}
+
+// What the issue's user typed at the command line.
+TEST(CoordTool, ParsesHemisphereAfterMinutes)
+{
+    for (auto [text, expected] : {std::pair{"76 18 W", "-76.300000000\n"}, {"76 18.5 W", "-76.308333333\n"},
+                                  {"37 05 N", "37.083333333\n"}}) {
+        const auto r = run({ZARN_TOOL_BIN, "coord", "parse", "0", text});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, expected) << text;
     }
 }
 

@@ -2,13 +2,18 @@
 // hold for every row; then the choice of the datum the projections use.
 #include "base/settings_keys.h"
 #include "geo/datum.h"
+#include "geo/datum_setting.h"
+#include "geo/datum_shift.h"
 #include "geo/utm.h"
+
+#include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -143,6 +148,62 @@ TEST(Datum, ChoosingADatumNamesItsEllipsoid)
 {
     EXPECT_STREQ(kEllipsoids[DatumEllipsoid(95)].name, "Bessel 1841");
     EXPECT_STREQ(kEllipsoids[DatumEllipsoid(100)].name, "WGS 84");
+}
+
+// The datum and ellipsoid the viewer starts with, from the [Maps] keys of the profile.
+TEST(DatumSetting, DatumAndEllipsoidFromTheProfile)
+{
+    struct Case {
+        const char *maps;   // lines of [Maps]
+        int datum, ellipsoid;
+    };
+    const Case cases[] = {
+        {"", kDatumWgs84, kEllipsoidWgs84},
+        {"datum=61\n", 61, 4},                    // no ellipsoid written: the datum's own
+        {"datum=61\nellipsoid=4\n", 61, 4},
+        {"datum=95\nellipsoid=20\n", 95, 20},    // the ellipsoid chosen after the datum
+        {"datum=100\nellipsoid=4\n", 100, 4},
+        {"datum=102\nellipsoid=23\n", kDatumWgs84, kEllipsoidWgs84},   // outside the tables
+        {"datum=61\nellipsoid=-1\n", 61, kEllipsoidWgs84},
+        {"datum=61\nellipsoid=clarke\n", 61, 4},
+    };
+    zarn::test::TempDir dir;
+    int n = 0;
+    for (const Case &c : cases) {
+        // A file of its own for each profile: the store keeps the one it read.
+        const std::string ini = dir.file("zarn" + std::to_string(n++) + ".ini");
+        zarn::test::write_file(ini, std::string("[Maps]\n") + c.maps);
+        const int datum = DatumSetting(ini.c_str());
+        EXPECT_EQ(datum, c.datum) << c.maps;
+        EXPECT_EQ(EllipsoidSetting(datum, ini.c_str()), c.ellipsoid) << c.maps;
+    }
+}
+
+// The shift is the datum's, on the ellipsoid given; WGS 84 on its own ellipsoid is no shift
+// at all; longitudes stay within -180 .. 180 next to the 180 degree meridian (where a grid
+// zone 61 would otherwise follow), and a shift and its way back meet within a decimetre.
+TEST(DatumShift, WgsIsNoShiftAndTheWayBackReturns)
+{
+    const DatumShift wgs = MakeDatumShift(kDatumWgs84, kEllipsoidWgs84);
+    EXPECT_TRUE(wgs.identity);
+    double lat = 0, lon = 0;
+    Wgs84ToDatum(wgs, 37.1, -76.3, &lat, &lon);
+    EXPECT_EQ(lat, 37.1);
+    EXPECT_EQ(lon, -76.3);
+    EXPECT_FALSE(MakeDatumShift(kDatumWgs84, 4).identity);
+    const DatumShift nad27 = MakeDatumShift(61, 4);
+    EXPECT_EQ(nad27.dx, -8);
+    EXPECT_EQ(nad27.a, 6378206.4);
+    for (auto [la, lo] : {std::pair{40.7128, -74.006}, {-33.87, 151.21}, {0.0, 179.9999}, {83.9, -179.9999}}) {
+        Wgs84ToDatum(nad27, la, lo, &lat, &lon);
+        EXPECT_GE(lon, -180.0);
+        EXPECT_LT(lon, 180.0);
+        double back_lat = 0, back_lon = 0;
+        DatumToWgs84(nad27, lat, lon, &back_lat, &back_lon);
+        // The standard formulas are first order: there and back differ by a few centimetres.
+        EXPECT_NEAR(back_lat, la, 1e-6) << la << " " << lo;
+        EXPECT_NEAR(std::remainder(back_lon - lo, 360.0), 0.0, 1e-6) << la << " " << lo;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Distance, bearing, unit conversion and the measure read-out, as tables of positions and
-// the values expected with their tolerances.
+// the values expected with their tolerances. Distances and courses are geodesics on WGS 84;
+// the expected figures are those of PROJ's geod (geod -I +ellps=WGS84 -f %.9f), to 1 mm and
+// 1e-6 degrees (tests/xcheck/geod_xcheck.cpp compares fresh random points with it).
 #include "geo/distance.h"
+#include "geo/geodesic.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +17,24 @@ struct DistanceCase {
     double km, tolerance;
 };
 
+constexpr double kMillimetre = 1e-6;   // in kilometres
+
 const DistanceCase kDistances[] = {
-    {0, 0, 0, 1, 111.1949, 0.0001},     // one degree on the 6371 km sphere
-    {0, 0, 1, 0, 111.1949, 0.0001},
+    // A degree along the equator and along the meridian differ on the ellipsoid.
+    {0, 0, 0, 1, 111.319491, kMillimetre},
+    {0, 0, 1, 0, 110.574389, kMillimetre},
     {10, 10, 10, 10, 0.0, 0.0},
-    {0, 0, 0, 180, 20015.0868, 0.0001},  // half the circumference
-    {0, 0, 0, -180, 20015.0868, 0.0001},
-    {90, 0, -90, 0, 20015.0868, 0.0001},
-    {51.5074, -0.1278, 40.7128, -74.006, 5570.23, 0.01},
-    // Longitudes are not wrapped: a full turn comes back to the start.
+    {0, 0, 0, 180, 20003.931459, kMillimetre},   // antipodes: half a meridian, over a pole
+    {0, 0, 0, -180, 20003.931459, kMillimetre},
+    {90, 0, -90, 0, 20003.931459, kMillimetre},
+    {51.5074, -0.1278, 40.7128, -74.006, 5585.233579, kMillimetre},
+    {37, -76, 37.1, -75.9, 14.222847, kMillimetre},
+    // Across the 180 degree meridian the short way.
+    {-10, 179, -10, -179, 219.278392, kMillimetre},
+    // A full turn of longitude comes back to the start.
     {45, 10, 45, 370, 0.0, 1e-9},
+    // A latitude past a pole (a calibration extrapolated off the map) is taken as the pole.
+    {95, 0, 89, 0, 111.693865, kMillimetre},
 };
 
 TEST(Distance, Table)
@@ -39,7 +50,7 @@ TEST(Distance, NearlyAntipodalPointsStayFinite)
     for (double d = -1e-7; d <= 1e-7; d += 1e-9) {
         const double km = Distance(33.3 + d, 44.4, -33.3, 44.4 - 180 + d);
         ASSERT_TRUE(std::isfinite(km));
-        ASSERT_LE(km, 20015.0869);
+        ASSERT_LE(km, 20003.931459 + kMillimetre);
     }
 }
 
@@ -48,22 +59,25 @@ struct BearingCase {
     double degrees;
 };
 
+// Initial courses, 0 to below 360 (geod prints -180 .. 180).
 const BearingCase kBearings[] = {
-    {45, 10, 46, 11, 45.0},   // the plane bearing, not the great-circle 35
-    {10, 10, 10, 9, 270.0},
+    {45, 10, 46, 11, 34.760406964},     // a plane lat/lon angle would say 45
+    {37, -76, 37.1, -75.9, 38.683324031},
+    {10, 10, 10, 9, 270.086826240},     // along a parallel the course is not quite west
     {10, 10, 9, 10, 180.0},
     {10, 10, 11, 10, 0.0},
-    {10, 10, 10, 11, 90.0},
-    {10, 10, 10, 10, 0.0},
-    {10, 10, 9, 9, 225.0},
-    {10, 10, 11, 9, 315.0},
-    {-10, 179, -10, -179, 270.0},   // not wrapped across the date line
+    {10, 10, 10, 11, 89.913173760},
+    {10, 10, 10, 10, 0.0},              // equal positions read north
+    {10, 10, 9, 9, 224.875208817},
+    {10, 10, 11, 9, 315.387751066},
+    {-10, 179, -10, -179, 90.173665392},   // across the 180 degree meridian: east, not west
+    {45, 10, 45, 370, 0.0},
 };
 
 TEST(Bearing, Table)
 {
     for (const auto &c : kBearings)
-        EXPECT_DOUBLE_EQ(Bearing(c.lat1, c.lon1, c.lat2, c.lon2), c.degrees)
+        EXPECT_NEAR(Bearing(c.lat1, c.lon1, c.lat2, c.lon2), c.degrees, 1e-6)
             << c.lat1 << "," << c.lon1 << " -> " << c.lat2 << "," << c.lon2;
 }
 
@@ -121,10 +135,11 @@ TEST(Units, ConversionsAndLabels)
     EXPECT_EQ(KnotsToDisplaySpeed(10, kUnitsNautical), 10.0);
 }
 
-// A point due east of another on the equator, `km` away on the 12742 km sphere.
+// The longitude of the point on the equator `km` east of 0, 0 (a geodesic due east on the
+// equator stays on it).
 double east_of_origin(double km)
 {
-    return 2 * std::asin(std::sin(km / 12742.0)) / 0.017453292519943295 ;
+    return GeodesicDirect(0, 0, 90, km * 1000).longitude;
 }
 
 struct MeasureCase {
@@ -150,8 +165,8 @@ TEST(MeasureText, Table)
 }
 
 // The pixel form converts both pixels through the view's conversion first. Fixture: a
-// view of 0.01 degrees per pixel with its top-left corner at 10 N 20 E; a degree of
-// longitude at 9.5 N is 111.195 cos 9.5 = 109.67 km.
+// view of 0.01 degrees per pixel with its top-left corner at 10 N 20 E; geod gives 110.605 km
+// from 10 N to 9 N and 109.803 km for the degree of longitude along 9.5 N.
 void fixture_view(int x, int y, double *lat, double *lon)
 {
     *lat = 10 - y * 0.01;
@@ -161,9 +176,9 @@ void fixture_view(int x, int y, double *lat, double *lon)
 TEST(MeasureText, FromViewPixels)
 {
     const auto t = MeasureText(0, 0, 0, 100, kUnitsMetric, fixture_view);
-    EXPECT_STREQ(t.c_str(), "  111.2 Km  180\xB0");
+    EXPECT_STREQ(t.c_str(), "  110.6 Km  180\xB0");
     const auto u = MeasureText(50, 50, 150, 50, kUnitsMetric, fixture_view);
-    EXPECT_STREQ(u.c_str(), "  109.7 Km  090\xB0");
+    EXPECT_STREQ(u.c_str(), "  109.8 Km  090\xB0");
 }
 
 }  // namespace

@@ -119,10 +119,12 @@ TEST(GpsDisplay, HeadingIsTheBearingFromThePreviousPosition)
     f.fix.lat += 1;
     f.fix.lon += 1;
     f.beat();
-    EXPECT_DOUBLE_EQ(f.d.heading, 45.0);
+    // The initial course of the geodesic on WGS 84, as PROJ's geod gives it (a flat lat/lon
+    // angle would say 45).
+    EXPECT_NEAR(f.d.heading, 34.514640318, 1e-6);
     f.fix.lat -= 1;   // due south
     f.beat();
-    EXPECT_DOUBLE_EQ(f.d.heading, 180.0);
+    EXPECT_NEAR(f.d.heading, 180.0, 1e-9);
     EXPECT_DOUBLE_EQ(f.d.lat, 45.5);
     EXPECT_DOUBLE_EQ(f.d.lon, -121.65);
 }

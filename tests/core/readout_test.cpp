@@ -1,6 +1,7 @@
 // The status bar's position read-out and the Locate dialog's texts, as tables: each row a
 // position, a display form and the exact text expected ("\xB0" is the degree-sign byte).
 #include "geo/datum.h"
+#include "geo/datum_shift.h"
 #include "geo/distance.h"
 #include "geo/locate.h"
 #include "geo/readout.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const GridEllipsoid kWgs84 = GridEllipsoidOfDatum(kDatumWgs84);
+const DatumGrid kWgs84 = DatumGridOfDatum(kDatumWgs84);
 
 struct ReadoutCase {
     CoordFormat form;
@@ -25,7 +26,7 @@ struct ReadoutCase {
 // New York City (40.7128, -74.0060): cs2cs gives 583959.372 4507350.998 in zone 18 (WGS 84).
 const ReadoutCase kReadoutCases[] = {
     {0, 45.504305, -122.4194, nullptr, "45\xB0" "30'15.4\"N 122\xB0" "25'09.8\"W"},
-    {1, 45.504305, -122.4194, nullptr, "45\xB0" "30.258'N 122\xB0" "25.163'W"},
+    {1, 45.504305, -122.4194, nullptr, "45\xB0" "30.258'N 122\xB0" "25.164'W"},
     {2, -45.504305, 122.4194, nullptr, "45.50431S 122.41940E"},
     // One blank before the measure text, which brings its own two leading blanks.
     {2, 1.5, 2.5, "  3.4 mi  045\xB0", "1.50000N 2.50000E   3.4 mi  045\xB0"},
@@ -74,8 +75,26 @@ TEST(Readout, UtmFollowsTheSelectedDatum)
         }
     ASSERT_GE(nad27, 0);
     const std::string other =
-        PositionReadout(GridEllipsoidOfDatum(nad27), kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
+        PositionReadout(DatumGridOfDatum(nad27), kCoordUtm, 40.7128, -74.0060, nullptr).c_str();
     EXPECT_NE(wgs, other);
+}
+
+// A GPS position is WGS 84; with NAD27 CONUS chosen the read-out is the NAD27 grid position
+// of that place, which cs2cs gives as 583925.235 4507139.181 (+towgs84=-8,160,176 on Clarke
+// 1866), some 210 m from the WGS 84 one. Typed back, the grid gives the WGS 84 position.
+TEST(Readout, UtmOfAWgs84PositionOnAnotherDatumIsShiftedIntoIt)
+{
+    const DatumGrid nad27 = DatumGridOfDatum(61);
+    EXPECT_STREQ(PositionReadout(nad27, kCoordUtm, 40.7128, -74.0060, nullptr).c_str(),
+                 "583925E 4507139N Zone: 18 T");
+    const LocateFields f = LocateFieldTexts(nad27, kCoordUtm, 40.7128, -74.0060);
+    EXPECT_EQ(f.first, "583925");
+    EXPECT_EQ(f.second, "4507139");
+    double lat = 0, lon = 0;
+    LocateParse(nad27, kCoordUtm, "583925.235", "4507139.181", "18 T", &lat, &lon);
+    // Within 1 m (1e-5 degrees is about 1 m of latitude, 0.85 m of longitude here).
+    EXPECT_NEAR(lat, 40.7128, 1e-5);
+    EXPECT_NEAR(lon, -74.0060, 1e-5);
 }
 
 TEST(Readout, MeasureTextFromTheConversionIsAppended)
@@ -84,7 +103,7 @@ TEST(Readout, MeasureTextFromTheConversionIsAppended)
     const MeasureTextBuf m = MeasureTextLatLon(0, 0, 0, 1, kUnitsMetric);
     const std::string got = PositionReadout(kWgs84, 1, 0, 1, m.c_str()).c_str();
     EXPECT_EQ(got, std::string("0\xB0" "00.000'N 1\xB0" "00.000'E ") + m.c_str());
-    EXPECT_NE(got.find("111.2 Km  090\xB0"), std::string::npos) << got;
+    EXPECT_NE(got.find("111.3 Km  090\xB0"), std::string::npos) << got;
 }
 
 TEST(Locate, TitlesPromptAndLabelsFollowTheForm)

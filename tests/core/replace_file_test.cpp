@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 using zarn::test::dir_entries;
+using zarn::test::file_exists;
 using zarn::test::read_file;
 using zarn::test::TempDir;
 using zarn::test::write_file;
@@ -187,4 +190,33 @@ TEST(ReplaceFile, ReportsTheCauseWhenNothingCanBeWritten)
     EXPECT_FALSE(ReplaceFile(loop, "x"));
     EXPECT_EQ(errno, ELOOP);
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"loop"});
+}
+
+// What killed saves left beside a file goes at the next start; a save still running (its
+// temporary file locked) and files that only look alike stay.
+TEST(ReplaceFile, StaleTemporariesOfKilledSavesAreRemoved)
+{
+    TempDir dir;
+    const std::string target = dir.file("zarn.obj");
+    write_file(target, "zarn.obj 1\n");
+    write_file(dir.file("zarn.obj.a1B2c3"), "half");
+    write_file(dir.file("zarn.obj.Q9w8E7"), "half");
+    write_file(dir.file("zarn.obj.bak"), "kept");
+    write_file(dir.file("zarn.obj.a1B2c3d"), "kept");
+    write_file(dir.file("other.obj.a1B2c3"), "kept");
+    const std::string running = dir.file("zarn.obj.Live01");
+    write_file(running, "in progress");
+    const int fd = ::open(running.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // The lock is another open file's, as a save in another process would hold it.
+    RemoveStaleTemporaries(target);
+    EXPECT_FALSE(file_exists(dir.file("zarn.obj.a1B2c3")));
+    EXPECT_FALSE(file_exists(dir.file("zarn.obj.Q9w8E7")));
+    EXPECT_TRUE(file_exists(running));
+    EXPECT_TRUE(file_exists(dir.file("zarn.obj.bak")));
+    EXPECT_TRUE(file_exists(dir.file("zarn.obj.a1B2c3d")));
+    EXPECT_TRUE(file_exists(dir.file("other.obj.a1B2c3")));
+    EXPECT_EQ(read_file(target), "zarn.obj 1\n");
+    ::close(fd);
 }

@@ -278,8 +278,18 @@ TEST(UtmTool, ForwardAndInverse)
     EXPECT_EQ(*p, '\0');
     const auto point = r.out.find('.'), blank = r.out.find(' ');
     EXPECT_EQ(blank - point, 10u) << "nine decimals: " << r.out;
+    // --datum takes WGS 84 positions to that datum's grid: cs2cs gives 499966.330 4982735.924
+    // for NAD27 CONUS (Clarke 1866, +towgs84=-8,160,176); inv brings the grid back to WGS 84.
     r = run({ZARN_TOOL_BIN, "utm", "fwd", "--datum", "61"}, "45 -75\n");
-    EXPECT_EQ(r.out, "18 T 500000.000 4982733.209\n");
+    double e = 0, n = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "18 T %lf %lf\n", &e, &n), 2) << r.out;
+    EXPECT_NEAR(e, 499966.330, 0.01);
+    EXPECT_NEAR(n, 4982735.924, 0.01);
+    r = run({ZARN_TOOL_BIN, "utm", "inv", "--datum", "61"}, "18 T 499966.330 4982735.924\n");
+    double lat = 0, lon = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%lf %lf", &lat, &lon), 2) << r.out;
+    EXPECT_NEAR(lat, 45.0, 1e-7);
+    EXPECT_NEAR(lon, -75.0, 1e-7);
 }
 
 TEST(UtmTool, BadInputIsRefused)

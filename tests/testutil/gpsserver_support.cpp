@@ -17,7 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
+
+extern char **environ;
 
 namespace zarn::test {
 
@@ -28,13 +32,31 @@ double Now()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void Child::start(const std::vector<std::string> &argv, const std::string &log_path)
+void Child::start(const std::vector<std::string> &argv, const std::string &log_path,
+                  const std::vector<std::pair<std::string, std::string>> &env)
 {
     stop(SIGTERM, 5.0);
     std::vector<char *> args;
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
+    // The environment is put together before fork: the child only calls what is safe there.
+    std::vector<std::string> vars;
+    for (char **e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const std::string key = kv.substr(0, kv.find('='));
+        bool replaced = false;
+        for (const auto &[name, value] : env)
+            replaced = replaced || name == key;
+        if (!replaced)
+            vars.push_back(kv);
+    }
+    for (const auto &[name, value] : env)
+        vars.push_back(name + "=" + value);
+    std::vector<char *> envp;
+    for (std::string &v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         setpgid(0, 0);  // its own group, so that helpers it starts go with it
@@ -46,7 +68,7 @@ void Child::start(const std::vector<std::string> &argv, const std::string &log_p
         }
         if (null >= 0)
             dup2(null, 0);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
 }
@@ -128,13 +150,17 @@ bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once
     std::snprintf(pace, sizeof pace, "%g", cycle);
     argv.push_back(pace);
     argv.push_back(log);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        child.start(argv, log_path);
-        if (WaitForPort(gpsd_port, 30.0) && GpsdHasDevice(gpsd_port, 10.0))
-            return true;
-        child.stop(SIGTERM, 5.0);
-    }
-    return false;
+    // The control socket's folder: new for this gpsfake, so no socket of an earlier run sits
+    // under the name it waits for.
+    const std::string tmpdir = log_path + ".tmp";
+    std::error_code ec;
+    std::filesystem::remove_all(tmpdir, ec);
+    if (!std::filesystem::create_directory(tmpdir, ec))
+        return false;
+    child.start(argv, log_path,
+                {{"TMPDIR", tmpdir},
+                 {"GPSD_HOME", std::string(ZARN_SOURCE_DIR) + "/tests/testutil/gpsd_for_gpsfake"}});
+    return WaitForPort(gpsd_port, 30.0) && GpsdHasDevice(gpsd_port, 10.0);
 }
 
 bool GpsdHasDevice(int port, double timeout)
@@ -158,19 +184,28 @@ bool GpsdHasDevice(int port, double timeout)
     return false;
 }
 
-int FreePort()
+ReservedPort::ReservedPort()
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
     socklen_t len = sizeof a;
-    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-                    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0;
-    if (fd >= 0) close(fd);
-    if (!ok) throw std::runtime_error("no free loopback port");
-    return ntohs(a.sin_port);
+    const bool ok = fd_ >= 0 && setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+                    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+                    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) == 0;
+    if (!ok) {
+        if (fd_ >= 0) close(fd_);
+        throw std::runtime_error("no free loopback port");
+    }
+    port_ = ntohs(a.sin_port);
+}
+
+ReservedPort::~ReservedPort()
+{
+    if (fd_ >= 0) close(fd_);
 }
 
 int ConnectLoopback(int port)

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn::test {
@@ -15,8 +16,10 @@ namespace zarn::test {
 class Child {
 public:
     Child() = default;
-    // Starts argv[0] (found on PATH) with stdout and stderr to log_path.
-    void start(const std::vector<std::string> &argv, const std::string &log_path);
+    // Starts argv[0] (found on PATH) with stdout and stderr to log_path; `env` adds to or
+    // replaces variables of the test's environment.
+    void start(const std::vector<std::string> &argv, const std::string &log_path,
+               const std::vector<std::pair<std::string, std::string>> &env = {});
     ~Child();
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
@@ -40,17 +43,38 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
 // Starts gpsfake feeding the receiver log `log` into a gpsd of its own on 127.0.0.1:gpsd_port,
 // one sentence every `cycle` seconds; `once`: the log is played once, else cycled until stopped. -n
 // makes gpsd read the log from its first line whenever a client joins, as when gpsd's
-// expected reports were made. True once that gpsd lists the receiver: gpsfake adds it through
-// gpsd's control socket and, when gpsd does not accept there yet, drops it without a word,
-// leaving a gpsd without devices; then gpsfake is started again (three tries in all).
+// expected reports were made. True once that gpsd lists the receiver.
+//
+// gpsfake adds the receiver through gpsd's control socket as soon as the socket's file
+// exists, and drops it without a word when the connect is refused. Two things made that
+// happen: the file is named after gpsfake's process id in a shared TMPDIR, where gpsd, no
+// longer root when it exits, cannot remove it, so a later gpsfake with a reused id found a
+// dead socket; and gpsd binds the file before it listens. So gpsfake gets a TMPDIR of its own
+// beside `log_path`, and gpsd is started through tests/testutil/gpsd_for_gpsfake, which
+// shows the socket only once it accepts.
 bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
                   const std::string &log_path, double cycle = 0.05);
 
 // Whether the gpsd on 127.0.0.1:port lists a device, asked within `timeout` seconds.
 bool GpsdHasDevice(int port, double timeout);
 
-// A free TCP port on the loopback address (for programs that cannot pick their own).
-int FreePort();
+// A TCP port on the loopback address for a program that cannot pick its own (gpsd), held
+// for the object's life: a socket bound there with SO_REUSEADDR, never listening, keeps the
+// kernel from giving the port to anyone else (another test's server, an outgoing
+// connection) between choosing it and the program's bind, and after the program has gone.
+// A program that binds with SO_REUSEADDR, as gpsd does, can still listen on it.
+class ReservedPort {
+public:
+    ReservedPort();   // throws std::runtime_error when no port can be bound
+    ~ReservedPort();
+    ReservedPort(const ReservedPort &) = delete;
+    ReservedPort &operator=(const ReservedPort &) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 // Waits until something accepts connections on 127.0.0.1:port.
 bool WaitForPort(int port, double timeout);

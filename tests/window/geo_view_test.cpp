@@ -273,7 +273,8 @@ TEST_F(GeoViewTest, CalibratedPictureShowsThePositionAndTheMeasurement)
     EXPECT_TRUE(wait_status("40\xB0" "45.000'N 69\xB0" "45.000'W"));
 
     // Button 2 held: distance and bearing from the press point to the pointer (pixel 500 is
-    // 69.5 W; a quarter degree east at 40.75 N is 13.1 miles on the 12742 km sphere).
+    // 69.5 W; a quarter degree east at 40.75 N is 21113.063 m, 13.1 miles, with an initial
+    // course of 89.918 degrees on the WGS 84 geodesic, as PROJ's geod gives it).
     const Rect v = view();
     x->move(v.x + 250, v.y + 200);
     x->press(2);
@@ -282,8 +283,13 @@ TEST_F(GeoViewTest, CalibratedPictureShowsThePositionAndTheMeasurement)
     x->release(2);
     point_at(500, 201);
     point_at(500, 200);
-    EXPECT_TRUE(wait_status("40\xB0" "45.000'N 69\xB0" "30.000'W"));
-    EXPECT_FALSE(x->find_text(x->capture(status), "13.1 mi").has_value());
+    // The position alone is also a prefix of the measuring text still shown until the viewer
+    // has taken the release: wait for the one picture that has the position without it.
+    EXPECT_TRUE(wait_until([&] {
+        const Image shown = x->capture(status);
+        return x->find_text(shown, "40\xB0" "45.000'N 69\xB0" "30.000'W").has_value() &&
+               !x->find_text(shown, "13.1 mi").has_value();
+    }, milliseconds(10000))) << "the measurement stays after button 2 is released";
 }
 
 TEST_F(GeoViewTest, UtmFormShowsGridPositionAndZone)
@@ -299,12 +305,56 @@ TEST_F(GeoViewTest, UtmFormShowsGridPositionAndZone)
 TEST_F(GeoViewTest, UtmFormUsesTheEllipsoidOfThePreferredDatum)
 {
     write_description(kCalibratedLines);
-    // Datum 61, NAD27 CONUS, on the Clarke 1866 ellipsoid: cs2cs +ellps=clrk66 gives
-    // 436684.159 4511064.352 for 40.75 N 69.75 W.
+    // Datum 61, NAD27 CONUS: the map's (WGS 84) position 40.75 N 69.75 W is shifted into the
+    // datum and projected on its Clarke 1866 ellipsoid. cs2cs +proj=longlat +ellps=WGS84
+    // +towgs84=0,0,0 +to +proj=utm +zone=19 +ellps=clrk66 +towgs84=-8,160,176 gives
+    // 436636.322 4511066.818 (the ellipsoid alone would say 436684 4511064, 48 m off).
     start("pic.des\r\ndatum=61", {"ddd=3"});
     ASSERT_EQ(wait_view(0, 0), "");
     point_at(250, 200);
-    EXPECT_TRUE(wait_status("436684E 4511064N Zone: 19 T"));
+    EXPECT_TRUE(wait_status("436636E 4511067N Zone: 19 T"));
+}
+
+// The ellipsoid the preferences stored beside the datum is the one the grid is on: WGS 84's
+// datum (no shift) on Clarke 1866 is, by cs2cs with +towgs84=0,0,0, 436686.168 4511299.442.
+TEST_F(GeoViewTest, UtmFormUsesTheEllipsoidOfTheProfile)
+{
+    write_description(kCalibratedLines);
+    start("pic.des\r\ndatum=100\r\nellipsoid=4", {"ddd=3"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    point_at(250, 200);
+    EXPECT_TRUE(wait_status("436686E 4511299N Zone: 19 T"));
+}
+
+// In the default form (degrees, minutes, seconds) a user types "40 30 N" and "69 30 W": the
+// letter after the minutes is the hemisphere, so the view centres on 40.5 N 69.5 W (map pixel
+// 500, 400) and marks it, and the read-out there shows the position as it was typed.
+TEST_F(GeoViewTest, LocateInTheDefaultFormTakesTheHemisphereAfterTheMinutes)
+{
+    write_description(kCalibratedLines);
+    start("pic.des");
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("search", "Locate by Position");
+    const XWindow dlg = x->wait_window("Locate by Latitude/Longitude");
+    ASSERT_NE(dlg, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        return x->find_text(x->capture(dlg), "Enter as ddd\xB0mm'ss.s\" (0)").has_value();
+    }, milliseconds(10000)));
+    type_into(dlg, "t1", "40 30 N");
+    type_into(dlg, "t2", "69 30 W");
+    click_widget(dlg, "OK");
+    const Rect v = view();
+    const int ox = 500 - v.width / 2, oy = 400 - v.height / 2;
+    const int cx = 500 - ox, cy = 400 - oy;
+    ASSERT_TRUE(wait_until([&] {
+        const Image img = shot();
+        const auto cols = red_columns(img), rows = red_rows(img);
+        return std::find(cols.begin(), cols.end(), cx) != cols.end() &&
+               std::find(rows.begin(), rows.end(), cy) != rows.end();
+    })) << "no cross-hair at " << cx << "," << cy;
+    EXPECT_EQ(x->find_window("Error"), 0u);
+    point_at(cx, cy);
+    EXPECT_TRUE(wait_status("40\xB0" "30'00.0\"N 69\xB0" "30'00.0\"W"));
 }
 
 TEST_F(GeoViewTest, LocateFarOffThePictureCentresAtItsEdgeThenSaysSo)

@@ -211,8 +211,7 @@ protected:
     // server passes on a 3D fix.
     void start_chain()
     {
-        const int gpsd_port = FreePort();
-        ASSERT_NE(gpsd_port, 0);
+        const int gpsd_port = gpsd_port_.port();
         ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, false,
                                  work.file("gpsfake.log")))
             << "gpsd does not list gpsfake's receiver " << logs();
@@ -251,6 +250,7 @@ protected:
     std::string name;
     std::vector<Fix> fixes;
     TempDir maps, work;
+    ReservedPort gpsd_port_;   // before the children: held until they are gone
     Child gpsfake, server;
     int port = 0;
     std::unique_ptr<XServer> x;

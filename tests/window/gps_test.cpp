@@ -3,6 +3,7 @@
 // fills the GPS monitor and the digital speedometer, and reports refused and lost
 // connections.
 #include "tests/harness/harness.h"
+#include "tests/testutil/gpsserver_support.h"
 #include "tests/window/gps_screen.h"
 
 #include "geo/coord_format.h"
@@ -48,23 +49,6 @@ void write_map(const TempDir &dir, bool calibrated)
                calibrated ? "Test map\ntest\n\n450000N1230000W, 0, 0\n440000N1220000W, 1000, 800\n\n"
                           : "Test map\ntest\n\n0N0E, 0, 0\n0N0E, 0, 0\n\n");
     write_file(dir.file("map.db"), "");
-}
-
-// A port nothing listens on at the moment.
-int free_port()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
-        if (s >= 0) close(s);
-        return 0;
-    }
-    close(s);
-    return ntohs(a.sin_port);
 }
 
 bool accepts(int port)
@@ -207,8 +191,13 @@ protected:
         return zarn::test::text_in(*x, w, text, font);
     }
 
+    // A port nothing listens on until the test's own server does: held for the test, so no
+    // other test's server is given it meanwhile (the viewer would track that one).
+    int free_port() const { return port_.port(); }
+
     std::unique_ptr<XServer> x;
     TempDir maps, dir;
+    ReservedPort port_;   // before the server: held until it is gone
     std::unique_ptr<Process> server;
 };
 
@@ -462,9 +451,11 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
         ASSERT_NE(w, 0u) << i.instance;
         EXPECT_EQ(x->geometry(w), (Rect{i.x, i.y, i.width, i.height})) << i.instance;
     }
-    // The analog dial shows its image: the needle starts at zero, in red.
-    const Image dial = x->capture(x->find_by_instance("speeda"));
-    EXPECT_GT(dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }), 50u);
+    // The analog dial shows its image once it has drawn: the needle starts at zero, in red.
+    EXPECT_TRUE(wait_until([&] {
+        const Image dial = x->capture(x->find_by_instance("speeda"));
+        return dial.count_if([](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }) > 50u;
+    })) << "no red needle on the dial " << v->save_screenshot("dial");
 
     // Instruments off hides every window, its own switch still on.
     const int bells = x->bells();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 
 using namespace zarn::test;
@@ -196,6 +198,12 @@ TEST_F(HelpWindowTest, WithoutAUsableHelpFileStartUpSaysSoAndHelpOnlyRings)
     } cases[] = {{nullptr, "Help file not found, no help available!"},
                  {"hlp06 an older file", "Invalid Help File!"}};
     for (const Case &c : cases) {
+        // Without one in HOME the installed help file is the next place looked in.
+        if (!c.bytes && file_exists(std::string(ZARN_INSTALL_DIR) + "/zarn.hlp")) {
+            std::printf("[ note ] a help file is installed in %s: the missing-file case needs none\n",
+                        ZARN_INSTALL_DIR);
+            continue;
+        }
         steps.reset();
         viewer.reset();
         x.reset();

@@ -765,7 +765,22 @@ TEST_F(FileDialogTest, EachPurposeShowsItsTitleFilterAndOwner)
         {"file", "Import Markers", "Select a marker file",
          [&](const std::string &) { return import_refused(); }},
         {"route", "Select Route...", "Select a route file",
-         [&](const std::string &path) { return output_has("route loading not available yet: " + path); }},
+         [&](const std::string &) {
+             // The route reader refuses the empty file with its message; closing it
+             // acknowledges it.
+             XWindow error = 0;
+             const bool shown = wait_until([&] {
+                 for (XWindow w : x->top_levels())
+                     if (x->viewable(w) && x->title(w) == "Error" &&
+                         x->find_text(x->capture(w), "Can't read header from file!")) {
+                         error = w;
+                         return true;
+                     }
+                 return false;
+             });
+             if (error) x->close_window(error);
+             return shown && wait_until([&] { return !x->viewable(error); });
+         }},
         {"gps", "Track to Log...", "Select a new log file",
          [&](const std::string &path) { return recording_started(path); }},
     };

@@ -207,3 +207,55 @@ TEST_F(PreferencesTest, FileAsDestinationLocksThePrintCommandAtOnce)
     EXPECT_EQ(value("Printing", "printcommand"), "lpr");
     EXPECT_EQ(value("Printing", "filename"), "map.ps");
 }
+
+// The datum chosen takes effect on OK: the UTM read-out over a calibrated picture changes from
+// the WGS 84 grid to NAD27 CONUS's, shifted and on Clarke 1866. For 40.5 N 69.5 W cs2cs gives
+// 457632.986 4483374.791 (WGS 84) and, with +towgs84=-8,160,176 on Clarke 1866, 457583.350
+// 4483165.950; the shift on the WGS 84 ellipsoid alone would give 4483142.
+TEST_F(PreferencesTest, OkPutsTheUtmReadoutOnTheChosenDatum)
+{
+    const int nad27 = datum_index("NAD27 CONUS");
+    ASSERT_GE(nad27, 0);
+    ASSERT_LT(nad27, kDatumWgs84);
+    Viewer::Options o;
+    o.sections = "[Layout]\r\nmain=600x400+0+0\r\n";
+    o.general = {"ddd=3"};
+    // The harness's world picture (64 x 48), calibrated: 41 N 70 W at its top-left corner,
+    // 40 N 69 W at (64, 48), so map pixel (32, 24) is 40.5 N 69.5 W.
+    o.prepare = [](const std::string &home) {
+        write_file(home + "/maps/world.des", std::string(Viewer::kWorldTitle) +
+                                                 "\nworld\n\n410000N0700000W, 0, 0\n400000N0690000W, 64, 48\nend\n");
+    };
+    viewer = std::make_unique<Viewer>(*x, o);
+    ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
+    steps = std::make_unique<DialogSteps>(*x, *viewer);
+    steps->dismiss_splash();
+    XWindow draw = 0, status = 0;
+    ASSERT_TRUE(wait_until([&] {
+        draw = viewer->widget_window("draw_w");
+        status = viewer->widget_window("text_1");
+        return draw && status;
+    }));
+    auto readout_at_centre = [&](const std::string &text) {
+        const Rect v = x->geometry(draw);
+        return wait_until([&] {
+            x->move(v.x + 33, v.y + 24);
+            x->move(v.x + 32, v.y + 24);
+            return x->find_text(x->capture(status), text).has_value();
+        }, milliseconds(10000));
+    };
+    EXPECT_TRUE(readout_at_centre("457633E 4483375N Zone: 19 T")) << viewer->save_screenshot("utm-wgs84");
+
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u);
+    ASSERT_TRUE(page(dlg, "Map Settings"));
+    ASSERT_TRUE(shows(dlg, "datum", "WGS 84"));
+    ASSERT_TRUE(steps->click(dlg, "datum"));
+    for (int i = nad27; i < kDatumWgs84; ++i) x->key("Up");
+    x->key("Return");
+    ASSERT_TRUE(shows(dlg, "datum", "NAD27 CONUS"));
+    ASSERT_TRUE(shows(dlg, "ellips", "Clarke 1866"));
+    ASSERT_TRUE(press(dlg, "OK"));
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
+    EXPECT_TRUE(readout_at_centre("457583E 4483166N Zone: 19 T")) << viewer->save_screenshot("utm-nad27");
+}

@@ -88,8 +88,7 @@ protected:
 
     void start_chain()
     {
-        const int gpsd_port = FreePort();
-        ASSERT_NE(gpsd_port, 0);
+        const int gpsd_port = gpsd_port_.port();
         ASSERT_TRUE(StartGpsfake(gpsfake, data_path(capture), gpsd_port, false,
                                  work.file("gpsfake.log")))
             << "gpsd does not list gpsfake's receiver " << logs();
@@ -129,6 +128,7 @@ protected:
     std::string capture;
     std::set<std::string> positions;   // "lat lon" as the records print them
     TempDir work;
+    ReservedPort gpsd_port_;   // before the children: held until they are gone
     Child gpsfake, server;
     int port = 0;
     std::unique_ptr<XServer> x;

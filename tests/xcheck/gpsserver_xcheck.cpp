@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using namespace zarn::test;
@@ -152,7 +153,8 @@ TEST_P(GpsdChain, RepliesCarryGpsdReports)
     ASSERT_FALSE(tpvs.empty());
 
     TempDir tmp;
-    const int gpsd_port = FreePort();
+    const ReservedPort reserved;   // before the children: held until they are gone
+    const int gpsd_port = reserved.port();
     // gpsfake starts its own gpsd. The server is started once that gpsd listens, so it misses
     // only the first moments.
     Child gpsfake;
@@ -243,7 +245,8 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
         GTEST_SKIP() << "gpsfake is not installed";
     std::vector<Tpv> tpvs = read_tpvs(data_path(name + ".chk"));
     TempDir tmp;
-    const int gpsd_port = FreePort();
+    const ReservedPort reserved;   // before the children: held until they are gone
+    const int gpsd_port = reserved.port();
     Child server;
     const int port = StartGpsServer(
         server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port)}, tmp.file("server.log"));
@@ -311,18 +314,37 @@ const char kSmallLog[] =
     "2 45.500300 -122.650000 0.7 64 1/1/2000 12:00:06\n"
     "end Sat Jan  1 12:00:06 2000\n";
 
-// (reply, time since the server started) each time the reply changes.
-std::vector<std::pair<std::string, double>> watch(int port, double started, double seconds)
+// The replies to kSmallLog's four fixes, in order.
+const char *const kSmallLogReplies[] = {
+    "GPSD,S=1,P=45.500000 -122.650000,D=01/01/2000 12:00:01,A=61.0,V=0.4,M=0\r\n",
+    "GPSD,S=1,P=45.500100 -122.650000,D=01/01/2000 12:00:02,A=62.0,V=0.5,M=0\r\n",
+    "GPSD,S=2,P=45.500200 -122.650000,D=01/01/2000 12:00:03,A=63.0,V=0.6,M=0\r\n",
+    "GPSD,S=2,P=45.500300 -122.650000,D=01/01/2000 12:00:06,A=64.0,V=0.7,M=0\r\n",
+};
+const char kNoData[] = "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n";
+
+using Seen = std::vector<std::pair<std::string, double>>;
+
+// (reply, time since `started`) each time the reply changes, until `done` says the replies so
+// far are enough or `limit` seconds have passed. The times of a real-time replay are checked
+// against `started` (taken before the server starts, so a reply may never come earlier than
+// due) and against the first reply (taken after the server's clock started, so a busy
+// machine's slow start-up does not count against the server).
+template <class Done>
+Seen watch(int port, double started, double limit, Done done)
 {
-    std::vector<std::pair<std::string, double>> out;
+    Seen out;
     int fd = ConnectLoopback(port);
-    double end = Now() + seconds;
+    double end = Now() + limit;
     while (fd >= 0 && Now() < end) {
         std::string line = Ask(fd, "SPDAVM\r\n");
         if (line.empty())
             break;
-        if (out.empty() || out.back().first != line)
+        if (out.empty() || out.back().first != line) {
             out.emplace_back(line, Now() - started);
+            if (done(out))
+                break;
+        }
         usleep(2000);
     }
     if (fd >= 0)
@@ -339,21 +361,16 @@ TEST(GpsServerReplay, FollowsTheLogTimesFaster)
     int port = StartGpsServer(server, {"--replay", tmp.file("small.zlog"), "--speed", "10"},
                               tmp.file("server.log"));
     ASSERT_GT(port, 0) << read_file(tmp.file("server.log"));
-    auto seen = watch(port, started, 1.5);
+    // Until the end of the log (held for the nominal second): no data any more.
+    const Seen seen = watch(port, started, 20.0, [](const Seen &s) { return s.back().first == kNoData; });
     ASSERT_EQ(seen.size(), 5u) << testing::PrintToString(seen);
-    EXPECT_EQ(seen[0].first,
-              "GPSD,S=1,P=45.500000 -122.650000,D=01/01/2000 12:00:01,A=61.0,V=0.4,M=0\r\n");
-    EXPECT_EQ(seen[2].first,
-              "GPSD,S=2,P=45.500200 -122.650000,D=01/01/2000 12:00:03,A=63.0,V=0.6,M=0\r\n");
-    EXPECT_EQ(seen[3].first,
-              "GPSD,S=2,P=45.500300 -122.650000,D=01/01/2000 12:00:06,A=64.0,V=0.7,M=0\r\n");
-    // End of the log (held for the nominal second): no data any more.
-    EXPECT_EQ(seen[4].first, "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[i].first, kSmallLogReplies[i]) << i;
+    EXPECT_EQ(seen[4].first, kNoData);
     // Due at 0.1, 0.2, 0.5 and (end) 0.6 s after the start; allow for a busy machine.
     const double due[] = {0.1, 0.2, 0.5, 0.6};
     for (int i = 0; i < 4; ++i) {
         EXPECT_GE(seen[i + 1].second, due[i] - 0.02) << i;
-        EXPECT_LE(seen[i + 1].second, due[i] + 0.25) << i;
+        EXPECT_LE(seen[i + 1].second - seen[0].second, due[i] + 0.25) << i;
     }
     EXPECT_NE(read_file(tmp.file("server.log")).find("end of the track log"), std::string::npos);
 }
@@ -369,9 +386,10 @@ TEST(GpsServerReplay, RealTimeAndLoop)
         int port = StartGpsServer(server, {"--replay", tmp.file("small.zlog")},
                                   tmp.file("server.log"));
         ASSERT_GT(port, 0);
-        auto seen = watch(port, started, 1.3);
+        const Seen seen = watch(port, started, 20.0, [](const Seen &s) { return s.size() == 2; });
         ASSERT_EQ(seen.size(), 2u) << testing::PrintToString(seen);
-        EXPECT_NEAR(seen[1].second, 1.0, 0.25);
+        EXPECT_GE(seen[1].second, 1.0 - 0.02);
+        EXPECT_LE(seen[1].second - seen[0].second, 1.0 + 0.25);
         EXPECT_NE(seen[1].first.find("P=45.500100 "), std::string::npos);
     }
     {
@@ -382,12 +400,28 @@ TEST(GpsServerReplay, RealTimeAndLoop)
                                   {"--replay", tmp.file("small.zlog"), "--speed", "20", "--loop"},
                                   tmp.file("server2.log"));
         ASSERT_GT(port, 0);
-        auto seen = watch(port, started, 0.9);  // one lap is 0.3 s
-        ASSERT_GE(seen.size(), 8u) << testing::PrintToString(seen);
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(seen[i].first.find("S=0"), std::string::npos) << i;
-            EXPECT_EQ(seen[i].first, seen[i % 4].first) << i;
-        }
+        // One lap is 0.3 s and a fix may last only 0.05 s, so a busy machine may miss one
+        // now and then: watch until each step from a fix to the next, the last to the first
+        // included, has been seen once.
+        auto index_of = [](const std::string &reply) {
+            for (int i = 0; i < 4; ++i)
+                if (reply == kSmallLogReplies[i]) return i;
+            return -1;
+        };
+        auto steps_seen = [&](const Seen &s) {
+            std::set<int> from;
+            for (std::size_t i = 1; i < s.size(); ++i) {
+                const int a = index_of(s[i - 1].first), b = index_of(s[i].first);
+                if (a >= 0 && b == (a + 1) % 4) from.insert(a);
+            }
+            return from.size();
+        };
+        const Seen seen = watch(port, started, 20.0, [&](const Seen &s) {
+            return index_of(s.back().first) < 0 || steps_seen(s) == 4;
+        });
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_GE(index_of(seen[i].first), 0) << i << ": " << seen[i].first;
+        EXPECT_EQ(steps_seen(seen), 4u) << testing::PrintToString(seen);
     }
 }
 
@@ -421,7 +455,8 @@ TEST(GpsServerReplay, BadLogsAndOptions)
 TEST(GpsServer, WithoutGpsdServesNoDataAndStopsCleanly)
 {
     TempDir tmp;
-    const int dead_port = FreePort();  // nobody listens there
+    const ReservedPort dead;   // held and never listening: nobody listens there
+    const int dead_port = dead.port();
     for (int sig : {SIGTERM, SIGINT}) {
         Child server;
         int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(dead_port)},

@@ -3,11 +3,11 @@
 // and the inverse must give the position back within 1e-7 degrees.
 #include "geo/datum.h"
 #include "geo/utm.h"
+#include "tests/testutil/fresh_random.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,25 +24,9 @@ namespace {
 constexpr double kGridTolerance = 0.005;   // metres
 constexpr double kAngleTolerance = 1e-7;   // degrees
 
-std::uint64_t seed()
-{
-    static const std::uint64_t value = [] {
-        if (const char *s = std::getenv("ZARN_SEED"))
-            return static_cast<std::uint64_t>(std::strtoull(s, nullptr, 10));
-        return static_cast<std::uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
-    }();
-    return value;
-}
-
-// Each test draws its own stream from the run's seed, so one can be rerun alone.
 std::mt19937_64 rng_for(const char *test)
 {
-    std::printf("seed %llu (rerun with ZARN_SEED=%llu)\n",
-                static_cast<unsigned long long>(seed()), static_cast<unsigned long long>(seed()));
-    ::testing::Test::RecordProperty("seed", std::to_string(seed()));
-    std::seed_seq seq{seed(), static_cast<std::uint64_t>(std::hash<std::string>{}(test))};
-    return std::mt19937_64(seq);
+    return zarn::test::fresh_random(test);
 }
 
 struct Grid {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "route/route_model.h"
 #include "shell/app_state.h"
 #include "shell/file_dialog.h"
 
@@ -100,13 +101,19 @@ TEST(FileDialog, StartsInHomeKeepsItsDirectoryAndTheRouteSaveWaitsForTheAnswer)
     EXPECT_EQ(resource_text(dialog, XmNpattern), "*.rte");
     EXPECT_EQ(resource_text(dialog, XmNdialogTitle), "Save route file");
 
-    // OK with a name hands it to the route writer and returns true; no pattern: "*.zrou".
-    testing::internal::CaptureStderr();
+    // OK with a name hands it to the route writer, which writes the current route, and
+    // returns true; no pattern: "*.zrou".
+    route_state.current = route_new(OBJ_NEW);
+    *route_append_waypoint() = {48.1173, 11.516667, 0.0, "", "", ""};
     Answer ok{dialog, true, home.path() + "/routes/trip.zrou"};
     XtAppAddTimeOut(context, 100, answer_cb, &ok);
     EXPECT_TRUE(SaveRouteDialog(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "zarn: route writing not available yet: " + home.path() + "/routes/trip.zrou\n");
+    const std::string written = read_file(home.path() + "/routes/trip.zrou");
+    EXPECT_EQ(written.substr(0, 14), "zarnroute 1.0 ");
+    EXPECT_NE(written.find("\n,48.117300,11.516667,0.000000,,\n"), std::string::npos) << written;
+    EXPECT_EQ(route_state.current->flags, OBJ_SAVED);
+    object_delete(route_state.current);
+    route_state = RouteState{};
     EXPECT_EQ(resource_text(dialog, XmNpattern), "*.zrou");
 
     // OK without a usable name counts as cancelled.

@@ -334,12 +334,23 @@ TEST_F(GpsXTest, PositionWindowsFollowThePositionBitsWhileInstrumentsAreOn)
     pump();
     const Image ll = x->capture(XtWindow(ll_area));
     const auto lat = x->find_text(ll, "45\xB0" "30.258'N");
-    const auto lon = x->find_text(ll, "122\xB0" "25.163'W");
+    // 122.4194 is 122 degrees 25.164 minutes, though stored a hair below it.
+    const auto lon = x->find_text(ll, "122\xB0" "25.164'W");
     ASSERT_TRUE(lat.has_value());
     ASSERT_TRUE(lon.has_value());
     EXPECT_NEAR(lat->x + lat->width, 236, 1);
     EXPECT_NEAR(lon->x + lon->width, 236, 1);
     EXPECT_LT(lat->y, lon->y);
+
+    // On NAD27 CONUS the grid position of the (WGS 84) fix is NAD27's: cs2cs with
+    // +towgs84=-8,160,176 on Clarke 1866 gives 583925.235 4507139.181.
+    app.datum = 61;
+    app.ellipsoid = 4;
+    beat(40.7128, -74.006, kGpsChangedLatitude | kGpsChangedLongitude);
+    EXPECT_TRUE(shows("583925E").has_value());
+    EXPECT_TRUE(shows("4507139N").has_value());
+    app.datum = kDatumWgs84;
+    app.ellipsoid = kEllipsoidWgs84;
 }
 
 }  // namespace

@@ -249,7 +249,21 @@ TEST_F(PlaybackTest, AQuickStopAndPlayLeavesOneChain)
     while (!pressed) XtAppProcessEvent(context, XtIMAll);
     press("stop");
     press("play");
-    at = arrivals(3, std::chrono::seconds(10));
+    // The clicks come within the pending second. On a busy machine this process may be held
+    // up past that second before it reads them, and the step would then run before the stop
+    // is seen; so only X events are handled until the new run has read 12, as they would be
+    // without the delay.
+    at.clear();
+    const double before = gps_fix.lat;
+    for (const auto end = Clock::now() + std::chrono::seconds(10);
+         gps_fix.lat == before && Clock::now() < end;) {
+        XSync(dpy, False);
+        while ((XtAppPending(context) & XtIMXEvent) && gps_fix.lat == before)
+            XtAppProcessEvent(context, XtIMXEvent);
+    }
+    ASSERT_NE(gps_fix.lat, before) << "play after stop read nothing";
+    at.push_back(Clock::now());
+    for (const Clock::time_point &t : arrivals(2, std::chrono::seconds(10))) at.push_back(t);
     ASSERT_EQ(at.size(), 3u);
     // 12 at once (a new run), 13 at once after it, then a whole second: the step that was
     // pending at the stop never runs.

@@ -1,0 +1,115 @@
+#include "route/route_cells.h"
+
+#include "geo/distance.h"
+#include "geo/utm.h"
+#include "route/nav_text.h"
+#include "route/route_model.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *copy_out(RouteCellBuffer &scratch, const char *text)
+{
+    std::snprintf(scratch.text, sizeof scratch.text, "%s", text);
+    return scratch.text;
+}
+
+}  // namespace
+
+const char *route_cell_text(const MapObject &route, int row, int column,
+                            const RouteCellContext &ctx, RouteCellBuffer &scratch)
+{
+    if (row < 0 || row >= route.count()) return nullptr;
+    const Waypoint &wp = route.waypoints[static_cast<size_t>(row)];
+    switch (column) {
+    case kColNumber:
+        std::snprintf(scratch.text, sizeof scratch.text, "%d", row + 1);
+        return scratch.text;
+    case kColName: return wp.name.c_str();
+    case kColLatitude: return copy_out(scratch, FormatLatitude(ctx.coord_format, wp.latitude).c_str());
+    case kColLongitude: return copy_out(scratch, FormatLongitude(ctx.coord_format, wp.longitude).c_str());
+    case kColDistance:
+    case kColBearing: {
+        double lat0 = ctx.fix_lat, lon0 = ctx.fix_lon;
+        if (row == 0) {
+            if (!ctx.fix_usable) return "";
+        } else {
+            lat0 = route.waypoints[static_cast<size_t>(row - 1)].latitude;
+            lon0 = route.waypoints[static_cast<size_t>(row - 1)].longitude;
+        }
+        if (column == kColDistance) {
+            const double v = KmToDisplayDistance(Distance(lat0, lon0, wp.latitude, wp.longitude), ctx.units);
+            return copy_out(scratch, LegDistanceText(v, DistanceUnitLabel(ctx.units)).c_str());
+        }
+        return copy_out(scratch, LegBearingText(Bearing(lat0, lon0, wp.latitude, wp.longitude)).c_str());
+    }
+    case kColEasting:
+    case kColNorthing:
+    case kColZone: {
+        char zone[kUtmZoneTextSize];
+        double easting = 0, northing = 0;
+        Wgs84ToUtm(ctx.grid, wp.latitude, wp.longitude, zone, sizeof zone, &easting, &northing);
+        if (column == kColZone) return copy_out(scratch, zone);
+        std::snprintf(scratch.text, sizeof scratch.text, "%.0lf", column == kColEasting ? easting : northing);
+        return scratch.text;
+    }
+    case kColAlarm: return "150m";
+    case kColDescription: return wp.description.c_str();
+    case kColAction: return wp.action.empty() ? "Default" : wp.action.c_str();
+    default: return nullptr;
+    }
+}
+
+bool route_cell_editable(const MapObject &route, int row, int column)
+{
+    if (row < 0 || row >= route.count()) return false;
+    switch (column) {
+    case kColName: case kColLatitude: case kColLongitude:
+    case kColAlarm: case kColDescription: case kColAction:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void route_cell_traverse(const MapObject &route, int *row, int *column)
+{
+    if (*row >= route.count()) *row = 0;
+    if (*column >= kColDistance && *column <= kColZone) *column = kColAlarm;
+}
+
+RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *text,
+                            CoordFormat coord_format, const char **refusal)
+{
+    *refusal = nullptr;
+    if (row < 0 || row >= route.count() || !text) return RouteEdit::Unchanged;
+    Waypoint &wp = route.waypoints[static_cast<size_t>(row)];
+    switch (column) {
+    case kColName:
+    case kColDescription:
+    case kColAction: {
+        const int field = column == kColName ? kRouteFieldName
+                        : column == kColDescription ? kRouteFieldDescription : kRouteFieldAction;
+        if ((*refusal = route_text_refusal(wp, field, text))) return RouteEdit::Refused;
+        (column == kColName ? wp.name : column == kColDescription ? wp.description : wp.action) = text;
+        break;
+    }
+    case kColLatitude:
+    case kColLongitude: {
+        const double v = ParseCoordinate(coord_format, text);
+        double &slot = column == kColLatitude ? wp.latitude : wp.longitude;
+        if (v == slot) return RouteEdit::Unchanged;
+        slot = v;
+        break;
+    }
+    case kColAlarm:
+        wp.alarm_radius = 15000.0;
+        break;
+    default:
+        return RouteEdit::Unchanged;
+    }
+    route.flags |= OBJ_MODIFIED;
+    return RouteEdit::Changed;
+}

@@ -1,0 +1,104 @@
+// The Route menu's commands, clearing with its prompts, and the route file dialog's owners.
+#include "route/routes.h"
+
+#include "mapview/mapview.h"
+#include "route/route_file.h"
+#include "route/route_model.h"
+#include "shell/bell.h"
+#include "shell/file_dialog.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr char kRoutePattern[] = "*.zrou";
+
+void end_creation_mode()
+{
+    if (ModeActive(MODE_ROUTE)) route_toggle_creation();
+}
+
+}  // namespace
+
+void route_load(const char *path)
+{
+    const RouteReadResult r = route_read_file(path);
+    if (r.status != RouteReadStatus::Ok) {
+        error(route_read_message(r.status), r.err);
+        return;
+    }
+    MapViewRefresh(0);
+}
+
+void route_save(const char *path)
+{
+    if (const int err = route_write_file(path, std::time(nullptr)))
+        error("Can't save route!\n", err);
+}
+
+bool route_clear(bool ask)
+{
+    MapObject *route = route_state.current;
+    if (!route) return true;
+    if (route_is_unsaved(route)) {
+        if (ask) {
+            if (!ask_question("The current route has not been saved!\nDo you want to save it now?"))
+                return false;
+            // Only the file dialog's answer counts: a save that fails still clears.
+            if (!SaveRouteDialog(kRoutePattern)) return false;
+        } else if (!ask_question("The current route has not been saved!\nDo you want to clear it anyway?")) {
+            return false;
+        }
+    }
+    // Forgotten before it goes, so no redraw on the way can reach it.
+    route = route_state.current;
+    route_forget_current();
+    if (route_state.building == route) route_state.building = nullptr;
+    object_delete(route);
+    MapViewRefresh(0);
+    route_editor_popdown();
+    nav_stop();
+    return true;
+}
+
+void RouteSelectCommand()
+{
+    // Creation mode ends first, so the route being made is offered for saving like any other.
+    end_creation_mode();
+    if (!route_clear(true)) return;
+    SelectFile(FILE_ROUTE_LOAD);
+}
+
+void RouteNewCommand()
+{
+    if (!ModeActive(MODE_ROUTE) && !route_clear(true)) return;
+    if (MapObject *route = route_toggle_creation()) route_state.current = route;
+}
+
+void RouteExecuteCommand()
+{
+    end_creation_mode();
+    if (!route_state.current) {
+        error("You have to select a route first!\n", 0);
+        return;
+    }
+    nav_start();
+}
+
+void RouteSaveCommand()
+{
+    if (!route_state.current) {
+        Bell();
+        return;
+    }
+    end_creation_mode();
+    SaveRouteDialog(kRoutePattern);
+}
+
+void RouteClearCommand()
+{
+    end_creation_mode();
+    route_clear(false);
+}

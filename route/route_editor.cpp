@@ -1,0 +1,161 @@
+// The route editor: the current route as an Xbae matrix. The matrix holds no cell text: the
+// draw-cell callback asks the route for every text and the write-cell callback puts each
+// committed edit straight into its waypoint.
+#include "route/routes.h"
+
+#include "gps/gps_protocol.h"
+#include "mapview/mapview.h"
+#include "route/route_cells.h"
+#include "route/route_model.h"
+#include "shell/app_state.h"
+#include "shell/bell.h"
+#include "shell/colours.h"
+#include "shell/help_link.h"
+#include "shell/messages.h"
+#include "shell/mode.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/BulletinB.h>
+#include <Xm/DialogS.h>
+#include <Xm/PushB.h>
+
+#include <algorithm>
+
+namespace {
+
+struct RouteEditor {
+    Widget shell = nullptr;
+    Widget board = nullptr;
+    Widget matrix = nullptr;
+    Widget ok = nullptr, cancel = nullptr, help = nullptr;
+    Pixel backgrounds[kRouteColumns] = {};
+};
+RouteEditor editor;
+
+RouteCellBuffer scratch;
+
+RouteCellContext cell_context()
+{
+    RouteCellContext ctx;
+    ctx.coord_format = app.coord_format;
+    ctx.units = app.units;
+    ctx.grid = MakeDatumGrid(app.datum, app.ellipsoid);
+    ctx.fix_usable = FixUsable(gps_fix);
+    ctx.fix_lat = gps_fix.lat;
+    ctx.fix_lon = gps_fix.lon;
+    return ctx;
+}
+
+void draw_cell_cb(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixDrawCellCallbackStruct *>(call);
+    const MapObject *route = route_state.current;
+    if (!route) return;
+    const char *text = route_cell_text(*route, cb->row, cb->column, cell_context(), scratch);
+    if (!text) return;   // filler rows stay empty
+    cb->type = XbaeString;
+    cb->string = const_cast<char *>(text);
+}
+
+void write_cell_cb(Widget w, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixWriteCellCallbackStruct *>(call);
+    MapObject *route = route_state.current;
+    if (!route || !cb->string) return;
+    const char *refusal = nullptr;
+    const RouteEdit edit =
+        route_cell_commit(*route, cb->row, cb->column, cb->string, app.coord_format, &refusal);
+    if (edit == RouteEdit::Refused) {
+        XbaeMatrixCancelEdit(w, True);
+        error(refusal, 0);
+        return;
+    }
+    if (edit != RouteEdit::Changed) return;
+    if (editor.shell) XbaeMatrixRefreshCell(w, cb->row, cb->column);
+    XbaeMatrixCancelEdit(w, True);
+    XbaeMatrixRefresh(w);   // neighbouring rows' distances and bearings follow
+    MapViewRefresh(0);
+}
+
+void enter_cell_cb(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixEnterCellCallbackStruct *>(call);
+    const MapObject *route = route_state.current;
+    if (!route || !route_cell_editable(*route, cb->row, cb->column)) cb->doit = False;
+}
+
+void traverse_cell_cb(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixTraverseCellCallbackStruct *>(call);
+    const MapObject *route = route_state.current;
+    if (!route) return;
+    route_cell_traverse(*route, &cb->next_row, &cb->next_column);
+}
+
+void popdown_cb(Widget, XtPointer, XtPointer) { route_editor_popdown(); }
+void help_cb(Widget, XtPointer, XtPointer) { show_help("routeedit.html"); }
+
+Widget button(const char *name, int x, XtCallbackProc cb)
+{
+    Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, editor.board, XmNx, x,
+                                       XmNy, 246, XmNwidth, 60, XmNrecomputeSize, False, nullptr);
+    XtAddCallback(b, XmNactivateCallback, cb, nullptr);
+    return b;
+}
+
+void build()
+{
+    Widget top = app.toplevel;
+    for (int c = 0; c < kRouteColumns; ++c) editor.backgrounds[c] = LookupColorPixel(top, "Grey");
+    for (int c : {1, 2, 3, 10}) editor.backgrounds[c] = LookupColorPixel(top, "White");
+    for (int c : {9, 11}) editor.backgrounds[c] = LookupColorPixel(top, "Red");
+    const Pixel black = LookupColorPixel(top, "Black");
+
+    editor.shell = XtVaCreatePopupShell("routedialog", xmDialogShellWidgetClass, top, XmNtitle,
+                                        "Route Editor", XmNdeleteResponse, XmUNMAP, nullptr);
+    editor.board = XtVaCreateWidget("dialog", xmBulletinBoardWidgetClass, editor.shell,
+                                    XmNforeground, black, XmNautoUnmanage, False,
+                                    XmNnoResize, False, nullptr);
+    XtAddCallback(editor.board, XmNunmapCallback, popdown_cb, nullptr);
+    editor.matrix = XtVaCreateManagedWidget("mw", xbaeMatrixWidgetClass, editor.board, XmNx, 10,
+                                            XmNy, 10, nullptr);
+    XtAddCallback(editor.matrix, XmNdrawCellCallback, draw_cell_cb, nullptr);
+    XtAddCallback(editor.matrix, XmNwriteCellCallback, write_cell_cb, nullptr);
+    XtAddCallback(editor.matrix, XmNenterCellCallback, enter_cell_cb, nullptr);
+    XtAddCallback(editor.matrix, XmNtraverseCellCallback, traverse_cell_cb, nullptr);
+    editor.ok = button("OK", 40, popdown_cb);
+    editor.cancel = button("Cancel", 140, popdown_cb);
+    editor.help = button("Help", 240, help_cb);
+}
+
+}  // namespace
+
+void route_editor_open()
+{
+    if (ModeActive(MODE_ROUTE)) route_toggle_creation();
+    if (!route_state.current) {
+        Bell();
+        return;
+    }
+    if (!editor.shell) build();
+    // The matrix redraws on every row change, which it can only do once it has a window.
+    XtManageChild(editor.board);
+    if (!XtIsRealized(editor.shell)) XtRealizeWidget(editor.shell);
+    int rows = 0;
+    XtVaGetValues(editor.matrix, XmNrows, &rows, nullptr);
+    if (rows > 0) XbaeMatrixDeleteRows(editor.matrix, 0, rows);
+    XbaeMatrixAddRows(editor.matrix, 0, nullptr, nullptr, nullptr,
+                      std::max(route_count(route_state.current), 8));
+    XbaeMatrixSetColumnBackgrounds(editor.matrix, 0, editor.backgrounds, kRouteColumns);
+    XtPopup(editor.shell, XtGrabNone);
+}
+
+void route_editor_refresh()
+{
+    if (editor.matrix) XbaeMatrixRefresh(editor.matrix);
+}
+
+void route_editor_popdown()
+{
+    if (editor.shell) XtPopdown(editor.shell);
+}

@@ -1,0 +1,118 @@
+#include "route/route_file.h"
+
+#include "base/replace_file.h"
+#include "route/route_model.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+const char *route_read_message(RouteReadStatus status)
+{
+    switch (status) {
+    case RouteReadStatus::CantOpen: return "Can't read route!\n";
+    case RouteReadStatus::NoHeader: return "Can't read header from file!\n";
+    case RouteReadStatus::NotARoute: return "Not a route file, or incompatible version!\n";
+    case RouteReadStatus::Ok: break;
+    }
+    return "";
+}
+
+namespace {
+
+// Splits at every comma and line end; each delimiter ends one field, and text after the last
+// delimiter is a field of its own.
+void read_waypoint_line(char *line, Waypoint &wp)
+{
+    int field = 1;
+    char *start = line;
+    for (char *p = line;; ++p) {
+        const bool end = *p == '\0';
+        if (!end && *p != ',' && *p != '\n') continue;
+        if (end && p == start) break;
+        const char keep = *p;
+        *p = '\0';
+        switch (field) {
+        case 1: if (*start) wp.name = start; break;
+        case 2: std::sscanf(start, "%lf", &wp.latitude); break;
+        case 3: std::sscanf(start, "%lf", &wp.longitude); break;
+        case 4: std::sscanf(start, "%lf", &wp.alarm_radius); break;
+        case 5: if (*start) wp.description = start; break;
+        case 6: if (*start) wp.action = start; break;
+        default: break;
+        }
+        *p = keep;
+        ++field;
+        if (end) break;
+        start = p + 1;
+    }
+}
+
+}  // namespace
+
+RouteReadResult route_read_stream(std::FILE *in)
+{
+    char line[kRouteLineBuffer];
+    errno = 0;
+    if (!std::fgets(line, sizeof line, in)) return {RouteReadStatus::NoHeader, errno};
+    if (std::strncmp(line, kRouteMagic, sizeof kRouteMagic - 1) != 0)
+        return {RouteReadStatus::NotARoute, 0};
+    route_state.header = line;
+    route_state.has_header = true;
+    route_state.current = route_new(OBJ_SAVED);
+    while (std::fgets(line, sizeof line, in)) {
+        Waypoint *wp = route_append_waypoint();
+        read_waypoint_line(line, *wp);
+    }
+    return {RouteReadStatus::Ok, 0};
+}
+
+RouteReadResult route_read_file(const char *path)
+{
+    std::FILE *in = std::fopen(path, "r");
+    if (!in) return {RouteReadStatus::CantOpen, errno};
+    RouteReadResult r = route_read_stream(in);
+    std::fclose(in);
+    return r;
+}
+
+std::string route_file_text(const MapObject &route, const std::string *kept_header, std::time_t now)
+{
+    std::string out;
+    if (kept_header) {
+        out = *kept_header;
+        // A header read from a file without a line end would swallow the first waypoint.
+        if (out.empty() || out.back() != '\n') out += '\n';
+    } else {
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char when[64];
+        asctime_r(&utc, when);
+        out = kRouteMagic;
+        out += when;
+    }
+    char numbers[1100];
+    for (const Waypoint &wp : route.waypoints) {
+        std::snprintf(numbers, sizeof numbers, ",%lf,%lf,%lf,", wp.latitude, wp.longitude,
+                      wp.alarm_radius);
+        out += wp.name;
+        out += numbers;
+        out += wp.description;
+        out += ',';
+        out += wp.action;
+        out += '\n';
+    }
+    return out;
+}
+
+int route_write_file(const char *path, std::time_t now)
+{
+    MapObject *route = route_state.current;
+    if (!route) return EINVAL;
+    const std::string bytes =
+        route_file_text(*route, route_state.has_header ? &route_state.header : nullptr, now);
+    errno = 0;
+    if (!ReplaceFile(path, bytes)) return errno ? errno : EIO;
+    route->flags = static_cast<uint16_t>((route->flags | OBJ_SAVED) & ~(OBJ_NEW | OBJ_MODIFIED));
+    return 0;
+}

@@ -1,0 +1,219 @@
+// The route file: the writer's exact bytes, the reader's splitting and limits, its refusals,
+// and saving through a temporary file.
+#include "route/route_file.h"
+#include "route/route_model.h"
+#include "tests/testutil/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+using zarn::test::read_file;
+using zarn::test::TempDir;
+using zarn::test::write_file;
+
+namespace {
+
+// Every test starts with an empty object list and no current route.
+class RouteFile : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        while (object_list.head) object_delete(object_list.head);
+        route_state = RouteState{};
+    }
+    static MapObject *route_of(std::initializer_list<Waypoint> points, uint16_t flags = OBJ_NEW)
+    {
+        MapObject *r = route_new(flags);
+        for (const Waypoint &w : points) *route_append_waypoint() = w;
+        route_state.current = r;
+        return r;
+    }
+    static RouteReadResult read_text(const std::string &bytes)
+    {
+        TempDir dir;
+        write_file(dir.file("r.zrou"), bytes);
+        return route_read_file(dir.file("r.zrou").c_str());
+    }
+};
+
+TEST_F(RouteFile, NewHeaderIsTheMagicAndTheAsctimeOfTheWritingInUtc)
+{
+    const MapObject *r = route_of({});
+    // 1 Jan 1970 and 18 Dec 2026 20:22:49 UTC: the day of month is padded with a blank.
+    EXPECT_EQ(route_file_text(*r, nullptr, 0), "zarnroute 1.0 Thu Jan  1 00:00:00 1970\n");
+    EXPECT_EQ(route_file_text(*r, nullptr, 1797625369),
+              "zarnroute 1.0 Fri Dec 18 20:22:49 2026\n");
+}
+
+TEST_F(RouteFile, WaypointWithoutTextsIsWrittenWithEmptyFieldsAndReadsBackAbsent)
+{
+    const MapObject *r = route_of({{48.1173, 11.516667, 0.0, "", "", ""}});
+    const std::string header = "zarnroute 1.0 Mon Mar  3 10:00:00 2025\n";
+    const std::string text = route_file_text(*r, &header, 0);
+    EXPECT_EQ(text, header + ",48.117300,11.516667,0.000000,,\n");
+
+    reset();
+    ASSERT_EQ(read_text(text).status, RouteReadStatus::Ok);
+    ASSERT_EQ(route_count(route_state.current), 1);
+    const Waypoint *w = route_waypoint(0);
+    EXPECT_DOUBLE_EQ(w->latitude, 48.1173);
+    EXPECT_DOUBLE_EQ(w->longitude, 11.516667);
+    EXPECT_TRUE(w->name.empty());
+    EXPECT_TRUE(w->description.empty());
+    EXPECT_TRUE(w->action.empty());
+}
+
+TEST_F(RouteFile, TwoWaypointsSurviveAWriteAndReadByteForByteWithTheHeaderKept)
+{
+    const std::string file = "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                             "Harbour,-33.865143,151.209900,15000.000000,Circular Quay,Moor\n"
+                             "Fort,-33.856784,151.215297,0.000000,Denison,\n";
+    ASSERT_EQ(read_text(file).status, RouteReadStatus::Ok);
+    MapObject *r = route_state.current;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->flags, OBJ_SAVED);
+    EXPECT_EQ(r->capacity, 500);
+    ASSERT_EQ(route_count(r), 2);
+    EXPECT_EQ(route_waypoint(0)->name, "Harbour");
+    EXPECT_EQ(route_waypoint(0)->description, "Circular Quay");
+    EXPECT_EQ(route_waypoint(0)->action, "Moor");
+    EXPECT_DOUBLE_EQ(route_waypoint(0)->alarm_radius, 15000.0);
+    EXPECT_DOUBLE_EQ(route_waypoint(1)->latitude, -33.856784);
+    EXPECT_TRUE(route_waypoint(1)->action.empty());
+    EXPECT_EQ(route_state.header, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n");
+
+    TempDir dir;
+    r->flags |= OBJ_MODIFIED;
+    ASSERT_EQ(route_write_file(dir.file("out.zrou").c_str(), 1797625369), 0);
+    EXPECT_EQ(read_file(dir.file("out.zrou")), file);
+    EXPECT_EQ(r->flags, OBJ_SAVED);
+    EXPECT_FALSE(route_is_unsaved(r));
+}
+
+TEST_F(RouteFile, ReaderSplitsAtEveryCommaAndLineEnd)
+{
+    struct Case {
+        const char *line;
+        const char *name;
+        double lat, lon, radius;
+        const char *description, *action;
+    } cases[] = {
+        // A comma in a name cannot be carried: what follows it is read as the latitude.
+        {"Fish,12.5,Chips,1,2,3,4\n", "Fish", 12.5, 0.0, 1.0, "2", "3"},
+        {"\n", "", 0, 0, 0, "", ""},                          // a blank line: a zeroed waypoint
+        {"only\n", "only", 0, 0, 0, "", ""},
+        {",1,2\n", "", 1, 2, 0, "", ""},
+        {"a,x1,  7.5,1e3,d,e,extra,fields\n", "a", 0, 7.5, 1000, "d", "e"},
+        {"last,1,2,3,d,no newline", "last", 1, 2, 3, "d", "no newline"},
+    };
+    for (const Case &c : cases) {
+        reset();
+        ASSERT_EQ(read_text(std::string("zarnroute 1.0 x\n") + c.line).status, RouteReadStatus::Ok);
+        ASSERT_EQ(route_count(route_state.current), 1) << c.line;
+        const Waypoint *w = route_waypoint(0);
+        EXPECT_EQ(w->name, c.name) << c.line;
+        EXPECT_DOUBLE_EQ(w->latitude, c.lat) << c.line;
+        EXPECT_DOUBLE_EQ(w->longitude, c.lon) << c.line;
+        EXPECT_DOUBLE_EQ(w->alarm_radius, c.radius) << c.line;
+        EXPECT_EQ(w->description, c.description) << c.line;
+        EXPECT_EQ(w->action, c.action) << c.line;
+    }
+}
+
+TEST_F(RouteFile, RefusedFilesLeaveTheCurrentRouteAsItWas)
+{
+    struct Case {
+        const char *bytes;   // null: no such file
+        RouteReadStatus status;
+        const char *message;
+        int err;
+    } cases[] = {
+        {nullptr, RouteReadStatus::CantOpen, "Can't read route!\n", ENOENT},
+        {"", RouteReadStatus::NoHeader, "Can't read header from file!\n", 0},
+        {"zarnroute 1.1 Mon Mar  3 10:00:00 2025\n,1,2,3,,\n", RouteReadStatus::NotARoute,
+         "Not a route file, or incompatible version!\n", 0},
+        {"zarnroute 1.0\n", RouteReadStatus::NotARoute,
+         "Not a route file, or incompatible version!\n", 0},
+        {"ZARNROUTE 1.0 x\n", RouteReadStatus::NotARoute,
+         "Not a route file, or incompatible version!\n", 0},
+    };
+    for (const Case &c : cases) {
+        reset();
+        MapObject *before = route_of({{1, 2, 0, "keep", "", ""}});
+        route_state.header = "zarnroute 1.0 old\n";
+        route_state.has_header = true;
+        TempDir dir;
+        const std::string path = dir.file("r.zrou");
+        if (c.bytes) write_file(path, c.bytes);
+        const RouteReadResult r = route_read_file(path.c_str());
+        EXPECT_EQ(r.status, c.status) << route_read_message(r.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_STREQ(route_read_message(r.status), c.message);
+        EXPECT_EQ(route_state.current, before);
+        EXPECT_EQ(route_state.header, "zarnroute 1.0 old\n");
+        EXPECT_EQ(object_list.head, object_list.tail) << "no new route object";
+    }
+}
+
+TEST_F(RouteFile, TheFiveHundredAndFirstWaypointReplacesTheFiveHundredth)
+{
+    std::string file = "zarnroute 1.0 x\n";
+    for (int i = 1; i <= 501; ++i) file += "wp" + std::to_string(i) + "," + std::to_string(i) + ",0,0,,\n";
+    ASSERT_EQ(read_text(file).status, RouteReadStatus::Ok);
+    ASSERT_EQ(route_count(route_state.current), 500);
+    EXPECT_EQ(route_waypoint(498)->name, "wp499");
+    EXPECT_EQ(route_waypoint(499)->name, "wp501");
+    EXPECT_DOUBLE_EQ(route_waypoint(499)->latitude, 501);
+    EXPECT_EQ(route_waypoint(500), nullptr);
+}
+
+TEST_F(RouteFile, LongLinesAreReadInPiecesOf127Characters)
+{
+    const std::string long_name(130, 'n');   // 127 characters, then 3 more and the fields
+    ASSERT_EQ(read_text("zarnroute 1.0 x\n" + long_name + ",1,2,3,,\n").status, RouteReadStatus::Ok);
+    ASSERT_EQ(route_count(route_state.current), 2);
+    EXPECT_EQ(route_waypoint(0)->name, std::string(127, 'n'));
+    EXPECT_EQ(route_waypoint(1)->name, "nnn");
+    EXPECT_DOUBLE_EQ(route_waypoint(1)->alarm_radius, 3);
+}
+
+TEST_F(RouteFile, AKeptHeaderWithoutLineEndGetsOneSoTheFirstWaypointStaysALine)
+{
+    ASSERT_EQ(read_text("zarnroute 1.0 no line end").status, RouteReadStatus::Ok);
+    EXPECT_EQ(route_count(route_state.current), 0);
+    route_state.building = route_state.current;
+    *route_append_waypoint() = {5, 6, 0, "p", "", ""};
+    TempDir dir;
+    ASSERT_EQ(route_write_file(dir.file("r.zrou").c_str(), 0), 0);
+    EXPECT_EQ(read_file(dir.file("r.zrou")),
+              "zarnroute 1.0 no line end\np,5.000000,6.000000,0.000000,,\n");
+}
+
+TEST_F(RouteFile, AFailedSaveReportsTheSystemErrorAndKeepsTheRouteUnsaved)
+{
+    MapObject *r = route_of({{1, 2, 0, "a", "", ""}});
+    TempDir dir;
+    EXPECT_EQ(route_write_file(dir.file("missing/dir/r.zrou").c_str(), 0), ENOENT);
+    EXPECT_EQ(r->flags, OBJ_NEW);
+    EXPECT_TRUE(route_is_unsaved(r));
+    EXPECT_FALSE(zarn::test::file_exists(dir.file("missing/dir/r.zrou")));
+}
+
+TEST_F(RouteFile, EditorRefusesTextsTheFileCannotCarry)
+{
+    const Waypoint wp{48.1173, 11.516667, 0.0, "name", "", ""};
+    EXPECT_EQ(route_text_refusal(wp, kRouteFieldName, "Fish and Chips"), nullptr);
+    EXPECT_NE(route_text_refusal(wp, kRouteFieldName, "Fish, Chips"), nullptr);
+    EXPECT_NE(route_text_refusal(wp, kRouteFieldDescription, "two\nlines"), nullptr);
+    EXPECT_NE(route_text_refusal(wp, kRouteFieldAction, "a,b"), nullptr);
+    // "name" and ",48.117300,11.516667,0.000000,," and the newline: 36 of the 127 characters.
+    EXPECT_EQ(route_text_refusal(wp, kRouteFieldDescription, std::string(91, 'd').c_str()), nullptr);
+    EXPECT_NE(route_text_refusal(wp, kRouteFieldDescription, std::string(92, 'd').c_str()), nullptr);
+}
+
+}  // namespace

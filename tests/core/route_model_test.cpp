@@ -1,0 +1,192 @@
+// Route pieces without a file: what lies under a pixel, the navigation texts, and the route
+// editor's cells and edits.
+#include "geo/distance.h"
+#include "route/nav_text.h"
+#include "route/route_cells.h"
+#include "route/route_hit.h"
+#include "route/route_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(RouteHit, WaypointsWithinTwoPixelsThenLegsInOrder)
+{
+    // An L: (100,100) -> (200,100) -> (200,180).
+    const std::vector<ViewPoint> route = {{100, 100}, {200, 100}, {200, 180}};
+    struct Case {
+        int x, y;
+        RouteHit::Kind kind;
+        int index;
+    } cases[] = {
+        {100, 100, RouteHit::OnWaypoint, 0}, {102, 98, RouteHit::OnWaypoint, 0},
+        {103, 100, RouteHit::OnLeg, 1},      // three pixels off the waypoint: on the leg
+        {98, 103, RouteHit::Nothing, -1},     // beside the first waypoint, off every leg
+        {150, 100, RouteHit::OnLeg, 1},      {150, 102, RouteHit::OnLeg, 1},
+        {150, 106, RouteHit::Nothing, -1},    {201, 101, RouteHit::OnWaypoint, 1},
+        {200, 140, RouteHit::OnLeg, 2},      {200, 182, RouteHit::OnWaypoint, 2},
+        {200, 190, RouteHit::Nothing, -1},    // past the end of the last leg
+        {60, 100, RouteHit::Nothing, -1},     // on the line, before its first waypoint
+    };
+    for (const Case &c : cases) {
+        const RouteHit h = route_hit_points(route, c.x, c.y);
+        EXPECT_EQ(h.kind, c.kind) << c.x << "," << c.y;
+        EXPECT_EQ(h.index, c.index) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(route_hit_points({{100, 100}}, 100, 100).kind, RouteHit::Nothing);
+    EXPECT_EQ(route_hit_points({}, 0, 0).kind, RouteHit::Nothing);
+}
+
+TEST(RouteHit, PointOnLineAnswersWhichPartOfTheLine)
+{
+    // The line through (3,2) and (17,7).
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, 10, 4), 2);
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, 3, 2), 2);
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, 17, 7), 2);
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, 10, 9), 0);
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, -4, -1), 1);
+    EXPECT_EQ(point_on_line(3, 2, 17, 7, 24, 10), 3);
+    // A degenerate line holds no point.
+    EXPECT_EQ(point_on_line(5, 5, 5, 5, 5, 5), 0);
+}
+
+TEST(NavText, DistanceCourseLabelAndAlert)
+{
+    struct Case {
+        double v;
+        const char *text;
+    } cases[] = {{7.456, "7.46"}, {0.149, "0.15"}, {9.994, "9.99"}, {45.67, "45.7"},
+                 {99.5, "99.5"},  {123.4, " 123"}, {9999.4, "9999"}, {12345, " 12K"},
+                 {10000.2, " 10K"}};
+    for (const Case &c : cases) EXPECT_STREQ(NavDistanceText(c.v).c_str(), c.text) << c.v;
+    EXPECT_STREQ(NavCourseText(5.4).c_str(), " 005\xB0");
+    EXPECT_STREQ(NavCourseText(359.4).c_str(), " 359\xB0");
+    EXPECT_STREQ(NavWaypointLabel("", 2).c_str(), " 3");
+    EXPECT_STREQ(NavWaypointLabel("Buoy", 2).c_str(), "Buoy");
+    EXPECT_STREQ(NavAlertText(1).c_str(), "Aproaching waypoint #1\n");
+}
+
+class RouteCells : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        route = route_new(OBJ_SAVED);
+        // 0.5 km apart due north, then 1234.6 km on a 6371 km sphere, which the WGS 84
+        // geodesic (PROJ's geod) makes 1227.862 km, then a bearing of about 5.4 degrees.
+        *route_append_waypoint() = {0.0, 0.0, 0.0, "start", "", ""};
+        *route_append_waypoint() = {0.5 / 111.19492664455873, 0.0, 0.0, "", "", "Anchor"};
+        *route_append_waypoint() = {0.5 / 111.19492664455873 + 1234.6 / 111.19492664455873, 0.0, 0, "", "", ""};
+    }
+    void TearDown() override
+    {
+        object_delete(route);
+        route_state = RouteState{};
+    }
+    std::string cell(int row, int col, const RouteCellContext &ctx = {})
+    {
+        const char *t = route_cell_text(*route, row, col, ctx, scratch);
+        return t ? t : "(none)";
+    }
+    MapObject *route = nullptr;
+    RouteCellBuffer scratch{};
+};
+
+TEST_F(RouteCells, ComputedColumnsFollowTheLegFromThePreviousWaypoint)
+{
+    RouteCellContext metric;
+    metric.units = 2;
+    EXPECT_EQ(cell(0, kColNumber), "1");
+    EXPECT_EQ(cell(2, kColNumber), "3");
+    EXPECT_EQ(cell(0, kColName), "start");
+    EXPECT_EQ(cell(3, kColName), "(none)");   // a filler row
+    // Without a usable fix the first row has no leg.
+    EXPECT_EQ(cell(0, kColDistance, metric), "");
+    EXPECT_EQ(cell(0, kColBearing, metric), "");
+    EXPECT_EQ(cell(1, kColDistance, metric), "0.5Km");
+    EXPECT_EQ(cell(2, kColDistance, metric), "1228Km");
+    EXPECT_EQ(cell(1, kColBearing, metric), "000\xB0");
+    RouteCellContext nautical = metric;
+    nautical.units = 3;
+    EXPECT_EQ(cell(2, kColDistance, nautical), "663.0nm");   // 1227.862 / 1.852
+    // With a fix, the first row's leg starts at the GPS position.
+    RouteCellContext fixed = metric;
+    fixed.fix_usable = true;
+    fixed.fix_lat = -0.01;
+    fixed.fix_lon = -0.001;
+    EXPECT_EQ(cell(0, kColDistance, fixed), "1.1Km");
+    EXPECT_EQ(cell(0, kColBearing, fixed), "006\xB0");
+    EXPECT_EQ(cell(0, kColEasting), "166021");
+    EXPECT_EQ(cell(0, kColNorthing), "0");
+    EXPECT_EQ(cell(0, kColZone), "31 N");
+    // On NAD27 CONUS the grid columns are that datum's: 0 N 0 E (WGS 84) lies just south
+    // and west of its origin there, 833822.044 9999823.826 in zone 30 south by cs2cs
+    // (+towgs84=-8,160,176 on Clarke 1866).
+    RouteCellContext nad27;
+    nad27.grid = DatumGridOfDatum(61);
+    EXPECT_EQ(cell(0, kColEasting, nad27), "833822");
+    EXPECT_EQ(cell(0, kColNorthing, nad27), "9999824");
+    EXPECT_EQ(cell(0, kColZone, nad27), "30 M");
+    EXPECT_EQ(cell(0, kColAlarm), "150m");
+    EXPECT_EQ(cell(0, kColAction), "Default");
+    EXPECT_EQ(cell(1, kColAction), "Anchor");
+    RouteCellContext dd;
+    dd.coord_format = kCoordDeg;
+    EXPECT_EQ(cell(0, kColLatitude, dd), FormatLatitude(kCoordDeg, 0.0).c_str());
+}
+
+TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
+{
+    const char *why = nullptr;
+    EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, "whatever", kCoordDeg, &why), RouteEdit::Changed);
+    EXPECT_DOUBLE_EQ(route->waypoints[0].alarm_radius, 15000.0);
+    EXPECT_EQ(cell(0, kColAlarm), "150m");
+    EXPECT_TRUE(route->flags & OBJ_MODIFIED);
+
+    // The latitude the cell shows changes nothing and leaves the route unmodified.
+    route->flags = OBJ_SAVED;
+    const std::string shown = cell(1, kColLatitude);
+    route->waypoints[1].latitude = ParseCoordinate(kCoordDeg, shown.c_str());
+    EXPECT_EQ(route_cell_commit(*route, 1, kColLatitude, shown.c_str(), kCoordDeg, &why), RouteEdit::Unchanged);
+    EXPECT_EQ(route->flags, OBJ_SAVED);
+    EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "12.5", kCoordDeg, &why), RouteEdit::Changed);
+    EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 12.5);
+    // Text that does not parse stores 0.
+    EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "abc", kCoordDeg, &why), RouteEdit::Changed);
+    EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 0.0);
+
+    // "Default" typed into an action is stored as that text.
+    EXPECT_EQ(route_cell_commit(*route, 0, kColAction, "Default", kCoordDeg, &why), RouteEdit::Changed);
+    EXPECT_EQ(route->waypoints[0].action, "Default");
+    // A comma is refused with a reason, and nothing changes.
+    route->flags = OBJ_SAVED;
+    EXPECT_EQ(route_cell_commit(*route, 0, kColName, "A, B", kCoordDeg, &why), RouteEdit::Refused);
+    EXPECT_NE(why, nullptr);
+    EXPECT_EQ(route->waypoints[0].name, "start");
+    EXPECT_EQ(route->flags, OBJ_SAVED);
+    // Rows past the waypoints and computed columns take nothing.
+    EXPECT_EQ(route_cell_commit(*route, 3, kColName, "x", kCoordDeg, &why), RouteEdit::Unchanged);
+    EXPECT_EQ(route_cell_commit(*route, 0, kColEasting, "1", kCoordDeg, &why), RouteEdit::Unchanged);
+}
+
+TEST_F(RouteCells, OnlyWaypointRowsAndTheSixTypedColumnsAreEditable)
+{
+    for (int col = 0; col < kRouteColumns; ++col) {
+        const bool typed = col == 1 || col == 2 || col == 3 || col == 9 || col == 10 || col == 11;
+        EXPECT_EQ(route_cell_editable(*route, 2, col), typed) << col;
+        EXPECT_FALSE(route_cell_editable(*route, 3, col)) << col;
+    }
+    struct Case {
+        int row, col, to_row, to_col;
+    } cases[] = {{0, 3, 0, 3}, {0, 4, 0, 9}, {1, 8, 1, 9}, {2, 9, 2, 9}, {3, 1, 0, 1}, {7, 5, 0, 9}};
+    for (const Case &c : cases) {
+        int row = c.row, col = c.col;
+        route_cell_traverse(*route, &row, &col);
+        EXPECT_EQ(row, c.to_row) << c.row << "," << c.col;
+        EXPECT_EQ(col, c.to_col) << c.row << "," << c.col;
+    }
+}
+
+}  // namespace
