@@ -421,13 +421,21 @@ TEST(GpsColdStart, NoMarkAndNoPanUntilTheFirstFix)
     const Chart chart = make_chart(maps, work, "cold.kap", "Cold Start", 2000, 1600, fixes[0],
                                    4 * 200 + 1.5, 4 * 150 + 1.5, error);
     ASSERT_EQ(error, "");
+    // The receiver talks slowly (0.5 s a sentence), so that its fixless start lasts some 15 s;
+    // gpsd starts the capture from its first line when the server joins.
+    ReservedPort gpsd_port;
+    Child gpsfake, server;
+    ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port.port(), true,
+                             work.file("gpsfake.log"), 0.5))
+        << read_file(work.file("gpsfake.log"));
+    const int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port.port())},
+                                    work.file("server.log"), 30.0);
+    ASSERT_GT(port, 0) << read_file(work.file("server.log"));
+
     XServer x;
     Viewer::Options o;
     o.mapdir = maps.path();
     o.general = {"units=metric", "ddd=0", "instruments=off"};
-    const int gpsd_port = FreePort(), port = FreePort();
-    ASSERT_NE(gpsd_port, 0);
-    ASSERT_NE(port, 0);
     o.sections = "[Maps]\r\ncurrent=cold.kap\r\n[Servers]\r\nserver1=127.0.0.1:" +
                  std::to_string(port) + "\r\n";
     Viewer v(x, o);
@@ -441,14 +449,6 @@ TEST(GpsColdStart, NoMarkAndNoPanUntilTheFirstFix)
     const XWindow monitor = x.wait_window("Monitor GPS Connection");
     ASSERT_NE(monitor, 0u);
 
-    // The receiver talks slowly enough (0.3 s a sentence) for its fixless start to last
-    // several seconds; gpsd starts the capture from its first line when the server joins.
-    Child gpsfake, server;
-    ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, true, work.file("gpsfake.log"), 0.3))
-        << read_file(work.file("gpsfake.log"));
-    server.start({ZARN_GPSSERVER_BIN, "--port", std::to_string(port), "--gpsd",
-                  "127.0.0.1:" + std::to_string(gpsd_port)}, work.file("server.log"));
-    ASSERT_TRUE(WaitForPort(port, 10.0)) << read_file(work.file("server.log"));
     ASSERT_TRUE(choose_menu(v, "gps", "Start Tracking"));
 
     const std::set<Pixel> places = mark_places(chart, fixes, 0, 0);
