@@ -320,9 +320,9 @@ TEST_F(GpsFirstFix, AFloodOfLinesKeepsMemoryFlatAndTheViewerAnswering)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     wait_until([&] {
         highest = std::max(highest, rss_kb(pid));
-        return std::chrono::steady_clock::now() >= end || highest - first > 10 * 1024;
+        return std::chrono::steady_clock::now() >= end || highest - first > 10L * 1024;
     }, milliseconds(30000), milliseconds(250));
-    EXPECT_LE(highest - first, 10 * 1024) << "grew from " << first << " kB to " << highest << " kB";
+    EXPECT_LE(highest - first, 10L * 1024) << "grew from " << first << " kB to " << highest << " kB";
     EXPECT_TRUE(v->running());
     // Still answering the user: the monitor goes when Continue is pressed.
     const auto cont = text_in(monitor, "Continue");
