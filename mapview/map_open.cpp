@@ -11,6 +11,7 @@
 #include "shell/messages.h"
 
 #include <cerrno>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -68,6 +69,10 @@ void open_current_map()
         curmap.title = title.empty() ? "none" : title;
         SetMainTitle(curmap.title.c_str());
     } else {
+        if (!file_is_description(path) && ::access(path.c_str(), R_OK) == 0) {
+            error(unknown_map_file_text(app.mapdir, app.current_map).c_str(), 0);
+            return;
+        }
         const std::optional<MapDescription> d = read_map_description(path);
         if (!d) {
             error("No map description file\nfor this map!", 0);

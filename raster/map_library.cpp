@@ -6,11 +6,13 @@
 #include "raster/kap.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +230,24 @@ std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *er
     return parse_map_db(text, mapdir, reader);
 }
 
+std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries)
+{
+    std::unordered_map<std::string, int> uses;
+    for (const MapDbEntry &e : entries)
+        if (!(e.flags & MAPDB_GROUP)) ++uses[e.name.value_or("")];
+    std::vector<std::string> labels;
+    labels.reserve(entries.size());
+    for (const MapDbEntry &e : entries) {
+        std::string label = e.name.value_or("");
+        if (!(e.flags & MAPDB_GROUP) && e.file && uses[label] > 1) {
+            const std::size_t slash = e.file->rfind('/');
+            label += " (" + (slash == std::string::npos ? *e.file : e.file->substr(slash + 1)) + ")";
+        }
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
 std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
 {
     std::vector<MapTreeNode> root;
@@ -322,7 +342,8 @@ std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDb
     if (!entry.file || (entry.flags & MAPDB_GROUP))
         return std::nullopt;
     std::string file = *entry.file;
-    bool panel = entry.flags & MAPDB_PANEL;
+    // A single chart listed by its own name opens as a chart, as a chart set's panel does.
+    bool panel = (entry.flags & MAPDB_PANEL) || is_chart_name(file);
     if (!check_map_file(mapdir, file, panel, error))
         return std::nullopt;
     return MapChoice{std::move(file), panel ? MAP_BSB : MAP_IMAGE};
@@ -361,9 +382,43 @@ std::optional<MapDescription> read_map_description(const std::string &path)
     return parse_map_description(text);
 }
 
+bool is_chart_name(std::string_view name)
+{
+    return name.size() >= 4 && strncasecmp(name.data() + name.size() - 4, ".kap", 4) == 0;
+}
+
 int16_t startup_map_type(std::string_view current_map)
 {
-    return current_map.size() >= 4 && current_map.ends_with(".kap") ? MAP_BSB : MAP_IMAGE;
+    return is_chart_name(current_map) ? MAP_BSB : MAP_IMAGE;
+}
+
+bool is_description_text(std::string_view head)
+{
+    // Titles may carry Latin-1 or UTF-8; a picture, a TIFF or a compressed file has bytes no
+    // text line holds (a NUL, or control codes other than the line and page ends).
+    for (unsigned char c : head)
+        if (c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1a) ||
+            c == 0x7f)
+            return false;
+    // A picture map's XPM is text too, but it is the image a description names.
+    return !head.starts_with("/* XPM */") && !head.starts_with("! XPM2");
+}
+
+bool file_is_description(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char head[2048];
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return is_description_text(std::string_view(head, n));
+}
+
+std::string unknown_map_file_text(const std::string &mapdir, const std::string &name)
+{
+    return "  Not a map file of a known kind: \n\n" + join(mapdir, name) +
+           "\n\nA map is a chart (.kap) or a map description file.";
 }
 
 int16_t description_map_type(const MapDescription &d)

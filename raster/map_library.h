@@ -68,6 +68,11 @@ struct MapTreeNode {
 };
 std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 
+// The text the dialog shows for each entry (same order): its name, and where that name is
+// not the only one of its kind (the panels of a chart set often share one long title), the
+// file name after it in brackets, so that the rows can be told apart.
+std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries);
+
 // The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
 // time in file order by next_entry (null at the end), freed by close_db.
 bool open_db(const std::string &mapdir, MapMessage *error,
@@ -104,8 +109,16 @@ MapDescription parse_map_description(std::string_view text);
 std::optional<MapDescription> read_map_description(const std::string &path);
 
 // Map types.
-// A ".kap" name (exact case) opens as a BSB chart at start-up; anything else as an image map.
+// A chart file is named "*.kap" in any case (charts are often unpacked in upper case).
+bool is_chart_name(std::string_view name);
+// A chart name opens as a BSB chart at start-up; anything else as an image map.
 int16_t startup_map_type(std::string_view current_map);
+// Whether the first bytes of a file can be a map description (text lines, or nothing); false
+// for pictures, TIFFs and other binary files listed by mistake.
+bool is_description_text(std::string_view head);
+bool file_is_description(const std::string &path);
+// The error text for a map file that is neither a chart nor a description.
+std::string unknown_map_file_text(const std::string &mapdir, const std::string &name);
 // Type a description gives: vector when line 2 is empty, else image; a GeoTIFF candidate
 // when line 3 is exactly "DRG" (it becomes GeoTIFF only once the TIFF loads).
 int16_t description_map_type(const MapDescription &d);

@@ -333,7 +333,71 @@ TEST(MapFile, ChecksWithCaseFallback)
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, MAP_IMAGE);
     EXPECT_FALSE(choose_map_entry(d, MapDbEntry{"G", std::nullopt, MAPDB_GROUP}, nullptr));
-    EXPECT_FALSE(choose_map_entry(d, MapDbEntry{"L", "lower.KAP", 0}, nullptr));  // not folded
+    // A chart listed by its own name, in any case, opens as a chart, found as a panel is.
+    struct Single {
+        const char *file;
+        const char *found;
+        int16_t type;
+    } singles[] = {{"lower.KAP", "lower.kap", MAP_BSB},
+                   {"UPPER.KAP", "UPPER.KAP", MAP_BSB},
+                   {"upper.kap", "UPPER.KAP", MAP_BSB},
+                   {"Mixed.Kap", "mixed.kap", MAP_BSB},
+                   {"world.des", "world.des", MAP_IMAGE}};
+    for (const Single &r : singles) {
+        SCOPED_TRACE(r.file);
+        c = choose_map_entry(d, MapDbEntry{"S", r.file, 0}, nullptr);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->file, r.found);
+        EXPECT_EQ(c->type, r.type);
+    }
+}
+
+TEST(MapDb, RepeatedTitlesAreToldApartByTheirFileNames)
+{
+    const std::vector<MapDbEntry> entries = {
+        {"CAPE HATTERAS", std::nullopt, MAPDB_GROUP},
+        {"ROANOKE SOUND", "12205/12205_1.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"INSETS", "12205/12205_2.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"INSETS", "12205/12205_3.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"World", "world.des", 0},
+        {"INSETS", "insets.des", 0},      // the same title elsewhere in the list
+        {"CAPE HATTERAS", "ch.des", 0},   // a map named as a group: the group is no map
+        {std::nullopt, "nameless.kap", MAPDB_PANEL},
+    };
+    const std::vector<std::string> want = {
+        "CAPE HATTERAS", "ROANOKE SOUND", "INSETS (12205_2.KAP)", "INSETS (12205_3.KAP)",
+        "World", "INSETS (insets.des)", "CAPE HATTERAS", "",
+    };
+    EXPECT_EQ(map_entry_labels(entries), want);
+}
+
+TEST(MapFile, DescriptionOrSomethingElse)
+{
+    const std::string tiff_head("II*\0\x08\0\0\0", 8);
+    const std::string gzip_head("\x1f\x8b\x08\0", 4);
+    struct Row {
+        const char *label;
+        std::string head;
+        bool description;
+    } rows[] = {
+        {"description", "Chesapeake Bay\r\nchesapeake.tif\r\nDRG\r\n", true},
+        {"latin1_and_utf8_titles", "Baie des Chaleurs \xe9t\xc3\xa9\n\tpicture\n", true},
+        {"empty", "", true},
+        {"tiff", tiff_head, false},
+        {"gzip", gzip_head, false},
+        {"xpm_picture", "/* XPM */\nstatic char *x[] = {\n", false},
+        {"nul_in_text", std::string("Title\nimage\0\n", 13), false},
+        {"escape_code", "Title\x1b[0m\n", false},
+    };
+    TempDir dir;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(is_description_text(r.head), r.description);
+        write_file(dir.file("m"), r.head);
+        EXPECT_EQ(file_is_description(dir.file("m")), r.description);
+    }
+    EXPECT_EQ(unknown_map_file_text("/maps", "photo.png"),
+              "  Not a map file of a known kind: \n\n/maps/photo.png\n\nA map is a chart (.kap) or a map description file.");
 }
 
 TEST(MapDescriptionFile, Table)
@@ -377,7 +441,8 @@ TEST(MapType, StartupNames)
         const char *name;
         int16_t type;
     } rows[] = {{"12205_5.kap", MAP_BSB}, {".kap", MAP_BSB}, {"kap", MAP_IMAGE},
-                {"12205_5.KAP", MAP_IMAGE}, {"x.kap.des", MAP_IMAGE}, {"world.des", MAP_IMAGE}};
+                {"12205_5.KAP", MAP_BSB}, {"14988_2.Kap", MAP_BSB}, {"x.kap.des", MAP_IMAGE},
+                {"world.des", MAP_IMAGE}, {"kap.des", MAP_IMAGE}};
     for (const Row &r : rows)
         EXPECT_EQ(startup_map_type(r.name), r.type) << r.name;
 }

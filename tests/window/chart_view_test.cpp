@@ -48,20 +48,27 @@ std::string chart_path(const std::string &name)
     return {};
 }
 
-class ChartView : public ::testing::TestWithParam<const char *> {};
+struct ChartCase {
+    const char *name;
+    bool as_written;   // [Maps] current names the file as it is on disk, not folded
+};
+
+void PrintTo(const ChartCase &c, std::ostream *os) { *os << c.name << (c.as_written ? " as written" : ""); }
+
+class ChartView : public ::testing::TestWithParam<ChartCase> {};
 
 }  // namespace
 
 TEST_P(ChartView, OpensAtZoom4EqualToGdalEveryFourthPixel)
 {
-    const std::string name = GetParam();
+    const std::string name = GetParam().name;
     const std::string chart = chart_path(name);
     if (chart.empty()) GTEST_SKIP() << "real chart not found: " << name;
     if (!have_program("gdal_translate") || !have_program("Xvfb"))
         GTEST_SKIP() << "needs gdal_translate and Xvfb";
 
     // The map directory links the real file under its upper-case name; the profile names it
-    // in lower case, as the map history keeps chart names.
+    // in lower case, as the map history keeps chart names, or as a user writes it.
     TempDir maps;
     std::filesystem::create_symlink(chart, maps.file(name));
     write_file(maps.file("map.db"), "");
@@ -71,7 +78,7 @@ TEST_P(ChartView, OpensAtZoom4EqualToGdalEveryFourthPixel)
     XServer x;
     Viewer::Options o;
     o.mapdir = maps.path();
-    o.sections = "[Maps]\r\ncurrent=" + lower + "\r\n";
+    o.sections = "[Maps]\r\ncurrent=" + (GetParam().as_written ? name : lower) + "\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     // The title becomes the chart's own once it is open.
@@ -129,11 +136,14 @@ TEST_P(ChartView, OpensAtZoom4EqualToGdalEveryFourthPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealCharts, ChartView,
-                         ::testing::Values("12205_1.KAP", "12205_2.KAP", "12205_3.KAP",
-                                           "12205_4.KAP", "12205_5.KAP", "12205_6.KAP",
-                                           "12205_7.KAP", "12205_8.KAP", "12205_10.KAP",
-                                           "12205_11.KAP", "12205_12.KAP", "14988_2.KAP"),
+                         ::testing::Values(ChartCase{"12205_1.KAP", false}, ChartCase{"12205_2.KAP", false},
+                                           ChartCase{"12205_3.KAP", false}, ChartCase{"12205_4.KAP", false},
+                                           ChartCase{"12205_5.KAP", false}, ChartCase{"12205_6.KAP", false},
+                                           ChartCase{"12205_7.KAP", false}, ChartCase{"12205_8.KAP", false},
+                                           ChartCase{"12205_10.KAP", false}, ChartCase{"12205_11.KAP", false},
+                                           ChartCase{"12205_12.KAP", false}, ChartCase{"14988_2.KAP", false},
+                                           ChartCase{"14988_2.KAP", true}, ChartCase{"12205_5.KAP", true}),
                          [](const auto &info) {
-                             std::string n = info.param;
-                             return n.substr(0, n.find('.'));
+                             std::string n = info.param.name;
+                             return n.substr(0, n.find('.')) + (info.param.as_written ? "_AsWritten" : "");
                          });

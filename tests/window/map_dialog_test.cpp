@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
+#include <X11/Xutil.h>
+
 using namespace zarn::test;
 
 namespace {
@@ -318,9 +321,10 @@ TEST_F(MapDialogTest, OkOnAPanelOpensItAsAChartAtZoom4AndReopeningKeepsTheHistor
     EXPECT_EQ(viewer->profile_value("Maps", "map4").value_or(""), "");
 }
 
-TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart)
+// A chart of our own: a 320 x 200 picture of colour bands titled "Little Harbour", encoded by
+// zarn-tool into the map directory under `name`.
+void make_little_chart(const TempDir &work, const TempDir &maps, const std::string &name)
 {
-    // A chart of our own: a 320 x 200 picture of colour bands, encoded by zarn-tool.
     std::string ppm = "P6\n320 200\n255\n";
     for (int y = 0; y < 200; ++y)
         for (int c = 0; c < 320; ++c) {
@@ -331,8 +335,13 @@ TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart
     const auto enc = run({ZARN_TOOL_BIN, "kap", "encode", "--title", "Little Harbour",
                           "--ref", "0,0,37.0,-76.0", "--ref", "320,0,37.0,-75.9",
                           "--ref", "0,200,36.9,-76.0", "--ref", "320,200,36.9,-75.9",
-                          work.file("little.ppm"), maps.file("little.kap")});
+                          work.file("little.ppm"), maps.file(name)});
     ASSERT_EQ(enc.status, 0) << enc.err;
+}
+
+TEST_F(MapDialogTest, OnePanelSetIsOneLeafAndOpensItsUpperCaseNamedPanelAsAChart)
+{
+    ASSERT_NO_FATAL_FAILURE(make_little_chart(work, maps, "little.kap"));
     // The set names its panel in upper case, as chart CDs do; the file is lower case.
     write_file(maps.file("little.bsb"),
                "!\r\nCRR/A test set\r\nCHT/NA=LITTLE SET,NU=1\r\nCHK/1,1\r\n"
@@ -523,6 +532,78 @@ TEST_F(MapDialogTest, DialogIs330By305AtTheMainWindowsPosition)
     EXPECT_EQ(d.x, main.x);
     EXPECT_EQ(d.y, main.y);
     for (const char *b : {"OK", "Cancel", "Help"}) EXPECT_TRUE(text_in(dialog, b)) << b;
+}
+
+// A single chart listed in map.db by its own upper-case name opens as a chart; a file of no
+// known kind listed there is named in a message and the view keeps its map.
+TEST_F(MapDialogTest, SingleChartEntryOpensAsAChartAndAnUnknownFileIsNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(make_little_chart(work, maps, "LITTLE.KAP"));
+    write_file(maps.file("photo.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    ASSERT_NO_FATAL_FAILURE(
+        start("photo.png A photograph\nLITTLE.KAP Little chart\nstart.des Start map\n"));
+
+    XWindow dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    auto leaf = text_in(dialog, "A photograph");
+    ASSERT_TRUE(leaf);
+    double_click(*leaf);
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << viewer->output();
+    EXPECT_TRUE(text_in(err, maps.file("photo.png"))) << "the message does not name the file";
+    EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
+    x->point_into(err);
+    x->key("Return");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+
+    dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    leaf = text_in(dialog, "Little chart");
+    ASSERT_TRUE(leaf);
+    double_click(*leaf);
+    EXPECT_TRUE(wait_until([&] {
+        return x->title(viewer->main_window()) == "Kelvor Map Viewer - [Little Harbour]";
+    })) << x->title(viewer->main_window());
+    EXPECT_EQ(shows_chart_at_zoom4("LITTLE.KAP"), "");
+}
+
+// Panels that share one title show their file names; the dialog can be made larger, and its
+// list grows with it.
+TEST_F(MapDialogTest, RepeatedTitlesShowTheirFileNamesAndTheDialogGrows)
+{
+    write_file(maps.file("three.bsb"),
+               "!\r\nCRR/A test set\r\nCHT/NA=THREE,NU=1\r\nCHK/3,1,2,3\r\n"
+               "K01/NA=Main chart,NU=1,TY=BASE,FN=THREE_1.KAP\r\n"
+               "K02/NA=Inlets inset,NU=2,TY=INSET,FN=THREE_2.KAP\r\n"
+               "K03/NA=Inlets inset,NU=3,TY=INSET,FN=THREE_3.KAP\r\n");
+    ASSERT_NO_FATAL_FAILURE(start("three.bsb Three panels\nstart.des Start map\n"));
+    const XWindow dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    const auto set = text_in(dialog, "Three panels");
+    ASSERT_TRUE(set);
+    double_click(*set);
+    EXPECT_TRUE(text_in(dialog, "Main chart"));
+    EXPECT_TRUE(text_in(dialog, "Inlets inset (THREE_2.KAP)"));
+    EXPECT_TRUE(text_in(dialog, "Inlets inset (THREE_3.KAP)"));
+    EXPECT_FALSE(x->find_text(x->capture(dialog), "Main chart (")) << "a unique title is left as it is";
+
+    // A window manager honours the size hints: the dialog may grow.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x->dpy(), dialog, &hints, &supplied));
+    EXPECT_FALSE((hints.flags & PMaxSize) && hints.max_width <= 330 && hints.max_height <= 305)
+        << "the dialog cannot be made larger";
+    const WidgetInfo *scroller = in_dialog("scroller");
+    ASSERT_TRUE(scroller && scroller->window > 2);
+    const Rect before = x->geometry(scroller->window);
+    Rect bigger = x->geometry(dialog);
+    bigger.width += 200;
+    bigger.height += 150;
+    x->move_resize(dialog, bigger);
+    EXPECT_TRUE(wait_until([&] {
+        const Rect now = x->geometry(scroller->window);
+        return now.width >= before.width + 150 && now.height >= before.height + 100;
+    })) << "the list did not grow with the dialog " << viewer->save_screenshot("map-dialog-grown");
 }
 
 }  // namespace
