@@ -353,7 +353,9 @@ TEST(InstrumentGeometry, DefaultPlacesAreApartOffTheMapAndOffTheCentre)
             EXPECT_LE(p[i].y + p[i].height, c.sh);
             EXPECT_FALSE(p[i].contains(c.main.x + c.main.width / 2, c.main.y + c.main.height / 2))
                 << "over the view's centre";
-            if (c.room_beside) EXPECT_FALSE(p[i].overlaps(c.main)) << "over the map";
+            if (c.room_beside) {
+                EXPECT_FALSE(p[i].overlaps(c.main)) << "over the map";
+            }
             for (int k = 0; k < i; ++k) EXPECT_FALSE(p[i].overlaps(p[k])) << "over window " << k;
         }
         // The same main window gives the same places.
@@ -376,7 +378,9 @@ TEST(InstrumentGeometry, SavedPlacesWinAndTheOthersKeepClearOfThem)
     EXPECT_EQ(p[kPlaceDigital].x, saved[kPlaceDigital].x);
     EXPECT_EQ(p[kPlaceDigital].y, saved[kPlaceDigital].y);
     for (int i = 0; i < kGpsWindows; ++i)
-        if (i != kPlaceDigital) EXPECT_FALSE(p[i].overlaps(saved[kPlaceDigital])) << i;
+        if (i != kPlaceDigital) {
+            EXPECT_FALSE(p[i].overlaps(saved[kPlaceDigital])) << i;
+        }
 }
 
 }  // namespace

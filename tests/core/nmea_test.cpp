@@ -177,8 +177,9 @@ TEST(Nmea, RealCapturesAgreeWithGpsd)
                 // A fix both ways; gpsd calls a fix with an altitude 3D where the receiver's
                 // own GSA may say 2D, and the server passes on what the receiver says.
                 EXPECT_GE(f.fix.mode, 2);
-                if (g.has_speed && f.fix.has_speed)
+                if (g.has_speed && f.fix.has_speed) {
                     EXPECT_NEAR(MetresPerSecondToKnots(g.speed), f.fix.speed, 0.01);
+                }
                 ++compared;
             } else if (g.mode == 1) {
                 EXPECT_FALSE(f.fix.has_position) << "a position where gpsd has no fix";
