@@ -132,10 +132,9 @@ MenuItem menubar_items[] = {
 #undef SEPARATOR
 #undef END
 
-void set_mnemonic(Widget w, char mnemonic)
+KeySym mnemonic_keysym(char mnemonic)
 {
-    if (mnemonic)
-        XtVaSetValues(w, XmNmnemonic, static_cast<KeySym>(static_cast<unsigned char>(mnemonic)), nullptr);
+    return static_cast<KeySym>(static_cast<unsigned char>(mnemonic));
 }
 
 void set_toggle(Widget w, Boolean on)
@@ -168,9 +167,13 @@ Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic,
     }
 
     if (menu_type == MENU_PULLDOWN) {
-        cascade = XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, parent, XmNsubMenuId,
-                                          menu, nullptr);
-        set_mnemonic(cascade, mnemonic);
+        // The mnemonic goes in with the creation: set afterwards, each one costs a query of
+        // the input focus, a round trip to the server.
+        Arg args[2];
+        Cardinal n = 0;
+        XtSetArg(args[n], XmNsubMenuId, menu); n++;
+        if (mnemonic) { XtSetArg(args[n], XmNmnemonic, mnemonic_keysym(mnemonic)); n++; }
+        cascade = XtCreateManagedWidget(name, xmCascadeButtonWidgetClass, parent, args, n);
     } else if (menu_type == MENU_OPTION) {
         Arg args[2];
         Cardinal n = 0;
@@ -190,14 +193,18 @@ Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic,
             item->widget = BuildMenu(menu, MENU_PULLDOWN, item->label, item->mnemonic, item->submenu);
             continue;
         }
-        item->widget = XtVaCreateManagedWidget(item->label, *item->widget_class, menu, nullptr);
-        set_mnemonic(item->widget, item->mnemonic);
+        // Mnemonic and accelerator are creation arguments, for the same reason as above.
+        Arg args[3];
+        Cardinal n = 0;
+        XmString text = nullptr;
+        if (item->mnemonic) { XtSetArg(args[n], XmNmnemonic, mnemonic_keysym(item->mnemonic)); n++; }
         if (item->accelerator) {
-            XmString text = XmStringCreateLocalized(const_cast<char *>(item->accel_text ? item->accel_text : ""));
-            XtVaSetValues(item->widget, XmNaccelerator, item->accelerator, XmNacceleratorText, text,
-                          nullptr);
-            XmStringFree(text);
+            text = XmStringCreateLocalized(const_cast<char *>(item->accel_text ? item->accel_text : ""));
+            XtSetArg(args[n], XmNaccelerator, item->accelerator); n++;
+            XtSetArg(args[n], XmNacceleratorText, text); n++;
         }
+        item->widget = XtCreateManagedWidget(item->label, *item->widget_class, menu, args, n);
+        if (text) XmStringFree(text);
         if (item->callback) {
             const char *reason = *item->widget_class == xmToggleButtonWidgetClass
                                      ? XmNvalueChangedCallback

@@ -50,11 +50,15 @@ struct Session {
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         if (rc != 0) { error = "cannot start Xvfb"; close(fds[0]); xvfb = -1; return; }
-        char num[32] = {};
-        ssize_t n = read(fds[0], num, sizeof num - 1);
+        // The number ends with a newline; a read may bring only part of it.
+        std::string num;
+        char buf[32];
+        ssize_t n = 0;
+        while (num.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
+            num.append(buf, size_t(n));
         close(fds[0]);
-        if (n <= 0) { error = "Xvfb gave no display"; return; }
-        const std::string name = ":" + std::to_string(std::atoi(num));
+        if (num.find('\n') == std::string::npos) { error = "Xvfb gave no display"; return; }
+        const std::string name = ":" + std::to_string(std::atoi(num.c_str()));
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
         int argc = 0;

@@ -128,6 +128,7 @@ void GpsPoll(XtPointer, XtIntervalId *)
         return;
     }
     RunPollTickHooks();
+    // The marker moved when the reply was read; here it only shows a server gone silent.
     UpdatePositionMarker();
 }
 
@@ -145,7 +146,7 @@ void GpsRead(XtPointer, int *, XtInputId *)
             connection_lost("Can't read from the GPS server ", errno);
         return;
     }
-    bool refused = false;
+    bool refused = false, replied = false;
     FeedGpsBytes(client.buffer, gps_fix.lineLength,
                  std::string_view(bytes, static_cast<std::size_t>(n)), [&](std::string_view line) {
                      if (refused) return;
@@ -155,6 +156,7 @@ void GpsRead(XtPointer, int *, XtInputId *)
                      client.last_heard = monotonic_seconds();
                      gps_fix.answering = true;
                      ParseGpsReply(gps_fix, line);
+                     replied = true;
                      refused = gps_fix.status == -2;
                  });
     if (refused) {
@@ -163,7 +165,10 @@ void GpsRead(XtPointer, int *, XtInputId *)
         // heartbeat shows the refusal once.
         StopTrackingSteps();
         gps_fix.status = -2;
+        return;
     }
+    // The fix is shown as soon as its reply is read, not a poll tick later.
+    if (replied) ShowGpsReply();
 }
 
 bool TakeRepliesSinceBeat()

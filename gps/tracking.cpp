@@ -111,6 +111,16 @@ void UpdatePositionMarker()
     DrawPositionMarker();
 }
 
+void ShowGpsReply()
+{
+    UpdatePositionMarker();
+    UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
+    UpdateGpsMonitor();
+    UpdateInstruments();
+    // What changed stays marked for the heartbeat, whose navigation reads it and which
+    // clears it after its own redraws.
+}
+
 void DrawPositionMarker()
 {
     if (gps_fix.status <= 0 || !gps_fix.has_position || !map_can_show_positions()) return;

@@ -7,7 +7,10 @@ void StartHeartbeat();
 void Heartbeat(XtPointer client, XtIntervalId *id);
 void Watchdog(XtPointer client, XtIntervalId *id);
 
-void UpdatePositionMarker();   // every poll tick
+void UpdatePositionMarker();   // every poll tick, and with every reply read
+// A reply was read: the marker moves and the GPS monitor and instruments show the new fix
+// at once; the heartbeat goes on at its own pace (navigation), and clears what changed.
+void ShowGpsReply();
 void DrawPositionMarker();     // at the current fix; also track-log playback
 void RedrawPositionMarker();   // after the map view repainted
 

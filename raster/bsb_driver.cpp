@@ -88,10 +88,12 @@ void decode_band(void *context)
     w.colours = 0;
     while (w.colours < 256 && kap_panel_rgb(*w.panel, w.colours + 1, &w.palette[w.colours])) ++w.colours;
     w.damaged = w.panel->index_rebuilt;
+    // Indices beyond the palette (a damaged row) fall back to the first colour.
+    const int32_t colours = std::max(1, w.colours);
     for (int32_t k = 0; k < w.rows; ++k) {
         const KapRow got = kap_panel_decode(*w.panel, w.first_row + k * w.step,
                                             &w.img->pixels[static_cast<size_t>(k) * w.cols], w.cols,
-                                            w.first_col, w.step);
+                                            w.first_col, w.step, colours);
         if (got == KapRow::bad || got == KapRow::short_) w.damaged = true;
     }
 }
@@ -130,9 +132,6 @@ RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t ste
     }
     img->first_row = first_row;
     img->end_row = first_row + rows * step;
-    // Indices beyond the palette (a damaged row) fall back to the first colour.
-    for (auto &v : img->pixels)
-        if (v >= colours) v = 0;
     if (w.damaged) tell_damaged(kap_current());
     return img;
 }

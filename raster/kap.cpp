@@ -345,7 +345,7 @@ std::string kap_panel_title(const ChartPanel &panel)
 }
 
 KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int32_t count,
-                        int32_t first, int32_t step)
+                        int32_t first, int32_t step, int32_t colours)
 {
     if (count <= 0)
         return KapRow::ok;
@@ -374,7 +374,9 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
     int32_t i = 0;                 // next output index
     while (p < end && *p != 0) {
         const uint8_t b = *p++;
-        const uint8_t value = static_cast<uint8_t>(((b & mask) >> shift) - 1);
+        uint8_t value = static_cast<uint8_t>(((b & mask) >> shift) - 1);
+        if (value >= colours)
+            value = 0;
         int64_t k = b & count_mask;
         if (b & 0x80) {
             uint8_t c;

@@ -136,8 +136,10 @@ enum class KapRow {
 // Decodes row `row` into out[0 .. count): out[i] is the palette index (0-based) of pixel
 // first + i x step. Decoding stops as soon as the last requested pixel is known, so a view
 // of the left part of a wide chart costs only that part. step >= 1, first >= 0.
+// Indices of `colours` and beyond (a damaged row, or an index the palette lacks) come out
+// as 0, the first colour, so the caller needs no pass of its own over the pixels.
 KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int32_t count,
-                        int32_t first = 0, int32_t step = 1);
+                        int32_t first = 0, int32_t step = 1, int32_t colours = 256);
 
 // ---------------------------------------------------------------------------------------
 // The module-level panel: the chart that is the current map.

@@ -34,8 +34,9 @@ void render_view(int warp)
     SetViewCursor(1);
     XFillRectangle(dpy, curmap.pixmap, mapview_gc.background, 0, 0, raster_map.view_width,
                    raster_map.view_height);
-    // The busy cursor must show while the band decodes.
-    XSync(dpy, False);
+    // The busy cursor must show while the band decodes: sent now, the server shows it as it
+    // comes, with no round trip to wait for.
+    XFlush(dpy);
     const int32_t zoom = std::max<int32_t>(app.zoom, 1);
     const int32_t rows = raster_band_extent(app.origin_y, zoom, raster_map.height, raster_map.view_height);
     const int32_t cols = raster_band_extent(app.origin_x, zoom, raster_map.width, raster_map.view_width);

@@ -1,6 +1,9 @@
 #include "raster/raster_render.h"
 
+#include "raster/view_image.h"
+
 #include "shell/app_state.h"
+#include "shell/colour_cache.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
 
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,8 +37,6 @@ struct ColourContext {
     Colormap colormap = None;
     std::map<uint32_t, ColourCell *> by_colour;   // key: 0xRRGGBB of the 8-bit components
     std::vector<std::unique_ptr<ColourCell>> cells;      // colours allocated, as obtained
-    std::vector<std::unique_ptr<ColourCell>> stand_ins;  // colours given a nearest cell's pixel
-    bool full = false;                                   // the colormap refused a colour
     int red_shift = 0, green_shift = 0, blue_shift = 0;
     unsigned long red_size = 0, green_size = 0, blue_size = 0;
     ColourCell *last_hit = nullptr;
@@ -51,8 +53,10 @@ namespace {
 // (and never free) a colormap every time.
 std::vector<std::unique_ptr<ColourContext>> &contexts()
 {
-    static std::vector<std::unique_ptr<ColourContext>> list;
-    return list;
+    // Never destroyed: a display closed by another static's destructor at exit still
+    // finds the list.
+    static auto *list = new std::vector<std::unique_ptr<ColourContext>>;
+    return *list;
 }
 
 // A closed display's contexts go with it: a later display may reuse its address.
@@ -97,44 +101,14 @@ ColourCell *new_cell(std::vector<std::unique_ptr<ColourCell>> &list, unsigned lo
     return list.back().get();
 }
 
-// The cell of `cells` nearest to (r8, g8, b8) by squared distance (the first minimum wins).
-const ColourCell *nearest_cell(const ColourContext *ctx, unsigned r8, unsigned g8, unsigned b8)
-{
-    long best = -1;
-    const ColourCell *nearest = nullptr;
-    for (const auto &c : ctx->cells) {
-        long dr = long(c->red) - long(r8), dg = long(c->green) - long(g8), db = long(c->blue) - long(b8);
-        long d = dr * dr + dg * dg + db * db;
-        if (best < 0 || d < best) { best = d; nearest = c.get(); }
-    }
-    return nearest;
-}
-
 unsigned long colour_context_allocate(ColourContext *ctx, XColor *colour)
 {
     const unsigned r8 = colour->red >> 8, g8 = colour->green >> 8, b8 = colour->blue >> 8;
-    const uint32_t key = key_of(r8, g8, b8);
-    ColourCell *cell = nullptr;
     XColor c = *colour;
     c.flags = DoRed | DoGreen | DoBlue;
-    if (ctx->read_only) {
-        alloc_nearest_colour(ctx->display, ctx->colormap, &c);
-        cell = new_cell(ctx->cells, c.pixel, r8, g8, b8);
-    } else if (!ctx->full && XAllocColor(ctx->display, ctx->colormap, &c)) {
-        // Kept with the colour obtained, which the nearest-cell search compares against.
-        cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
-    } else {
-        // Full: from now on new colours take the nearest colour already held, without a
-        // round trip to the server per colour; the choice is remembered for the colour.
-        ctx->full = true;
-        if (const ColourCell *near = nearest_cell(ctx, r8, g8, b8)) {
-            cell = new_cell(ctx->stand_ins, near->pixel, r8, g8, b8);
-        } else {
-            alloc_nearest_colour(ctx->display, ctx->colormap, &c);
-            cell = new_cell(ctx->cells, c.pixel, c.red >> 8, c.green >> 8, c.blue >> 8);
-        }
-    }
-    ctx->by_colour[key] = cell;
+    alloc_nearest_colour(ctx->display, ctx->colormap, &c);
+    ColourCell *cell = new_cell(ctx->cells, c.pixel, r8, g8, b8);
+    ctx->by_colour[key_of(r8, g8, b8)] = cell;
     ctx->last_hit = cell;
     return cell->pixel;
 }
@@ -145,39 +119,67 @@ Widget shell_of(Widget w)
     return w;
 }
 
-// Pixel store into the XImage: direct for the common pixel sizes, XPutPixel otherwise.
-struct PixelWriter {
-    XImage *xi;
-    bool msb;
-    void put(int x, int y, unsigned long pixel) const
-    {
-        char *row = xi->data + static_cast<size_t>(y) * xi->bytes_per_line;
-        switch (xi->bits_per_pixel) {
-        case 8:
-            row[x] = static_cast<char>(pixel);
-            return;
-        case 16: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 2 * static_cast<ptrdiff_t>(x));
-            if (msb) { p[0] = static_cast<unsigned char>(pixel >> 8); p[1] = static_cast<unsigned char>(pixel); }
-            else { p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8); }
-            return;
-        }
-        case 32: {
-            auto *p = reinterpret_cast<unsigned char *>(row + 4 * static_cast<ptrdiff_t>(x));
-            if (msb) {
-                p[0] = static_cast<unsigned char>(pixel >> 24); p[1] = static_cast<unsigned char>(pixel >> 16);
-                p[2] = static_cast<unsigned char>(pixel >> 8); p[3] = static_cast<unsigned char>(pixel);
-            } else {
-                p[0] = static_cast<unsigned char>(pixel); p[1] = static_cast<unsigned char>(pixel >> 8);
-                p[2] = static_cast<unsigned char>(pixel >> 16); p[3] = static_cast<unsigned char>(pixel >> 24);
-            }
-            return;
-        }
-        default:
-            XPutPixel(xi, x, y, pixel);
-        }
+// Pixel stores into the XImage, chosen once per drawing: a pixel table already in the
+// image's byte order, so each pixel of a row is one plain store of its size.
+bool host_msb_first()
+{
+    const uint16_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 0;
+}
+
+template <typename T> T in_image_order(unsigned long pixel, bool swap)
+{
+    T v = static_cast<T>(pixel);
+    if (swap && sizeof(T) > 1) {
+        T out = 0;
+        for (size_t k = 0; k < sizeof(T); ++k) out = static_cast<T>((out << 8) | ((v >> (8 * k)) & 0xFF));
+        v = out;
     }
-};
+    return v;
+}
+
+// Pixels of row `src` (every step-th index from first_col) through `table`.
+template <typename T, typename Index>
+void table_row(char *row, const Index *src, int first_col, int step, int cols, const T *table)
+{
+    T *out = reinterpret_cast<T *>(row);
+    const Index *p = src + first_col;
+    if (step == 1) {
+        for (int c = 0; c < cols; ++c) out[c] = table[p[c]];
+    } else {
+        for (int c = 0; c < cols; ++c, p += step) out[c] = table[*p];
+    }
+}
+
+// A 1-byte palette image's rows: one table entry per possible index (indices beyond the
+// palette show pixel 0), built from `pixel_of` for the indices the palette has.
+template <typename T, typename PixelOf>
+void palette_rows(XImage *xi, const RasterImage &image, int first_col, int step, int cols,
+                  bool swap, PixelOf pixel_of)
+{
+    T table[256];
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = in_image_order<T>(i < unsigned(image.colours) ? pixel_of(i) : 0, swap);
+    for (int y = 0; y < image.height; ++y)
+        table_row(xi->data + size_t(y) * xi->bytes_per_line, &image.pixels[size_t(y) * image.width],
+                  first_col, step, cols, table);
+}
+
+// An RGB image's rows on a TrueColor visual: each component through its own table.
+template <typename T>
+void rgb_rows(XImage *xi, const RasterImage &image, int first_col, int step, int cols,
+              const T (&tables)[3][256])
+{
+    for (int y = 0; y < image.height; ++y) {
+        T *out = reinterpret_cast<T *>(xi->data + size_t(y) * xi->bytes_per_line);
+        const uint8_t *p = &image.pixels[(size_t(y) * image.width + first_col) * 3];
+        const size_t stride = size_t(step) * 3;
+        for (int c = 0; c < cols; ++c, p += stride)
+            out[c] = tables[0][p[0]] | tables[1][p[1]] | tables[2][p[2]];
+    }
+}
 
 }  // namespace
 
@@ -221,6 +223,8 @@ ColourContext *colour_context_new(Widget shell)
         XtVaGetValues(shell, XtNcolormap, &ctx->colormap, nullptr);
         if (ctx->colormap == None) ctx->colormap = DefaultColormapOfScreen(scr);
     }
+    // The context's own colormap is known to the colour cache with its visual.
+    colour_cache_for(dpy, ctx->colormap, visual);
     contexts().push_back(std::move(ctx));
     return contexts().back().get();
 }
@@ -269,23 +273,16 @@ bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col,
     if (cols <= 0 || rows <= 0) {
         return true;
     }
-    int pad = ctx->depth <= 8 ? 8 : ctx->depth <= 16 ? 16 : 32;
-    XImage *xi = XCreateImage(dpy, ctx->visual, static_cast<unsigned>(ctx->depth), ZPixmap, 0,
-                              nullptr, static_cast<unsigned>(cols), static_cast<unsigned>(rows),
-                              pad, 0);
+    XImage *xi = view_image_take(dpy, ctx->visual, ctx->depth, cols, rows);
     if (!xi) {
-        return false;
-    }
-    xi->data = static_cast<char *>(std::malloc(static_cast<size_t>(xi->bytes_per_line) * rows));
-    if (!xi->data) {
-        XDestroyImage(xi);
         return false;
     }
 
     if (raster_nicecol()) {
         if (ctx->entries < image->colours || (image->colours == 0 && ctx->indirect))
             image = raster_to_grey(std::move(image), ctx->grey, ctx->entries);
-        if (image->colours > 0)
+        // Compaction saves colormap cells; a TrueColor visual has none to save.
+        if (image->colours > 0 && ctx->indirect)
             raster_compact_palette(image.get());
     }
     // The window shows the screen's default colormap, not the context's private one, so on a
@@ -293,61 +290,78 @@ bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col,
     if (image->colours == 0 && ctx->indirect)
         image = raster_rgb_to_palette(std::move(image), std::min(ctx->entries, 256));
 
-    PixelWriter out{xi, xi->byte_order == MSBFirst};
+    const bool swap = (xi->byte_order == MSBFirst) != host_msb_first();
+    const int bpp = xi->bits_per_pixel;
     if (image->colours > 0) {
-        // One allocation per palette entry, never per pixel. A palette of more than 256
+        // One allocation per palette entry, through the display's colour cache, so a colour
+        // costs a request once per run (none on TrueColor). A palette of more than 256
         // entries (16-bit images) is allocated as its entries turn up: most of its 65536
-        // colours are unused, and each allocation is a round trip to the server.
-        Screen *scr = XtScreen(w);
-        Colormap cmap = DefaultColormapOfScreen(scr);
-        std::vector<unsigned long> lut(static_cast<size_t>(image->colours));
-        std::vector<uint8_t> have(lut.size(), 0);
-        auto pixel_of = [&](unsigned i) -> unsigned long {
-            if (i >= lut.size()) return 0;
-            if (!have[i]) {
-                const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
-                XColor req{};
-                req.red = static_cast<unsigned short>(c[0] << 8);
-                req.green = static_cast<unsigned short>(c[1] << 8);
-                req.blue = static_cast<unsigned short>(c[2] << 8);
-                req.flags = DoRed | DoGreen | DoBlue;
-                alloc_nearest_colour(dpy, cmap, &req);
-                lut[i] = req.pixel;
-                have[i] = 1;
-            }
-            return lut[i];
+        // colours are unused.
+        Colormap cmap = DefaultColormapOfScreen(XtScreen(w));
+        ColourCache &cache = colour_cache_for(dpy, cmap);
+        auto allocate = [&](unsigned i) -> unsigned long {
+            const uint8_t *c = &image->palette[static_cast<size_t>(i) * 3];
+            XColor req{};
+            req.red = static_cast<unsigned short>(c[0] << 8);
+            req.green = static_cast<unsigned short>(c[1] << 8);
+            req.blue = static_cast<unsigned short>(c[2] << 8);
+            req.flags = DoRed | DoGreen | DoBlue;
+            colour_cache_alloc(cache, &req);
+            return req.pixel;
         };
-        if (image->bytes_per_pixel == 1)
-            for (unsigned i = 0; i < lut.size(); ++i) pixel_of(i);
-        for (int y = 0; y < rows; ++y) {
-            if (image->bytes_per_pixel == 1) {
-                const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width];
+        if (image->bytes_per_pixel == 1 && (bpp == 8 || bpp == 16 || bpp == 32)) {
+            if (bpp == 8) palette_rows<uint8_t>(xi, *image, first_col, step, cols, swap, allocate);
+            else if (bpp == 16) palette_rows<uint16_t>(xi, *image, first_col, step, cols, swap, allocate);
+            else palette_rows<uint32_t>(xi, *image, first_col, step, cols, swap, allocate);
+        } else {
+            std::vector<unsigned long> lut(static_cast<size_t>(image->colours));
+            std::vector<uint8_t> have(lut.size(), 0);
+            for (int y = 0; y < rows; ++y)
                 for (int c = 0; c < cols; ++c) {
-                    unsigned idx = src[first_col + c * step];
-                    out.put(c, y, idx < lut.size() ? lut[idx] : 0);
+                    const unsigned i = raster_index(*image, first_col + c * step, y);
+                    unsigned long pixel = 0;
+                    if (i < lut.size()) {
+                        if (!have[i]) { lut[i] = allocate(i); have[i] = 1; }
+                        pixel = lut[i];
+                    }
+                    XPutPixel(xi, c, y, pixel);
                 }
-            } else {
-                for (int c = 0; c < cols; ++c)
-                    out.put(c, y, pixel_of(raster_index(*image, first_col + c * step, y)));
-            }
         }
     } else {
-        for (int y = 0; y < rows; ++y) {
-            const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width * 3];
-            for (int c = 0; c < cols; ++c) {
-                const uint8_t *p = src + static_cast<size_t>(first_col + c * step) * 3;
-                XColor req{};
-                req.red = static_cast<unsigned short>(p[0] << 8);
-                req.green = static_cast<unsigned short>(p[1] << 8);
-                req.blue = static_cast<unsigned short>(p[2] << 8);
-                out.put(c, y, colour_context_pixel(ctx, &req));
+        // TrueColor: the pixel of each component level, worked out once per drawing.
+        auto component = [&](int k, unsigned v8) {
+            XColor req{};
+            (k == 0 ? req.red : k == 1 ? req.green : req.blue) = static_cast<unsigned short>(v8 << 8);
+            // The other components at 0 contribute no bits.
+            return colour_context_pixel(ctx, &req);
+        };
+        if (bpp == 16 || bpp == 32) {
+            if (bpp == 16) {
+                uint16_t tables[3][256];
+                for (int k = 0; k < 3; ++k)
+                    for (unsigned v = 0; v < 256; ++v) tables[k][v] = in_image_order<uint16_t>(component(k, v), swap);
+                rgb_rows(xi, *image, first_col, step, cols, tables);
+            } else {
+                uint32_t tables[3][256];
+                for (int k = 0; k < 3; ++k)
+                    for (unsigned v = 0; v < 256; ++v) tables[k][v] = in_image_order<uint32_t>(component(k, v), swap);
+                rgb_rows(xi, *image, first_col, step, cols, tables);
+            }
+        } else {
+            for (int y = 0; y < rows; ++y) {
+                const uint8_t *src = &image->pixels[static_cast<size_t>(y) * image->width * 3];
+                for (int c = 0; c < cols; ++c) {
+                    const uint8_t *p = src + static_cast<size_t>(first_col + c * step) * 3;
+                    XColor req{};
+                    req.red = static_cast<unsigned short>(p[0] << 8);
+                    req.green = static_cast<unsigned short>(p[1] << 8);
+                    req.blue = static_cast<unsigned short>(p[2] << 8);
+                    XPutPixel(xi, c, y, colour_context_pixel(ctx, &req));
+                }
             }
         }
     }
 
-    GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
-    XPutImage(dpy, pixmap, gc, xi, 0, 0, 0, 0, static_cast<unsigned>(cols), static_cast<unsigned>(rows));
-    XFreeGC(dpy, gc);
-    XDestroyImage(xi);
+    view_image_put(dpy, pixmap, xi);
     return true;
 }

@@ -19,7 +19,8 @@ int colour_context_entries(const ColourContext *ctx);
 
 // Draws image columns first_col, first_col + step, ... (at most max_cols of them) of every
 // image row into `pixmap` at (0, 0), after grey conversion and palette compaction when the
-// "nicecol" preference asks for them. Takes the image over.
+// "nicecol" preference asks for them (compaction on colormap visuals only, where it saves
+// cells). Colours come from the display's colour cache. Takes the image over.
 // Returns false when nothing could be drawn (XImage creation failed).
 bool raster_render(RasterImagePtr image, Widget w, Pixmap pixmap, int first_col, int step,
                    int max_cols);

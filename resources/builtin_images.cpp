@@ -8,10 +8,14 @@ BuiltinImages images;
 
 namespace {
 
+ImageAllocColour image_alloc = nullptr;
+ImageFreeColours image_free = nullptr;
+
 struct Loader {
   Display *display;
   Drawable drawable;
-  XpmAttributes blend;  // closeness 80000, inexact colours, "None" = toolbar background
+  XpmAttributes blend;  // inexact colours (closeness 80000), "None" = toolbar background
+  XpmAttributes plain;  // the defaults but for the colour allocation
   XpmColorSymbol none_symbol;
 };
 
@@ -21,18 +25,24 @@ bool Ok(int status, Pixmap pixmap) { return status >= XpmSuccess && pixmap != No
 // libXpm takes non-const data; it only reads it.
 char **Data(XpmData xpm) { return const_cast<char **>(xpm); }
 
-Pixmap MakeBlended(Loader &l, XpmData xpm) {
+// With the blend attributes; the mask too when `mask` is given ("None" is transparent in it
+// whatever pixel the image shows there).
+Pixmap MakeBlended(Loader &l, XpmData xpm, Pixmap *mask = nullptr) {
   Pixmap pixmap = None;
-  int status = XpmCreatePixmapFromData(l.display, l.drawable, Data(xpm), &pixmap, nullptr,
+  int status = XpmCreatePixmapFromData(l.display, l.drawable, Data(xpm), &pixmap, mask,
                                        &l.blend);
-  return Ok(status, pixmap) ? pixmap : None;
+  if (Ok(status, pixmap)) return pixmap;
+  if (pixmap != None) XFreePixmap(l.display, pixmap);
+  if (mask && *mask != None) XFreePixmap(l.display, *mask);
+  if (mask) *mask = None;
+  return None;
 }
 
 // Default attributes, with the mask. Returns the status for messages that print it.
 int MakeMasked(Loader &l, XpmData xpm, Pixmap *pixmap, Pixmap *mask) {
   *pixmap = None;
   *mask = None;
-  int status = XpmCreatePixmapFromData(l.display, l.drawable, Data(xpm), pixmap, mask, nullptr);
+  int status = XpmCreatePixmapFromData(l.display, l.drawable, Data(xpm), pixmap, mask, &l.plain);
   if (!Ok(status, *pixmap)) {
     if (*pixmap != None) XFreePixmap(l.display, *pixmap);
     if (*mask != None) XFreePixmap(l.display, *mask);
@@ -58,6 +68,11 @@ void LoadBlendedGroup(Loader &l, const XpmData *xpm, int count, Pixmap *out,
 
 }  // namespace
 
+void SetImageColourAllocator(ImageAllocColour alloc, ImageFreeColours free) {
+  image_alloc = alloc;
+  image_free = free;
+}
+
 void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   Loader l{};
   l.display = XtDisplay(w);
@@ -67,8 +82,18 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   l.none_symbol.name = nullptr;
   l.none_symbol.value = const_cast<char *>("None");
   l.none_symbol.pixel = toolbar_background;
-  l.blend.valuemask = XpmVisual | XpmColormap | XpmDepth | XpmCloseness | XpmExactColors |
-                      XpmColorSymbols;
+  // Every colour goes through the installed allocator (the display's colour cache): each
+  // allocated once per run, with no request at all on TrueColor.
+  const unsigned long kCached = image_alloc && image_free ? XpmAllocColor | XpmFreeColors : 0;
+  l.plain.valuemask = kCached;
+  l.plain.alloc_color = image_alloc;
+  l.plain.free_colors = image_free;
+  // libXpm reads the whole colormap for every image that names a closeness; the installed
+  // allocator already gives the nearest colour when a colormap is full, so it needs none.
+  l.blend.valuemask = XpmVisual | XpmColormap | XpmDepth | XpmExactColors | XpmColorSymbols |
+                      (kCached ? kCached : XpmCloseness);
+  l.blend.alloc_color = image_alloc;
+  l.blend.free_colors = image_free;
   l.blend.visual = DefaultVisualOfScreen(screen);
   l.blend.colormap = DefaultColormapOfScreen(screen);
   l.blend.depth = DefaultDepthOfScreen(screen);
@@ -82,7 +107,6 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
                    "help toolbar");
   LoadBlendedGroup(l, feature_xpm, kFeatureImages, images.feature, "feature");
   LoadBlendedGroup(l, motion_xpm, kMotionImages, images.motion, "motion");
-  LoadBlendedGroup(l, object_xpm, kObjectImages, images.object, "object");
   LoadBlendedGroup(l, pbutton_xpm, kPbuttonImages, images.pbutton, "pbutton");
   LoadBlended(l, legend_xpm_data, &images.legend, "legend");
   LoadBlended(l, splash_xpm_data, &images.splash, "splash");
@@ -94,14 +118,12 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   LoadBlended(l, map_icon_xpm_data, &images.map_icon, "map");
   LoadBlended(l, rubber_band_xpm_data, &images.rubber_band, "rubber band");
 
-  // The stamps are made once more, with default attributes, only for their masks.
+  // The stamps: blended into the toolbar background, with their masks, in one go.
   for (int i = 0; i < kObjectImages; i++) {
-    Pixmap again = None;
-    MakeMasked(l, object_xpm[i], &again, &images.object_mask[i]);
-    if (again != None) XFreePixmap(l.display, again);
-    if (images.object[i] != None && images.object_mask[i] == None) {
+    images.object[i] = MakeBlended(l, object_xpm[i], &images.object_mask[i]);
+    if (images.object[i] == None || images.object_mask[i] == None) {
       std::fprintf(stderr, "Error reading object pixmap %d!\n", i);
-      XFreePixmap(l.display, images.object[i]);
+      if (images.object[i] != None) XFreePixmap(l.display, images.object[i]);
       images.object[i] = None;
     }
   }

@@ -39,3 +39,10 @@ extern BuiltinImages images;
 // toolbar_background, so their transparent parts blend with the window behind them.
 // Call once, after the widget is realised.
 void LoadBuiltinImages(Widget w, Pixel toolbar_background);
+
+// The colour allocator the images use (libXpm's XpmAllocColor and XpmFreeColors hooks, with
+// no closure). The shell installs its colour cache here when the program starts; without
+// one, libXpm allocates on its own.
+using ImageAllocColour = int (*)(Display *, Colormap, char *, XColor *, void *);
+using ImageFreeColours = int (*)(Display *, Colormap, Pixel *, int, void *);
+void SetImageColourAllocator(ImageAllocColour alloc, ImageFreeColours free);

@@ -1,5 +1,6 @@
 // Colours of the default colormap: allocation that copes with a full colormap, and named
-// colours for GCs, each name allocated once and its pixel kept.
+// colours for GCs; both go through the display's colour cache (shell/colour_cache.h), so a
+// colour or a name costs the server at most one request per run.
 #pragma once
 #include <X11/Intrinsic.h>
 

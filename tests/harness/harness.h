@@ -255,6 +255,7 @@ public:
         bool world_map = true;
         std::optional<std::string> profile_text;   // written verbatim instead of the above
         std::function<void(const std::string &home)> prepare;   // runs just before start
+        std::string program;   // another viewer binary (a benchmark's baseline); "" = zarn
     };
     static constexpr const char *kWorldTitle = "Harness World";
 

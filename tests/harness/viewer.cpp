@@ -2,6 +2,8 @@
 // never touches the user's profile or maps.
 #include "tests/harness/harness.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +78,7 @@ Viewer::Viewer(XServer &x) : Viewer(x, Options{}) {}
 Viewer::Viewer(XServer &x, Options o) : x_(x)
 {
     write_setup(o);
-    std::vector<std::string> argv = {ZARN_VIEWER_BIN};
+    std::vector<std::string> argv = {o.program.empty() ? std::string(ZARN_VIEWER_BIN) : o.program};
     argv.insert(argv.end(), o.args.begin(), o.args.end());
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display_name()},
@@ -87,7 +89,12 @@ Viewer::Viewer(XServer &x, Options o) : x_(x)
         {"XUSERFILESEARCHPATH", home() + "/%N"},
         {"XFILESEARCHPATH", home() + "/%N"},
     };
-    env.insert(env.end(), o.env.begin(), o.env.end());
+    // The options' own values win (a benchmark's DISPLAY through its forwarder).
+    for (const auto &kv : o.env) {
+        auto same = std::find_if(env.begin(), env.end(), [&](const auto &e) { return e.first == kv.first; });
+        if (same != env.end()) same->second = kv.second;
+        else env.push_back(kv);
+    }
     proc_ = std::make_unique<Process>(argv, env, home(), home_.file("viewer.log"));
 }
 

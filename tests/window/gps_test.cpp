@@ -64,6 +64,8 @@ bool accepts(int port)
     return ok;
 }
 
+constexpr const char *kGpsRequestText = "SPDAVM";   // the viewer's request, as it is sent
+
 struct Leg {
     double mx, my;   // map pixel of the position
     int seconds;     // how many one-second records
@@ -531,4 +533,70 @@ TEST_F(GpsWindowTest, HungServerIsShownAsNotAnsweringAndTrackingResumes)
     EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on").has_value(); }))
         << v->save_screenshot("hung-after");
     EXPECT_TRUE(wait_until([&] { return marker() == live; })) << "the marker is live again";
+}
+
+// The fix is shown when its reply is read, not one poll tick (a second) later: a server of
+// the test's own answers the first request only, and the marker and the monitor show that
+// fix while the viewer has still sent no second request.
+TEST_F(GpsWindowTest, TheReplyIsShownBeforeTheNextPoll)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    auto v = start_viewer(ntohs(a.sin_port), true);
+    const Rect area = widget_rect(*v, "draw_w");
+    ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }))
+        << "the map is not shown";
+    const Rect box{area.x + 500 - 7, area.y + 250 - 7, 16, 16};
+    const Image map_colour = x->capture(box);
+    menu(*v, "gps", "Monitor GPS...");
+    const XWindow monitor = x->wait_window("Monitor GPS Connection");
+    ASSERT_NE(monitor, 0u);
+
+    int client = -1;
+    std::string heard;
+    auto requests = [&] {
+        size_t n = 0;
+        for (size_t at = heard.find(kGpsRequestText); at != std::string::npos;
+             at = heard.find(kGpsRequestText, at + 1))
+            ++n;
+        return n;
+    };
+    // Takes what the viewer sent; the first request gets the fix at map pixel (500, 250).
+    auto serve = [&] {
+        if (client < 0) client = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (client < 0) return;
+        const size_t before = requests();
+        char buf[256];
+        ssize_t n;
+        while ((n = recv(client, buf, sizeof buf, 0)) > 0) heard.append(buf, size_t(n));
+        if (before == 0 && requests() >= 1) {
+            char reply[160];
+            std::snprintf(reply, sizeof reply,
+                          "GPSD,S=1,P=%f %f,D=12/17/2026 10:00:00,A=61.0,V=12.4,M=3\r\n",
+                          lat_of(250.5), lon_of(500.5));
+            ASSERT_EQ(send(client, reply, std::strlen(reply), MSG_NOSIGNAL), ssize_t(std::strlen(reply)));
+        }
+    };
+    menu(*v, "gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] {
+        serve();
+        return requests() >= 1 && !(x->capture(box) == map_colour);
+    })) << "no marker for the fix" << v->save_screenshot("reply-shown");
+    serve();
+    EXPECT_EQ(requests(), 1u) << "the marker waited for the next poll tick";
+    EXPECT_TRUE(wait_until([&] { serve(); return text_in(monitor, "3D fix").has_value(); }))
+        << "the monitor does not show the fix";
+    serve();
+    EXPECT_EQ(requests(), 1u) << "the monitor waited for the next poll tick";
+    // The poll tick keeps its pace: the second request still comes.
+    EXPECT_TRUE(wait_until([&] { serve(); return requests() >= 2; }));
+    if (client >= 0) close(client);
+    close(listener);
 }

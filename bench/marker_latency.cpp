@@ -1,0 +1,206 @@
+// Fix to marker: the real zarn on a private Xvfb tracks a replayed server of this program's
+// own (loopback) whose position jumps between two places every 1.3 s. For each jump: from
+// the moment the server wrote the first reply that carries the new position to the moment
+// the marker shows there on the screen (reply_to_marker_ms), and from the jump itself
+// (jump_to_marker_ms, which also holds the wait for the viewer's next once-a-second
+// request). ZARN_BASELINE_VIEWER=/path/to/another/zarn measures that binary too.
+#include "tests/harness/harness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zarn::test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The map: 1000 x 800 pixels of one colour from 45N 123W to 44N 122W.
+void write_map(const TempDir &dir)
+{
+    std::string xpm = "/* XPM */\nstatic char *m[] = {\n\"1000 800 1 1\",\n\"a c #80c080\",\n";
+    const std::string row(1000, 'a');
+    for (int y = 0; y < 800; ++y) xpm += "\"" + row + (y + 1 < 800 ? "\",\n" : "\"\n");
+    write_file(dir.file("m.xpm"), xpm + "};\n");
+    write_file(dir.file("m.des"), "Bench map\nm\n\n450000N1230000W, 0, 0\n440000N1220000W, 1000, 800\n\n");
+    write_file(dir.file("map.db"), "");
+}
+
+struct Place {
+    int x, y;   // map pixel
+};
+constexpr Place kPlaces[2] = {{200, 150}, {380, 150}};
+
+// The replayed server: answers every request with the current place; the place changes
+// every 1.3 s. Notes when each jump happened and when its first reply left.
+class JumpingServer {
+public:
+    JumpingServer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        listen(listener_, 1);
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~JumpingServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    int port() const { return port_; }
+    struct Jump {
+        int place;
+        Clock::time_point jumped, replied;
+    };
+    std::vector<Jump> jumps()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return jumps_;
+    }
+
+private:
+    void run()
+    {
+        int client = -1;
+        const Clock::time_point start = Clock::now();
+        int last_sent = -1;
+        while (!stop_) {
+            pollfd p{client >= 0 ? client : listener_, POLLIN, 0};
+            if (poll(&p, 1, 5) <= 0) continue;
+            if (client < 0) {
+                client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                continue;
+            }
+            char buf[256];
+            const ssize_t n = recv(client, buf, sizeof buf, 0);
+            if (n <= 0) { close(client); client = -1; continue; }
+            const auto since = Clock::now() - start;
+            const long step = long(since / std::chrono::milliseconds(1300));
+            const int place = int(step % 2);
+            const double lat = 45.0 - (kPlaces[place].y + 0.5) / 800.0;
+            const double lon = -123.0 + (kPlaces[place].x + 0.5) / 1000.0;
+            char reply[160];
+            std::snprintf(reply, sizeof reply,
+                          "GPSD,S=1,P=%f %f,D=12/17/2026 10:00:00,A=61.0,V=12.4,M=3\r\n", lat, lon);
+            send(client, reply, std::strlen(reply), MSG_NOSIGNAL);
+            if (place != last_sent) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                jumps_.push_back({place, start + step * std::chrono::milliseconds(1300), Clock::now()});
+                last_sent = place;
+            }
+        }
+        if (client >= 0) close(client);
+    }
+
+    int listener_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Jump> jumps_;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_FixToMarker(benchmark::State &state, const std::string &program)
+{
+    if (!have_program("Xvfb")) { state.SkipWithError("needs Xvfb"); return; }
+    XServer x;
+    TempDir maps;
+    write_map(maps);
+    JumpingServer server;
+    Viewer::Options o;
+    o.program = program;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" +
+                 std::to_string(server.port()) + "\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    if (!v.wait_main_window()) { state.SkipWithError("no main window"); return; }
+    XWindow draw = 0;
+    wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; });
+    const Rect area = x.geometry(draw);
+    auto box = [&](int place) {
+        return Rect{area.x + kPlaces[place].x - 7, area.y + kPlaces[place].y - 7, 16, 16};
+    };
+    Image bare[2];
+    if (!wait_until([&] {
+            bare[0] = x.capture(box(0));
+            return bare[0].count(Rgb::hex(0x80c080)) == 256;
+        })) {
+        state.SkipWithError("the map is not shown");
+        return;
+    }
+    bare[1] = x.capture(box(1));
+    // Start Tracking from the Gps menu.
+    const XWindow gps = v.widget_window("gps");
+    const Rect g = x.geometry(gps);
+    x.click(g.x + g.width / 2, g.y + g.height / 2);
+    XWindow item = 0;
+    wait_until([&] { return (item = v.widget_window("Start Tracking", true)) && x.viewable(item); });
+    const Rect it = x.geometry(item);
+    x.click(it.x + it.width / 2, it.y + it.height / 2);
+    x.move(590, 390);
+
+    std::vector<double> from_reply, from_jump;
+    size_t seen = 0;
+    for (auto _ : state) {
+        std::vector<JumpingServer::Jump> jumps;
+        if (!wait_until([&] { return (jumps = server.jumps()).size() > seen; }, milliseconds(10000),
+                        milliseconds(1))) {
+            state.SkipWithError("the server was not asked");
+            return;
+        }
+        const JumpingServer::Jump j = jumps[seen++];
+        if (!wait_until([&] { return !(x.capture(box(j.place)) == bare[j.place]); },
+                        milliseconds(10000), milliseconds(1))) {
+            state.SkipWithError("no marker at the new place");
+            return;
+        }
+        const Clock::time_point shown = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(shown - j.replied).count();
+        state.SetIterationTime(ms / 1000);
+        from_reply.push_back(ms);
+        from_jump.push_back(std::chrono::duration<double, std::milli>(shown - j.jumped).count());
+    }
+    state.counters["reply_to_marker_ms"] = median(from_reply);
+    state.counters["jump_to_marker_ms"] = median(from_jump);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("FixToMarker/zarn", BM_FixToMarker, std::string())
+        ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (const char *b = std::getenv("ZARN_BASELINE_VIEWER"))
+        benchmark::RegisterBenchmark("FixToMarker/baseline", BM_FixToMarker, std::string(b))
+            ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
