@@ -76,6 +76,8 @@ XtActionsRec actions[] = {
     {const_cast<char *>("draw_motion"), draw_motion},
     {const_cast<char *>("draw_enter"), draw_enter},
     {const_cast<char *>("draw_leave"), draw_leave},
+    {const_cast<char *>("draw_wheel"), draw_wheel},
+    {const_cast<char *>("draw_key"), draw_key},
     {const_cast<char *>("draw_select"), draw_select},
 };
 
@@ -89,7 +91,7 @@ void read_profile_switches()
 {
     namespace k = settings;
     AppResources &r = app.res;
-    const auto read = [](const SettingKey &key) { return ReadSettingBool(key, profile()) ? True : False; };
+    const auto read = [](const SettingKey &key) { return static_cast<Boolean>(ReadSettingBool(key, profile())); };
     r.grids = read(k::kGrid);
     r.toolbar = read(k::kToolbar);
     r.statusbar = read(k::kStatusbar);
@@ -139,6 +141,7 @@ void create_work_area()
                                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
     XtVaSetValues(app.draw_w, XmNtranslations, XtParseTranslationTable(MapInputTranslations()),
                   nullptr);
+    XtOverrideTranslations(app.draw_w, XtParseTranslationTable(MapWheelKeyTranslations()));
     MapViewCreate(app.draw_w);
 
     app.statusbar = XtVaCreateWidget("statusbar", xmFormWidgetClass, app.work_area,
@@ -225,6 +228,9 @@ void StartupSequence(int argc, char **argv)
     XtManageChild(app.draw_w);
     XtManageChild(app.work_area);
     XtVaSetValues(app.main_w, XmNmenuBar, app.menubar, XmNworkWindow, app.work_area, nullptr);
+    // The keyboard starts in the map view, where the keys pan it.
+    XtVaSetValues(app.main_w, XmNinitialFocus, app.work_area, nullptr);
+    XtVaSetValues(app.work_area, XmNinitialFocus, app.draw_w, nullptr);
 
     // Title and realisation.
     SetMainTitle("none");

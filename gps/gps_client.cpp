@@ -35,6 +35,7 @@ struct ClientState {
     GpsLineBuffer buffer;
     std::string server;   // "host:port" for the messages of a lost connection
     double last_heard = 0;   // monotonic seconds of the last reply line (or of the connect)
+    bool replies_since_beat = false;   // a reply line arrived since the last heartbeat
 };
 
 double monotonic_seconds()
@@ -68,6 +69,8 @@ int OpenTcpConnection(const char *host, const char *port)
 
 int GpsConnect()
 {
+    // One connection and one poll timer at any time.
+    if (gps_fix.socket >= 0 || client.timer || client.input) GpsDisconnect();
     const std::string setting = ReadSetting(settings::kServer1, app.profile_path.c_str());
     if (setting.empty()) {
         error("You have not choosen a Server!\nGo to Edit/Preferences/GPS and\nselect a Server.", 0);
@@ -82,6 +85,8 @@ int GpsConnect()
     client.server = a.host + ":" + a.port;
     gps_fix.socket = fd;
     gps_fix.status = 0;
+    // What an earlier connection said is no position of this one.
+    gps_fix.has_position = false;
     gps_fix.lineLength = 0;
     gps_fix.answering = true;
     client.last_heard = monotonic_seconds();
@@ -141,16 +146,34 @@ void GpsRead(XtPointer, int *, XtInputId *)
             connection_lost("Can't read from the GPS server ", errno);
         return;
     }
-    bool replied = false;
+    bool refused = false, replied = false;
     FeedGpsBytes(client.buffer, gps_fix.lineLength,
-                 std::string_view(bytes, static_cast<std::size_t>(n)), [&replied](std::string_view line) {
-                     // Every reply line moves the animation, also one that is not understood.
-                     SetTrackingButtonFrame(1);
+                 std::string_view(bytes, static_cast<std::size_t>(n)), [&](std::string_view line) {
+                     if (refused) return;
+                     // Every reply line moves the animation, also one that is not understood;
+                     // the heartbeat draws it, so a flood of lines costs no drawing.
+                     client.replies_since_beat = true;
                      client.last_heard = monotonic_seconds();
                      gps_fix.answering = true;
                      ParseGpsReply(gps_fix, line);
                      replied = true;
+                     refused = gps_fix.status == -2;
                  });
+    if (refused) {
+        // The server cannot serve (S=-2): the connection ends here, as Stop Tracking ends
+        // it, so a new Start Tracking makes the one connection and the one timer again. The
+        // heartbeat shows the refusal once.
+        StopTrackingSteps();
+        gps_fix.status = -2;
+        return;
+    }
     // The fix is shown as soon as its reply is read, not a poll tick later.
     if (replied) ShowGpsReply();
+}
+
+bool TakeRepliesSinceBeat()
+{
+    const bool any = client.replies_since_beat;
+    client.replies_since_beat = false;
+    return any;
 }

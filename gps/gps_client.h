@@ -14,5 +14,8 @@ int GpsDisconnect();
 // given at most kGpsConnectTimeoutMs.
 int OpenTcpConnection(const char *host, const char *port);
 
+// Whether a reply line arrived since the last call (the heartbeat moves the animation).
+bool TakeRepliesSinceBeat();
+
 void GpsPoll(XtPointer client, XtIntervalId *id);
 void GpsRead(XtPointer client, int *source, XtInputId *id);

@@ -47,18 +47,34 @@ void UpdateGpsDisplay(GpsDisplay &d, GpsDisplayMemory &m, GpsFix &fix, int units
         m.units = units;
     }
 
-    if (fix.lat != m.lat || fix.lon != m.lon) {
-        d.heading = Bearing(m.lat, m.lon, fix.lat, fix.lon);
-        d.changed |= kGpsChangedHeading;
-    }
     const bool form_changed = coord_format != m.coord_format;
-    if (fix.lat != m.lat || form_changed) {
+    if (!fix.has_position) {
+        // No position (yet, or any more): the displays go blank once, and the next position
+        // starts afresh, without a heading from the last one.
+        if (m.had_position || d.has_position || d.heading_known) {
+            d.changed |= kGpsChangedLatitude | kGpsChangedLongitude | kGpsChangedHeading |
+                         kGpsChangedSpeed;
+            m.had_position = d.has_position = d.heading_known = false;
+        }
+    } else if (!m.had_position) {
         d.lat = m.lat = fix.lat;
-        d.changed |= kGpsChangedLatitude;
-    }
-    if (fix.lon != m.lon || form_changed) {
         d.lon = m.lon = fix.lon;
-        d.changed |= kGpsChangedLongitude;
+        m.had_position = d.has_position = true;
+        d.changed |= kGpsChangedLatitude | kGpsChangedLongitude | kGpsChangedSpeed;
+    } else {
+        if (fix.lat != m.lat || fix.lon != m.lon) {
+            d.heading = Bearing(m.lat, m.lon, fix.lat, fix.lon);
+            d.heading_known = true;
+            d.changed |= kGpsChangedHeading;
+        }
+        if (fix.lat != m.lat || form_changed) {
+            d.lat = m.lat = fix.lat;
+            d.changed |= kGpsChangedLatitude;
+        }
+        if (fix.lon != m.lon || form_changed) {
+            d.lon = m.lon = fix.lon;
+            d.changed |= kGpsChangedLongitude;
+        }
     }
     m.coord_format = coord_format;
 
@@ -131,7 +147,7 @@ void ForgetShownUnitsAndConnection(GpsDisplayMemory &m)
 
 bool NavigationFixValid(const GpsFix &fix)
 {
-    return fix.status >= 1 && (fix.mode == 0 || fix.mode == 2 || fix.mode == 3);
+    return fix.status >= 1 && (fix.mode == 0 || fix.mode == 2 || fix.mode == 3) && fix.has_position;
 }
 
 int PositionMarkKind(int mode)

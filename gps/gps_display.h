@@ -31,10 +31,15 @@ struct GpsDisplay {
     double speed = 0.0;      // display units
     double heading = 0.0;    // degrees, from the previous position to the current one
     double lat = 0.0, lon = 0.0;
+    // Until a position arrives the displays show no position, speed or heading; the heading
+    // needs two positions.
+    bool has_position = false;
+    bool heading_known = false;
 };
 
 // What the last update saw, so the next one can tell what changed.
 struct GpsDisplayMemory {
+    bool had_position = false;  // lat and lon below are a position that arrived
     double lat = 0.0, lon = 0.0;
     double altitude = 0.0, speed = 0.0;   // display units
     char dateText[32] = "";

@@ -13,8 +13,14 @@ GpsFix gps_fix;
 
 namespace {
 
-void parse_date_piece(GpsFix &fix, TextScanner c, std::time_t now)
+void parse_date_piece(GpsFix &fix, TextScanner c, std::time_t now, bool unknown)
 {
+    // A server without a time says "?": no date is shown, not the computer's clock.
+    if (unknown) {
+        fix.dateText[0] = fix.timeText[0] = '\0';
+        fix.time = -1;
+        return;
+    }
     // The two tokens exactly as sent.
     TextScanner t = c;
     if (t.token(fix.dateText, sizeof fix.dateText))
@@ -62,6 +68,10 @@ void parse_piece(GpsFix &fix, const char *begin, const char *end, std::time_t no
         if (c.real(a) && c.real(b) && std::fabs(a) <= 90.0 && std::fabs(b) <= 180.0) {
             fix.lat = a;
             fix.lon = b;
+            fix.has_position = true;
+        } else if (end - begin == 3 && begin[2] == '?') {
+            // The server has no position (no fix yet): the last one is not it.
+            fix.has_position = false;
         }
         break;
     case 'A':
@@ -73,7 +83,7 @@ void parse_piece(GpsFix &fix, const char *begin, const char *end, std::time_t no
             fix.speed = a;
         break;
     case 'D':
-        parse_date_piece(fix, c, now);
+        parse_date_piece(fix, c, now, end - begin == 3 && begin[2] == '?');
         break;
     default:
         break;
@@ -115,7 +125,7 @@ bool ParseGpsReply(GpsFix &fix, std::string_view line)
     return ParseGpsReply(fix, line, std::time(nullptr));
 }
 
-bool FixUsable(const GpsFix &fix) { return fix.status >= 1 && fix.mode >= 2; }
+bool FixUsable(const GpsFix &fix) { return fix.status >= 1 && fix.mode >= 2 && fix.has_position; }
 
 bool FixUsable() { return FixUsable(gps_fix); }
 

@@ -13,11 +13,12 @@ struct GpsFix {
     int status = -1;      // -1 not connected, 0 connected without reply yet, else the S= value
     int mode = 0;         // M=: 0 locked on, 1 no fix, 2 2D fix, 3 3D fix
     int socket = -1;      // server connection, -1 when closed
+    bool has_position = false;  // a position has arrived; "P=?" (the server has none) clears it
     double lat = 0.0;     // signed decimal degrees, north positive
     double lon = 0.0;     // signed decimal degrees, east positive
     double altitude = 0.0;  // metres
     double speed = 0.0;   // knots
-    std::time_t time = 0; // UTC seconds of the server's date and time
+    std::time_t time = 0; // UTC seconds of the server's date and time; -1 after "D=?"
     char dateText[32] = "";  // D= date token as sent
     char timeText[32] = "";  // D= time token as sent
     int lineLength = 0;   // bytes of the reply line received so far
@@ -44,8 +45,9 @@ inline constexpr std::size_t kGpsLineBufferSize = 255;
 
 // Decodes one reply line (line end optional) into `fix`. Lines not starting with "GPSD" are
 // ignored; a piece that does not match its form leaves its fields unchanged. Date and time
-// fields missing from a D= piece take their values from `now` (UTC). Returns true when the
-// line was a GPSD reply.
+// fields missing from a D= piece take their values from `now` (UTC); a D= piece without a
+// date ("D=?") leaves no date: empty texts and time -1. "P=?" marks the position unknown.
+// Returns true when the line was a GPSD reply.
 bool ParseGpsReply(GpsFix &fix, std::string_view line, std::time_t now);
 bool ParseGpsReply(GpsFix &fix, std::string_view line);
 

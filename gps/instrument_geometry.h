@@ -14,7 +14,26 @@ int AnalogFullScale(int analog_max);
 // the top. Speeds above full scale stay at its end, negative ones at 0.
 void AnalogNeedleEnd(double speed, int full, int *x, int *y);
 
-// Default place of an instrument window from the main window's place and size: the analog
-// dial centred for a 293 x 239 box, the others for 100 x 40, or a fixed offset from a small
-// main window.
-void DefaultInstrumentPosition(bool analog, int x, int y, int w, int h, int *px, int *py);
+struct ScreenBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool overlaps(const ScreenBox &o) const
+    {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// The windows that open beside the map, in the order their default places are handed out.
+enum GpsWindow { kPlaceLatLon, kPlaceUtm, kPlaceDigital, kPlaceAnalog, kPlaceMonitor, kGpsWindows };
+// Their sizes (the monitor's board; the instruments' drawing areas).
+ScreenBox GpsWindowSize(GpsWindow which);
+
+// Default places (top-left corners) of the GPS windows for a main window `main` on a screen:
+// apart from each other and off the map, where the position marker moves and the view's
+// centre lies: in columns beside the main window, right first, then left; where the screen
+// has no room there, inside the main window along its edges, never over the view's centre.
+// The same for every window whichever are shown, so each keeps its place. A place saved in
+// the profile wins over these: windows with one are given in `saved` (the others have an
+// empty box there), keep it, and the rest keep clear of them.
+void DefaultGpsWindowPlaces(const ScreenBox &main, int screen_width, int screen_height,
+                            const ScreenBox (&saved)[kGpsWindows], ScreenBox (&out)[kGpsWindows]);

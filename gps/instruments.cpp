@@ -85,12 +85,20 @@ void draw_right(const Window_ &w, XFontStruct *font, int right, int y, const cha
     draw_text(w, font, right - text_width(font, text), y, text);
 }
 
+constexpr GpsWindow kPlaces[kWindows] = {kPlaceDigital, kPlaceAnalog, kPlaceLatLon, kPlaceUtm};
+
+// The place saved for an instrument window, if any.
+bool saved_place(const Window_ &w, int *x, int *y)
+{
+    const std::string stored = ReadSetting(*w.layout, "", app.profile_path.c_str());
+    return std::sscanf(stored.c_str(), "+%d+%d", x, y) == 2;
+}
+
 void initial_position(const Window_ &w, int *x, int *y)
 {
-    Position mx = 0, my = 0;
-    Dimension mw = 0, mh = 0;
-    XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, XmNwidth, &mw, XmNheight, &mh, nullptr);
-    DefaultInstrumentPosition(w.analog, mx, my, mw, mh, x, y);
+    const ScreenBox place = DefaultGpsWindowPlace(kPlaces[&w - windows]);
+    *x = place.x;
+    *y = place.y;
     char text[64];
     std::snprintf(text, sizeof text, "+%d+%d", *x, *y);
     const std::string stored = ReadSetting(*w.layout, text, app.profile_path.c_str());
@@ -184,6 +192,7 @@ void DrawDigitalSpeed()
     const char *unit = gps_display.speedUnit;
     const int unit_width = text_width(app.small_font, unit);
     draw_right(w, app.small_font, 118, 35, unit);
+    if (!gps_display.has_position) return;   // no value before a position arrives
     char text[64];
     std::snprintf(text, sizeof text, "%.1lf", gps_display.speed);
     draw_text(w, app.big_font, 116 - text_width(app.big_font, text) - unit_width, 35, text);
@@ -203,6 +212,8 @@ void DrawAnalogSpeed()
     draw_text(w, app.small_font, (161 - text_width(app.small_font, unit)) / 2, 145, unit);
 
     if (dial.needle_shown) XDrawLine(dpy, win, dial.eraser, 81, 81, dial.end_x, dial.end_y);
+    dial.needle_shown = false;
+    if (!gps_display.has_position) return;   // no needle before a position arrives
     XSetForeground(dpy, w.gc, LookupColorPixel(w.area, "red"));
     XDrawLine(dpy, win, w.gc, 81, 81, x, y);
     dial.end_x = x;
@@ -216,12 +227,15 @@ void DrawPositionWindows()
     const Window_ &ll = windows[kLatLon];
     if (app.res.position && drawable(ll)) {
         clear(ll);
-        draw_right(ll, app.big_font, 236, 35, FormatLatitude(app.coord_format, lat).c_str());
-        draw_right(ll, app.big_font, 236, 75, FormatLongitude(app.coord_format, lon).c_str());
+        if (gps_display.has_position)
+            draw_right(ll, app.big_font, 236, 35, FormatLatitude(app.coord_format, lat).c_str());
+        if (gps_display.has_position)
+            draw_right(ll, app.big_font, 236, 75, FormatLongitude(app.coord_format, lon).c_str());
     }
     const Window_ &utm = windows[kUtm];
     if (app.res.utmpos && drawable(utm)) {
         clear(utm);
+        if (!gps_display.has_position) return;
         char zone[kUtmZoneTextSize] = "";
         double e = 0, n = 0;
         Wgs84ToUtm(MakeDatumGrid(app.datum, app.ellipsoid), lat, lon, zone, sizeof zone, &e, &n);
@@ -243,4 +257,30 @@ void SaveInstrumentLayout()
         std::snprintf(text, sizeof text, "+%d+%d", x, y);
         WriteSetting(*w.layout, text, app.profile_path.c_str());
     }
+}
+
+ScreenBox DefaultGpsWindowPlace(GpsWindow which)
+{
+    Position mx = 0, my = 0;
+    Dimension mw = 0, mh = 0;
+    XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, XmNwidth, &mw, XmNheight, &mh, nullptr);
+    Screen *screen = XtScreen(app.toplevel);
+    // Windows already up stay where they are; the others keep clear of them too.
+    ScreenBox saved[kGpsWindows], places[kGpsWindows];
+    for (int i = 0; i < kWindows; ++i) {
+        int x = 0, y = 0;
+        const Window_ &w = windows[i];
+        if (w.shell && XtIsRealized(w.shell)) {
+            Position px = 0, py = 0;
+            XtVaGetValues(w.shell, XmNx, &px, XmNy, &py, nullptr);
+            x = px;
+            y = py;
+        } else if (!saved_place(w, &x, &y)) {
+            continue;
+        }
+        if (kPlaces[i] != which) saved[kPlaces[i]] = {x, y, w.width, w.height};
+    }
+    DefaultGpsWindowPlaces({mx, my, mw, mh}, WidthOfScreen(screen), HeightOfScreen(screen), saved,
+                           places);
+    return places[which];
 }

@@ -3,6 +3,7 @@
 #include "shell/app_state.h"
 #include "geo/coord_format.h"
 #include "gps/gps_display.h"
+#include "gps/instruments.h"
 #include "gps/tracking.h"
 #include "mapview/mapview.h"
 
@@ -67,7 +68,10 @@ void tracking_cb(Widget, XtPointer, XtPointer) { ToggleTracking(); }
 
 void build()
 {
+    // Beside the map, not over the view's centre where the marker is.
+    const ScreenBox place = DefaultGpsWindowPlace(kPlaceMonitor);
     mon.shell = XtVaCreatePopupShell("monitordialog", xmDialogShellWidgetClass, app.toplevel,
+                                     XmNx, place.x, XmNy, place.y,
                                      XmNtitle, "Monitor GPS Connection", XmNdeleteResponse,
                                      XmDO_NOTHING, XmNallowShellResize, False, nullptr);
     Atom del = XmInternAtom(XtDisplay(mon.shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
@@ -76,7 +80,8 @@ void build()
     const Pixel black = LookupColorPixel(app.toplevel, "Black");
     Widget bul = XtVaCreateWidget("bul", xmBulletinBoardWidgetClass, mon.shell, XmNwidth, 300,
                                   XmNheight, 200, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth,
-                                  0, XmNmarginHeight, 0, XmNforeground, black, XmNnoResize,
+                                  0, XmNmarginHeight, 0, XmNforeground, black, XmNdefaultPosition,
+                                  False, XmNnoResize,
                                   True, XmNautoUnmanage, False, nullptr);
 
     label(bul, "Status:", 10, 10);
@@ -142,20 +147,23 @@ void show(unsigned bits)
         set_label(mon.speed_unit, d.speedUnit);
     }
     if (bits & kGpsChangedStatus) set_text(mon.status, d.statusText);
+    // Before a position arrives the fields stay empty; the heading needs two positions.
     if (bits & kGpsChangedHeading) {
-        std::snprintf(text, sizeof text, "% 3.0lf\xB0", d.heading);
+        text[0] = '\0';
+        if (d.heading_known) std::snprintf(text, sizeof text, "% 3.0lf\xB0", d.heading);
         set_text(mon.head, text);
     }
     if (bits & kGpsChangedLatitude)
-        set_text(mon.lat, FormatLatitude(app.coord_format, gps_fix.lat).c_str());
+        set_text(mon.lat, d.has_position ? FormatLatitude(app.coord_format, d.lat).c_str() : "");
     if (bits & kGpsChangedLongitude)
-        set_text(mon.lon, FormatLongitude(app.coord_format, gps_fix.lon).c_str());
+        set_text(mon.lon, d.has_position ? FormatLongitude(app.coord_format, d.lon).c_str() : "");
     if (bits & kGpsChangedAltitude) {
         std::snprintf(text, sizeof text, "% 5.0lf", d.altitude);
         set_text(mon.elev, text);
     }
     if (bits & kGpsChangedSpeed) {
-        std::snprintf(text, sizeof text, "% 5.1lf", d.speed);
+        text[0] = '\0';
+        if (d.has_position) std::snprintf(text, sizeof text, "% 5.1lf", d.speed);
         set_text(mon.vel, text);
     }
     if (bits & (kGpsChangedDate | kGpsChangedTime)) show_date_time(bits);

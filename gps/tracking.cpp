@@ -5,6 +5,7 @@
 #include "shell/hook_list.h"
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
+#include "shell/tool_help.h"
 #include "gps/gps_client.h"
 #include "gps/gps_display.h"
 #include "gps/instruments.h"
@@ -81,6 +82,8 @@ void Heartbeat(XtPointer, XtIntervalId *)
     clocks.heartbeat = 0;
     arm_watchdog();
     arm_heartbeat();
+    // One frame of the tracking animation per heartbeat with replies, however many came.
+    if (TakeRepliesSinceBeat() && gps_fix.socket >= 0) SetTrackingButtonFrame(1);
     UpdateGpsDisplay(gps_display, gps_display_memory, gps_fix, app.units, app.coord_format);
     RunHeartbeatHooks();
     ClearGpsDisplayChanges(gps_display);
@@ -96,6 +99,11 @@ void Watchdog(XtPointer, XtIntervalId *)
 
 void UpdatePositionMarker()
 {
+    if (!gps_fix.has_position) {
+        // No position yet (or the server lost it): no marker, and no re-centre on 0°N 0°E.
+        erase_marker();
+        return;
+    }
     if (gps_fix.lat == marker.lat && gps_fix.lon == marker.lon && gps_fix.status == marker.status &&
         gps_fix.answering == marker.answering)
         return;
@@ -115,7 +123,7 @@ void ShowGpsReply()
 
 void DrawPositionMarker()
 {
-    if (gps_fix.status <= 0 || !map_can_show_positions()) return;
+    if (gps_fix.status <= 0 || !gps_fix.has_position || !map_can_show_positions()) return;
     int16_t x = 0, y = 0;
     latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
     if (near_edge(x, y)) {
@@ -141,7 +149,8 @@ void RedrawPositionMarker()
 
 void StartTracking()
 {
-    if (gps_fix.status != -1) {
+    // A refusal (-2) not shown yet is no connection either.
+    if (gps_fix.status >= 0) {
         Bell();
         return;
     }
@@ -169,7 +178,7 @@ void StopTrackingSteps()
 
 void StopTracking()
 {
-    if (gps_fix.status == -1) {
+    if (gps_fix.status < 0) {
         Bell();
         return;
     }
@@ -178,7 +187,7 @@ void StopTracking()
 
 void ToggleTracking()
 {
-    if (gps_fix.status == -1)
+    if (gps_fix.status < 0)
         StartTracking();
     else
         StopTrackingSteps();

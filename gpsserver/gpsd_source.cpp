@@ -16,59 +16,106 @@
 
 namespace {
 
-// gps_open connects blocking; try the address first with a bounded wait so that an
-// unreachable host never stalls the clients for the system's connect timeout.
-bool reachable(const std::string &host, const std::string &port, std::string &why)
+constexpr char kWatch[] = "?WATCH={\"enable\":true,\"json\":true}\n";
+
+void lose(GpsdSource &s, double now, GpsServedFix &fix, const char *why)
+{
+    const bool was_connected = s.connected;
+    GpsdSourceClose(s);
+    fix = GpsServedFix{};
+    s.fix_at = -1.0;
+    s.retry_at = now + s.backoff;
+    if (was_connected || !s.reported_down)
+        std::fprintf(stderr, "zarn-gpsserver: gpsd at %s:%s: %s; retrying in %.0f s\n",
+                     s.host.c_str(), s.port.c_str(), why, s.backoff);
+    s.reported_down = true;
+    s.backoff = std::fmin(s.backoff * 2.0, kGpsdMaxBackoff);
+}
+
+// Starts a non-blocking connect to gpsd's first address. False (with `why`) when none could
+// even be started.
+bool start_connect(GpsdSource &s, double now, std::string &why)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *res = nullptr;
-    int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &res);
+    const int rc = getaddrinfo(s.host.c_str(), s.port.c_str(), &hints, &res);
     if (rc != 0) {
         why = gai_strerror(rc);
         return false;
     }
-    bool ok = false;
     why = "no address";
-    for (addrinfo *ai = res; ai && !ok; ai = ai->ai_next) {
+    bool started = false;
+    for (addrinfo *ai = res; ai && !started; ai = ai->ai_next) {
         UniqueFd fd(::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                              ai->ai_protocol));
         if (!fd)
             continue;
-        if (::connect(fd.get(), ai->ai_addr, ai->ai_addrlen) == 0) {
-            ok = true;
-            break;
-        }
-        if (errno != EINPROGRESS) {
+        if (::connect(fd.get(), ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
             why = std::strerror(errno);
             continue;
         }
-        pollfd p{fd.get(), POLLOUT, 0};
-        if (::poll(&p, 1, 2000) != 1) {
-            why = "connection timed out";
-            continue;
-        }
-        int err = 0;
-        socklen_t len = sizeof err;
-        getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len);
-        if (err == 0)
-            ok = true;
-        else
-            why = std::strerror(err);
+        s.fd = std::move(fd);
+        started = true;
     }
     freeaddrinfo(res);
-    return ok;
+    if (!started)
+        return false;
+    s.connecting = true;
+    s.connect_deadline = now + kGpsdConnectTimeout;
+    return true;
 }
 
-void lose(GpsdSource &s, double now, GpsServedFix &fix, const char *why)
+// The connect finished: watch, or give up for now.
+void finish_connect(GpsdSource &s, double now, GpsServedFix &fix)
 {
-    GpsdSourceClose(s);
-    fix = GpsServedFix{};
-    s.retry_at = now + s.backoff;
-    std::fprintf(stderr, "zarn-gpsserver: gpsd at %s:%s: %s; retrying in %.0f s\n",
-                 s.host.c_str(), s.port.c_str(), why, s.backoff);
-    s.backoff = std::fmin(s.backoff * 2.0, kGpsdMaxBackoff);
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(s.fd.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+        err = errno;
+    s.connecting = false;
+    if (err != 0) {
+        lose(s, now, fix, std::strerror(err));
+        return;
+    }
+    if (::send(s.fd.get(), kWatch, sizeof kWatch - 1, MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        static_cast<ssize_t>(sizeof kWatch - 1)) {
+        lose(s, now, fix, "cannot start watching");
+        return;
+    }
+    s.connected = true;
+    s.data = gps_data_t{};
+    s.input.clear();
+    std::fprintf(stderr, "zarn-gpsserver: connected to gpsd at %s:%s\n", s.host.c_str(),
+                 s.port.c_str());
+    s.reported_down = false;
+    s.backoff = 1.0;
+}
+
+// One JSON report of gpsd.
+void take_report(GpsdSource &s, std::string &report, double now, GpsServedFix &fix)
+{
+    if (report.find("\"class\":\"TPV\"") != std::string::npos) {
+        if (gps_unpack(report.data(), &s.data) != 0)
+            return;
+        fix = ServedFixFromGpsd(s.data.fix);
+        // Only a fix of a new moment is news: gpsd repeating the last one does not keep
+        // it alive.
+        if (fix.has_position && (s.fix_at < 0 || !fix.has_time || fix.time != s.fix_time)) {
+            s.fix_at = now;
+            s.fix_time = fix.time;
+        } else if (!fix.has_position) {
+            s.fix_at = -1.0;
+        }
+        if (fix.has_position && s.fix_at >= 0 && now - s.fix_at > s.max_age)
+            fix = StaleGpsdFix(fix);
+    } else if (report.find("\"class\":\"DEVICE\"") != std::string::npos &&
+               report.find("\"activated\":0") != std::string::npos) {
+        // The receiver went away (unplugged, or the feed ended): its last fix is stale.
+        fix = GpsServedFix{};
+        s.fix_at = -1.0;
+    }
 }
 
 }  // namespace
@@ -97,86 +144,80 @@ bool ParseGpsdAddress(const std::string &text, std::string &host, std::string &p
     return !port.empty();
 }
 
-int GpsdSourceFd(const GpsdSource &s) { return s.connected ? s.data.gps_fd : -1; }
+int GpsdSourceFd(const GpsdSource &s) { return s.connecting || s.connected ? s.fd.get() : -1; }
+
+short GpsdSourceEvents(const GpsdSource &s) { return s.connecting ? POLLOUT : POLLIN; }
 
 double GpsdSourceWait(const GpsdSource &s, double now)
 {
-    if (s.connected)
-        return -1.0;
-    return s.retry_at > now ? s.retry_at - now : 0.0;
+    double wait = -1.0;
+    if (s.connecting)
+        wait = std::fmax(0.0, s.connect_deadline - now);
+    else if (!s.connected)
+        wait = s.retry_at > now ? s.retry_at - now : 0.0;
+    // A live fix must be turned into no fix when it grows too old, even if nothing arrives.
+    if (s.connected && s.fix_at >= 0) {
+        const double expiry = std::fmax(0.0, s.fix_at + s.max_age - now) + 0.001;
+        wait = wait < 0 ? expiry : std::fmin(wait, expiry);
+    }
+    return wait;
 }
 
 void GpsdSourceTick(GpsdSource &s, double now, GpsServedFix &fix)
 {
-    if (s.connected || now < s.retry_at)
+    if (s.connecting && now >= s.connect_deadline) {
+        lose(s, now, fix, "connection timed out");
+        return;
+    }
+    if (s.connected && s.fix_at >= 0 && now - s.fix_at > s.max_age && fix.has_position) {
+        fix = StaleGpsdFix(fix);
+        std::fprintf(stderr, "zarn-gpsserver: no new fix for %.0f s: serving no fix\n", s.max_age);
+    }
+    if (s.connecting || s.connected || now < s.retry_at)
         return;
     std::string why;
-    if (!reachable(s.host, s.port, why)) {
-        if (!s.reported_down) {
-            std::fprintf(stderr, "zarn-gpsserver: gpsd at %s:%s: %s; retrying\n",
-                         s.host.c_str(), s.port.c_str(), why.c_str());
-            s.reported_down = true;
-        }
-        fix = GpsServedFix{};
-        s.retry_at = now + s.backoff;
-        s.backoff = std::fmin(s.backoff * 2.0, kGpsdMaxBackoff);
-        return;
-    }
-    s.data = gps_data_t{};
-    if (gps_open(s.host.c_str(), s.port.c_str(), &s.data) != 0) {
-        fix = GpsServedFix{};
-        s.retry_at = now + s.backoff;
-        s.backoff = std::fmin(s.backoff * 2.0, kGpsdMaxBackoff);
-        return;
-    }
-    s.connected = true;
-    // Never let a read block the server: libgps then reports "nothing yet".
-    int flags = fcntl(s.data.gps_fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(s.data.gps_fd, F_SETFL, flags | O_NONBLOCK);
-    if (gps_stream(&s.data, WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
-        lose(s, now, fix, "cannot start watching");
-        return;
-    }
-    std::fprintf(stderr, "zarn-gpsserver: connected to gpsd at %s:%s\n", s.host.c_str(),
-                 s.port.c_str());
-    s.reported_down = false;
-    s.backoff = 1.0;
+    if (!start_connect(s, now, why))
+        lose(s, now, fix, why.c_str());
 }
 
-void GpsdSourceRead(GpsdSource &s, double now, GpsServedFix &fix)
+void GpsdSourceReady(GpsdSource &s, short revents, double now, GpsServedFix &fix)
 {
-    if (!s.connected)
+    if (s.connecting) {
+        if (revents & (POLLOUT | POLLERR | POLLHUP))
+            finish_connect(s, now, fix);
         return;
-    char message[16384];  // one JSON report; longer ones are cut, which TPV never is
+    }
+    if (!s.connected || !(revents & (POLLIN | POLLHUP | POLLERR)))
+        return;
+    char bytes[16384];
     // Bounded, so that a flood from gpsd cannot starve the clients.
-    for (int i = 0; i < 256; ++i) {
-        message[0] = '\0';
-        errno = 0;
-        int n = gps_read(&s.data, message, sizeof message);
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                return;
-            lose(s, now, fix, errno ? std::strerror(errno) : "connection closed");
+    for (int i = 0; i < 16; ++i) {
+        const ssize_t n = ::recv(s.fd.get(), bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (n <= 0) {
+            lose(s, now, fix, n == 0 ? "connection closed" : std::strerror(errno));
             return;
         }
-        if (n > 0 && std::strstr(message, "\"class\":\"TPV\""))
-            fix = ServedFixFromGpsd(s.data.fix);
-        // The receiver went away (unplugged, or the feed ended): its last fix is stale.
-        if (n > 0 && std::strstr(message, "\"class\":\"DEVICE\"") &&
-            std::strstr(message, "\"activated\":0"))
-            fix = GpsServedFix{};
-        if (!gps_waiting(&s.data, 0))
-            return;
+        s.input.append(bytes, static_cast<std::size_t>(n));
+        std::size_t start = 0, lf;
+        while ((lf = s.input.find('\n', start)) != std::string::npos) {
+            std::string report = s.input.substr(start, lf - start);
+            take_report(s, report, now, fix);
+            start = lf + 1;
+        }
+        s.input.erase(0, start);
+        // A report longer than any gpsd sends is dropped, not kept growing.
+        if (s.input.size() > 65536)
+            s.input.clear();
     }
 }
 
 void GpsdSourceClose(GpsdSource &s)
 {
-    if (s.connected) {
-        gps_close(&s.data);
-        s.connected = false;
-    }
+    s.fd.reset();
+    s.connecting = s.connected = false;
+    s.input.clear();
 }
 
 GpsServedFix ServedFixFromGpsd(const gps_fix_t &f)
@@ -211,5 +252,13 @@ GpsServedFix ServedFixFromGpsd(const gps_fix_t &f)
         out.has_time = true;
         out.time = f.time.tv_sec;
     }
+    return out;
+}
+
+GpsServedFix StaleGpsdFix(const GpsServedFix &last)
+{
+    GpsServedFix out;
+    out.status = last.status;
+    out.mode = MODE_NO_FIX;
     return out;
 }

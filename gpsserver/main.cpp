@@ -29,10 +29,11 @@ const char kUsage[] =
     "                  0.0.0.0 serves the network)\n"
     "  --port N        TCP port (default 5678; 0 picks a free one)\n"
     "  --gpsd H[:P]    take fixes from gpsd (default localhost:2947)\n"
-    "  --replay FILE   replay a track log instead, in real time\n"
+    "  --replay FILE   replay a track log or an NMEA 0183 capture instead, in real time\n"
     "  --speed N       replay N times faster\n"
     "  --loop          start the log again after its last fix\n"
-    "  --idle-timeout N  close a client silent for N seconds (default 600)\n";
+    "  --idle-timeout N  close a client silent for N seconds (default 600)\n"
+    "  --max-age N     serve a gpsd fix not renewed for N seconds as no fix (default 5)\n";
 
 struct Options {
     std::string listen = "127.0.0.1";
@@ -42,6 +43,7 @@ struct Options {
     double speed = 1.0;
     bool loop = false;
     double idle_timeout = 600;
+    double max_age = kGpsdDefaultMaxAge;
 };
 
 int usage_error(const char *what)
@@ -76,7 +78,7 @@ void on_signal(int)
 int main(int argc, char **argv)
 {
     Options opt;
-    bool have_source = false, have_gpsd = false, speed_or_loop = false;
+    bool have_source = false, have_gpsd = false, speed_or_loop = false, max_age_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char *name) -> const char * {
@@ -127,6 +129,15 @@ int main(int argc, char **argv)
             if (end == v || *end || !std::isfinite(opt.idle_timeout) || opt.idle_timeout <= 0.0 ||
                 opt.idle_timeout > 1e7)
                 return usage_error("--idle-timeout needs a number of seconds above 0");
+        } else if (a == "--max-age") {
+            if (!(v = value("--max-age")))
+                return 2;
+            char *end = nullptr;
+            opt.max_age = std::strtod(v, &end);
+            if (end == v || *end || !std::isfinite(opt.max_age) || opt.max_age <= 0.0 ||
+                opt.max_age > 1e7)
+                return usage_error("--max-age needs a number of seconds above 0");
+            max_age_given = true;
         } else if (a == "--loop") {
             opt.loop = true;
             speed_or_loop = true;
@@ -138,9 +149,12 @@ int main(int argc, char **argv)
         return usage_error("--gpsd and --replay exclude each other");
     if (speed_or_loop && !have_source)
         return usage_error("--speed and --loop need --replay");
+    if (max_age_given && have_source)
+        return usage_error("--max-age is for fixes from gpsd, not --replay");
 
     GpsServedFix fix;
     GpsdSource gpsd;
+    gpsd.max_age = opt.max_age;
     ReplaySource replay;
     bool replaying = !opt.replay.empty();
     if (replaying) {
@@ -205,7 +219,8 @@ int main(int argc, char **argv)
         fds.clear();
         fds.push_back(pollfd{wake_read.get(), POLLIN, 0});
         int gpsd_fd = replaying ? -1 : GpsdSourceFd(gpsd);
-        fds.push_back(pollfd{gpsd_fd, POLLIN, 0});  // a negative descriptor is skipped
+        // A negative descriptor is skipped.
+        fds.push_back(pollfd{gpsd_fd, replaying ? short(POLLIN) : GpsdSourceEvents(gpsd), 0});
         const std::size_t first_client = fds.size();
         ClientSetPollFds(clients, fds);
 
@@ -223,8 +238,8 @@ int main(int argc, char **argv)
         if (replaying) {
             ReplaySourceTick(replay, now, fix);
         } else {
-            if (gpsd_fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
-                GpsdSourceRead(gpsd, now, fix);
+            if (gpsd_fd >= 0 && fds[1].revents)
+                GpsdSourceReady(gpsd, fds[1].revents, now, fix);
             GpsdSourceTick(gpsd, now, fix);
         }
         ClientSetService(clients, fds, first_client, fix, now);

@@ -3,6 +3,8 @@
 
 #include "tracklog/track_replay.h"
 
+#include <string_view>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -15,34 +17,85 @@ ReplaySource::~ReplaySource()
 
 namespace {
 
-// Back to the first line of the log.
+// Back to the first line of the file.
 bool rewind_log(ReplaySource &s)
 {
     if (!TrackLogReaderRewind(s.reader.lines))
         return false;
     s.reader.in_section = s.reader.next_starts_section = false;
+    s.epochs.reset();
     return true;
+}
+
+// The next fix of the file; false at its end.
+bool next_fix(ReplaySource &s, ReplayFix &out)
+{
+    if (!s.nmea) {
+        TrackLogFix f;
+        if (!TrackLogNextFix(s.reader, f))
+            return false;
+        out = ReplayFix{ServedFixFromLog(f), f.has_time, f.time, f.section_start};
+        return true;
+    }
+    NmeaFix f;
+    std::string_view line;
+    bool overlong = false;
+    bool done = false;
+    while (!done && TrackLogReadLine(s.reader.lines, line, overlong)) {
+        if (overlong) {
+            ++s.reader.skipped_lines;
+            continue;
+        }
+        done = s.epochs.feed(line, f);
+    }
+    if (!done && !s.epochs.finish(f))
+        return false;
+    out = ReplayFix{f.fix, f.has_time, f.time, false};
+    return true;
+}
+
+// Seconds (at real speed) between two consecutive fixes.
+double gap(const ReplayFix &prev, const ReplayFix &next)
+{
+    if (next.section_start || !prev.has_time || !next.has_time)
+        return kTrackReplayNominalGap;
+    const double g = static_cast<double>(next.time - prev.time);
+    return g < 0.0 ? 0.0 : g;
 }
 
 // The gap before the fix after the current one, at the replay's speed.
 double next_gap(const ReplaySource &s)
 {
-    return (s.has_next ? TrackReplayGap(s.current, s.next) : kTrackReplayNominalGap) / s.speed;
+    return (s.has_next ? gap(s.current, s.next) : kTrackReplayNominalGap) / s.speed;
 }
 
-// Makes the first fix of the log current; false when the log holds none.
+// Makes the first fix of the file current; false when the file holds none.
 bool first_fix(ReplaySource &s)
 {
-    if (!rewind_log(s) || !TrackLogNextFix(s.reader, s.current))
+    if (!rewind_log(s) || !next_fix(s, s.current))
         return false;
-    s.has_next = TrackLogNextFix(s.reader, s.next);
+    s.has_next = next_fix(s, s.next);
     return true;
 }
 
 void serve_current(const ReplaySource &s, GpsServedFix &fix)
 {
     // Past the end: no data any more.
-    fix = s.finished ? GpsServedFix{} : ServedFixFromLog(s.current);
+    fix = s.finished ? GpsServedFix{} : s.current.served;
+}
+
+// Whether the first line that is neither empty nor a "#" comment is an NMEA sentence.
+bool looks_like_nmea(TrackLogLineReader &lines)
+{
+    std::string_view line;
+    bool overlong = false;
+    while (TrackLogReadLine(lines, line, overlong)) {
+        if (overlong) return false;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        return line[0] == '$' || line[0] == '!';
+    }
+    return false;
 }
 
 }  // namespace
@@ -55,17 +108,22 @@ bool ReplaySourceOpen(ReplaySource &s, const std::string &path, std::string &err
         return false;
     }
     TrackLogReaderOnFile(s.reader.lines, s.file);
-    TrackLogFix f;
-    while (TrackLogNextFix(s.reader, f))
+    s.nmea = looks_like_nmea(s.reader.lines);
+    if (!rewind_log(s)) {
+        error = "Can't read \"" + path + "\"\n" + std::strerror(errno);
+        return false;
+    }
+    ReplayFix f;
+    while (next_fix(s, f))
         ++s.fix_count;
     if (std::ferror(s.file)) {
         error = "Can't read \"" + path + "\"\n" + std::strerror(errno);
         return false;
     }
-    s.sections = s.reader.sections;
-    s.skipped_lines = s.reader.skipped_lines;
+    s.sections = s.nmea ? (s.fix_count > 0 ? 1 : 0) : s.reader.sections;
+    s.skipped_lines = s.reader.skipped_lines + s.epochs.skipped();
     if (s.sections == 0) {
-        error = kTrackLogNoDataText;
+        error = s.nmea ? "\"" + path + "\" holds no RMC, GGA, VTG or GSA sentence" : kTrackLogNoDataText;
         return false;
     }
     return true;
@@ -119,7 +177,7 @@ void ReplaySourceTick(ReplaySource &s, double now, GpsServedFix &fix)
         changed = true;
         if (s.has_next) {
             s.current = s.next;
-            s.has_next = TrackLogNextFix(s.reader, s.next);
+            s.has_next = next_fix(s, s.next);
         } else if (s.loop && first_fix(s)) {
             ++s.laps;
         } else {

@@ -1,18 +1,29 @@
-// Fixes from a track log, replayed in time. The log is read as it is replayed, one fix
-// ahead, so a log of any size takes the same memory.
+// Fixes from a track log or a receiver's NMEA 0183 capture, replayed in time. The file is
+// read as it is replayed, one fix ahead, so a file of any size takes the same memory.
 #pragma once
 #include "gps/gps_protocol.h"
+#include "gps/nmea.h"
 #include "tracklog/tracklog_format.h"
 
 #include <cstdio>
 #include <string>
 
+// One fix of the replayed file, as served, with its time for the schedule.
+struct ReplayFix {
+    GpsServedFix served;
+    bool has_time = false;
+    std::time_t time = 0;
+    bool section_start = false;   // a track log's first record after a header
+};
+
 struct ReplaySource {
     std::FILE *file = nullptr;
-    TrackLogFixReader reader;
+    bool nmea = false;            // an NMEA capture, not a track log
+    TrackLogFixReader reader;     // its line reader serves both kinds
+    NmeaEpochs epochs;
     std::size_t fix_count = 0;    // fixes in the whole log, counted when it was opened
     int sections = 0, skipped_lines = 0;
-    TrackLogFix current, next;
+    ReplayFix current, next;
     bool has_next = false;
     double speed = 1.0;
     bool loop = false;
@@ -27,8 +38,10 @@ struct ReplaySource {
     ~ReplaySource();
 };
 
-// Opens the log and reads it through once to check it (a log without a header is refused
-// with the track log's no-data text) and count its fixes. False with `error` set.
+// Opens the file and reads it through once to check it and count its fixes: a file whose
+// first sentence-like line starts with "$" is an NMEA capture (RMC, GGA, VTG, GSA), anything
+// else a track log (one without a header is refused with the track log's no-data text).
+// False with `error` set.
 bool ReplaySourceOpen(ReplaySource &s, const std::string &path, std::string &error);
 
 // The served values of one logged fix. A log records no receiver mode; as in the viewer's

@@ -6,11 +6,16 @@
 #include "mapview/mapview.h"
 #include "mapview/overlays.h"
 #include "mapview/pointer_owners.h"
+#include "mapview/zoom_commands.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
 #include "shell/mode.h"
 
+#include <Xm/Xm.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -67,6 +72,36 @@ const char *MapInputTranslations()
            "    <Leave>:      draw_leave()\n";
 }
 
+const char *MapWheelKeyTranslations()
+{
+    return "<Btn4Down>: draw_wheel(in)\n"
+           "<Btn5Down>: draw_wheel(out)\n"
+           "<Btn4Up>: draw_wheel(none)\n"
+           "<Btn5Up>: draw_wheel(none)\n"
+           "<Key>osfLeft: draw_key(left)\n"
+           "<Key>osfRight: draw_key(right)\n"
+           "<Key>osfUp: draw_key(up)\n"
+           "<Key>osfDown: draw_key(down)\n"
+           "<Key>osfPageUp: draw_key(pageup)\n"
+           "<Key>osfPageDown: draw_key(pagedown)\n";
+}
+
+bool KeyPanTarget(const char *key, int view_width, int view_height, int *x, int *y)
+{
+    const int step_x = std::max(1, view_width / 8), step_y = std::max(1, view_height / 8);
+    int dx = 0, dy = 0;
+    if (std::strcmp(key, "left") == 0) dx = -step_x;
+    else if (std::strcmp(key, "right") == 0) dx = step_x;
+    else if (std::strcmp(key, "up") == 0) dy = -step_y;
+    else if (std::strcmp(key, "down") == 0) dy = step_y;
+    else if (std::strcmp(key, "pageup") == 0) dy = -view_height;
+    else if (std::strcmp(key, "pagedown") == 0) dy = view_height;
+    else return false;
+    *x = view_width / 2 + dx;
+    *y = view_height / 2 + dy;
+    return true;
+}
+
 int RouteAnchorSet()
 {
     if (!ModeActive(MODE_ROUTE)) pointer.route_anchor = 0;
@@ -78,8 +113,9 @@ bool MeasurementRunning()
     return pointer.button == 2 || RouteAnchorSet();
 }
 
-void draw_down(Widget, XEvent *event, String *, Cardinal *)
+void draw_down(Widget w, XEvent *event, String *, Cardinal *)
 {
+    TakeKeyboardFocus(w);
     pointer.press_x = static_cast<int16_t>(event->xbutton.x);
     pointer.press_y = static_cast<int16_t>(event->xbutton.y);
     pointer.button = 1;
@@ -93,6 +129,30 @@ void draw_select(Widget, XEvent *event, String *, Cardinal *)
 }
 
 void draw_enter(Widget, XEvent *, String *, Cardinal *) {}
+
+void TakeKeyboardFocus(Widget w)
+{
+    // The keys pan the view the pointer works in, whichever widget had the focus before.
+    if (XmGetFocusWidget(w) != w) XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+}
+
+void draw_wheel(Widget w, XEvent *, String *params, Cardinal *num_params)
+{
+    TakeKeyboardFocus(w);
+    if (*num_params < 1) return;
+    // A wheel turned while a button is held would end that drag in the middle.
+    if (pointer.button != 0) return;
+    if (std::strcmp(params[0], "in") == 0) MapZoomIn();
+    else if (std::strcmp(params[0], "out") == 0) MapZoomOut();
+}
+
+void draw_key(Widget, XEvent *, String *params, Cardinal *num_params)
+{
+    if (*num_params < 1 || pointer.button != 0 || !ModeActive(MODE_NORMAL)) return;
+    int x = 0, y = 0;
+    if (!KeyPanTarget(params[0], app.view_width, app.view_height, &x, &y)) return;
+    MapViewCenterOn(x, y);
+}
 void draw_leave(Widget, XEvent *, String *, Cardinal *) {}
 
 void draw_motion(Widget w, XEvent *event, String *, Cardinal *)

@@ -6,6 +6,11 @@
 // The translation table the shell installs on "draw_w".
 const char *MapInputTranslations();
 
+// What users expect of a map view beyond the pointer actions: the wheel zooms (button 4 in,
+// button 5 out, as the zoom commands do; the wheel's own releases end nothing), the arrow
+// keys pan by a step and Page Up/Down by a view. Installed over MapInputTranslations().
+const char *MapWheelKeyTranslations();
+
 // Actions, registered by the shell under these names.
 void draw_down(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void draw_select(Widget w, XEvent *event, String *params, Cardinal *num_params);
@@ -13,6 +18,16 @@ void draw_motion(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void draw_up(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void draw_enter(Widget w, XEvent *event, String *params, Cardinal *num_params);
 void draw_leave(Widget w, XEvent *event, String *params, Cardinal *num_params);
+// draw_wheel(in|out|none) and draw_key(left|right|up|down|pageup|pagedown).
+void draw_wheel(Widget w, XEvent *event, String *params, Cardinal *num_params);
+void draw_key(Widget w, XEvent *event, String *params, Cardinal *num_params);
+
+// Gives the view the keyboard focus (a click or the wheel in it), so the keys pan it next.
+void TakeKeyboardFocus(Widget w);
+
+// The view pixel the view's centre pans to for a key (draw_key's names); false for a name
+// it does not know. A step is an eighth of the view, a page the whole view.
+bool KeyPanTarget(const char *key, int view_width, int view_height, int *x, int *y);
 
 // Pointer state read by the position read-out and by route creation.
 struct PointerState {

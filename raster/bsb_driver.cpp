@@ -106,7 +106,10 @@ RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t ste
     if (!chart_file_ready()) return nullptr;
     // All 256 colours are allotted first; the palette's own size is known after reading.
     RasterImagePtr img = raster_image_new(cols, rows, 256);
-    if (!img) return nullptr;
+    if (!img) {
+        error(ScanlineAllocationText(kap_resolve_path(app.mapdir, curmap.file), ENOMEM).c_str(), 0);
+        return nullptr;
+    }
     BandWork w{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
     if (!mapping_guarded(decode_band, &w)) {
         // Cut while it was read: the file is opened again as at the start of a drawing.

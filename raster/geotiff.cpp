@@ -1,6 +1,7 @@
 // GeoTIFF map loader: see geotiff.h.
 #include "raster/geotiff.h"
 
+#include <cerrno>
 #include <geotiffio.h>
 #include <tiffio.h>
 #include <xtiffio.h>
@@ -288,7 +289,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
     RasterImagePtr img = raster_image_new(width, rows, colours);
     if (!img)
-        return fail("Unable to allocate memory for scanline.");
+        return fail(ScanlineAllocationText(g.identity.path, ENOMEM).c_str());
     img->first_row = first;
     img->end_row = end;
     for (int i = 0; i < colours; ++i) {
@@ -311,7 +312,8 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     // Unpacking reads per_row samples of `bits` bits from each row of line_bytes bytes.
     if (line_bytes <= 0 || static_cast<uint64_t>(line_bytes) * 8 < static_cast<uint64_t>(per_row) * g.bits ||
         !alloc_buffers(g, line_bytes, line, samples, per_row * (separate ? 3 : 1))) {
-        return fail("Unable to allocate memory for scanline.");
+        // A row size that cannot hold the row is no shortage of memory: no reason then.
+        return fail(ScanlineAllocationText(g.identity.path, line_bytes > 0 ? ENOMEM : 0).c_str());
     }
 
     // Bottom-up files show their last row at the top; right-to-left ones are mirrored.

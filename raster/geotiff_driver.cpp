@@ -13,6 +13,7 @@
 #include "raster/raster_driver.h"
 #include "shell/lifecycle.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -68,8 +69,10 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
     }
     rows = std::min(rows, full->height);
     RasterImagePtr band = raster_image_new(cols, rows, full->colours);
-    if (!band)
+    if (!band) {
+        error(ScanlineAllocationText(geotiff_current().identity.path, ENOMEM).c_str(), 0);
         return nullptr;
+    }
     band->palette = full->palette;
     band->first_row = full->first_row;
     band->end_row = full->end_row;

@@ -44,6 +44,7 @@ struct MapDialog {
     Widget scroller = nullptr;
     std::vector<MapTreeNode> tree;       // the whole database's top-level nodes
     std::vector<std::size_t> page_starts;   // first node of each page
+    std::vector<std::string> labels;        // the text of each database entry's row
     std::size_t page = 0;
 } dialog;
 
@@ -216,7 +217,10 @@ void leaf(Widget outline, const MapDbEntry *entry)
     Widget handle = XtVaCreateWidget("f", xmHandleWidgetClass, outline, nullptr);
     XtOverrideTranslations(handle, traversal());
     icon_button(handle, images.map_icon);
-    Widget text = text_button(handle, entry->name.value_or(""));
+    const MapDatabase *db = current_db();
+    const std::size_t at = db ? static_cast<std::size_t>(entry - db->entries.data()) : 0;
+    Widget text = text_button(handle, at < dialog.labels.size() ? dialog.labels[at]
+                                                                : entry->name.value_or(""));
     XtAddCallback(text, XmNactivateCallback, leaf_cb, const_cast<MapDbEntry *>(entry));
     XtManageChild(handle);
 }
@@ -306,7 +310,8 @@ void show_map_dialog(Widget parent)
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
     dialog.shell = XtVaCreatePopupShell(
         "mapdialog", xmDialogShellWidgetClass, parent, XmNtitle, "Select a Map", XmNwidth, 330,
-        XmNheight, 305, XmNminWidth, 330, XmNmaxWidth, 330, XmNminHeight, 305, XmNmaxHeight, 305,
+        // It opens at 330 x 305 and can be made larger for long titles and many maps.
+        XmNheight, 305, XmNminWidth, 330, XmNminHeight, 305,
         XmNx, x, XmNy, y, XmNdeleteResponse, XmDESTROY, nullptr);
     XtAddCallback(dialog.shell, XmNdestroyCallback, destroyed_cb, nullptr);
 
@@ -324,7 +329,11 @@ void show_map_dialog(Widget parent)
     dialog.maps = folder(top, "Maps", true);
     dialog.scroller = scroller;
     dialog.tree.clear();
-    if (const MapDatabase *db = current_db()) dialog.tree = map_tree(db->entries);
+    dialog.labels.clear();
+    if (const MapDatabase *db = current_db()) {
+        dialog.tree = map_tree(db->entries);
+        dialog.labels = map_entry_labels(db->entries);
+    }
     dialog.page_starts = split_pages(dialog.tree);
     build_page(0);
     XtManageChild(top);

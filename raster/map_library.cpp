@@ -6,6 +6,7 @@
 #include "raster/kap.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -227,6 +228,24 @@ std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *er
         text.append(buf, got);
     std::fclose(f);
     return parse_map_db(text, mapdir, reader);
+}
+
+std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries)
+{
+    std::unordered_map<std::string, int> uses;
+    for (const MapDbEntry &e : entries)
+        if (!(e.flags & MAPDB_GROUP)) ++uses[e.name.value_or("")];
+    std::vector<std::string> labels;
+    labels.reserve(entries.size());
+    for (const MapDbEntry &e : entries) {
+        std::string label = e.name.value_or("");
+        if (!(e.flags & MAPDB_GROUP) && e.file && uses[label] > 1) {
+            const std::size_t slash = e.file->rfind('/');
+            label += " (" + (slash == std::string::npos ? *e.file : e.file->substr(slash + 1)) + ")";
+        }
+        labels.push_back(std::move(label));
+    }
+    return labels;
 }
 
 std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)

@@ -68,6 +68,11 @@ struct MapTreeNode {
 };
 std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 
+// The text the dialog shows for each entry (same order): its name, and where that name is
+// not the only one of its kind (the panels of a chart set often share one long title), the
+// file name after it in brackets, so that the rows can be told apart.
+std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries);
+
 // The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
 // time in file order by next_entry (null at the end), freed by close_db.
 bool open_db(const std::string &mapdir, MapMessage *error,

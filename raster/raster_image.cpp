@@ -237,3 +237,10 @@ RasterImagePtr raster_rgb_to_palette(RasterImagePtr image, int max_colours)
     }
     return out;
 }
+
+std::string ScanlineAllocationText(const std::string &path, int err)
+{
+    std::string text = "Unable to allocate memory for scanline.\n" + path;
+    if (err) text += std::string("\n") + std::strerror(err);
+    return text;
+}

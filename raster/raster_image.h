@@ -26,6 +26,10 @@ using RasterImagePtr = std::unique_ptr<RasterImage>;
 // A new image with zeroed pixels; null when the buffers cannot be had.
 RasterImagePtr raster_image_new(int width, int height, int colours);
 
+// What the user is told when a band's memory cannot be had: the text, the map file, and the
+// system's reason when there is one (err 0: none).
+std::string ScanlineAllocationText(const std::string &path, int err);
+
 // Palette index or RGB of pixel (x, y).
 inline unsigned raster_index(const RasterImage &img, int x, int y)
 {

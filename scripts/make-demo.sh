@@ -2,6 +2,9 @@
 # Makes the demo map directory, a replayable track log and the demo HOME with its own
 # zarn.ini, from public-domain geography (Natural Earth land, US Census state lines) that
 # comes as npm packages. Everything is generated under DEMO_DIR; nothing is committed.
+# What the user made of the demo stays: zarn.ini and map.db are written only when missing
+# (maps added, the current map and window places are kept), and the demo maps are made
+# again only when what they are made from changed.
 # Usage: scripts/make-demo.sh DEMO_DIR BUILD_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +14,16 @@ here=$top/scripts/demo
 maps=$demo/maps
 cache=$demo/cache
 mkdir -p "$demo/home" "$maps/vmap" "$cache"
+
+# The demo maps' sources: this script, its helpers and the pinned packages. When they
+# changed since the maps were made, the demo's own files are made afresh (files the user
+# added to the map directory are left alone).
+sources=$( { cat "$0" "$here/graticule.awk" "$here/waypoints.txt"; echo "world-atlas 2.0.2 us-atlas 3.0.1"; } | sha256sum | cut -d' ' -f1)
+stamp=$maps/.demo-sources
+if [ "$(cat "$stamp" 2>/dev/null)" != "$sources" ]; then
+  rm -f "$maps"/eastcoast.xpm "$maps"/eastcoast.des "$maps"/chesapeake.tif "$maps"/chesapeake.des \
+        "$maps"/hampton.kap "$maps"/hampton.bsb "$demo/track.zlog"
+fi
 
 # Public-domain world data, pinned (ISC-licensed packaging of Natural Earth / US Census data).
 fetch() {  # fetch NAME VERSION -> $cache/NAME
@@ -95,21 +108,27 @@ if [ ! -f "$maps/hampton.kap" ]; then
       > "$maps/hampton.bsb"
 fi
 
-{
-  echo "# Demo maps, made from Natural Earth and US Census data (public domain)."
-  echo "eastcoast.des US East Coast (picture)"
-  echo "chesapeake.des Chesapeake Bay (GeoTIFF)"
-  [ -f "$maps/hampton.bsb" ] && echo "hampton.bsb Hampton Roads (chart)"
-} > "$maps/map.db"
+# The map list only when there is none: maps the user added to it stay listed.
+if [ ! -f "$maps/map.db" ]; then
+  {
+    echo "# Demo maps, made from Natural Earth and US Census data (public domain)."
+    echo "# Add your own: one line each, the file name, a space, the name to show."
+    echo "eastcoast.des US East Coast (picture)"
+    echo "chesapeake.des Chesapeake Bay (GeoTIFF)"
+    [ -f "$maps/hampton.bsb" ] && echo "hampton.bsb Hampton Roads (chart)"
+  } > "$maps/map.db"
+fi
 
 # A boat trip from Hampton Roads up the bay to Annapolis, for the replaying GPS server.
 [ -f "$demo/track.zlog" ] || "$build/tool/zarn-tool" track --knots 12 \
     < "$here/waypoints.txt" > "$demo/track.zlog"
 
-# A fresh profile each time, so a demo made by an older version never points elsewhere.
+# The demo profile only when there is none: the viewer keeps its current map, window places
+# and settings there.
 ini=$demo/home/zarn.ini
-{
+if [ ! -f "$ini" ]; then
   printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=chesapeake.des\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
-    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}"
-} > "$ini"
+    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}" > "$ini"
+fi
+echo "$sources" > "$stamp"
 echo "demo: maps in $maps, HOME $demo/home"

@@ -138,6 +138,8 @@ PlaybackStep PlaybackNextStep(TrackPlayback &p, GpsFix &fix)
         fix.status = rec.status;
         fix.lat = rec.lat;
         fix.lon = rec.lon;
+        // A logged record is a position.
+        fix.has_position = true;
         fix.speed = rec.speed;
         fix.altitude = rec.altitude;
         std::memcpy(fix.dateText, rec.dateText, sizeof fix.dateText);

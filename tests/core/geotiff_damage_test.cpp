@@ -169,8 +169,8 @@ TEST(GeoTiffDamage, CutFileNamesItsMissingRows)
     EXPECT_NE(r.err.find("damaged image: rows 20-39 missing"), std::string::npos) << r.err;
     const std::string ppm = read_file(dir.file("cut.ppm"));
     const std::string head = "P6\n64 40\n255\n";
-    EXPECT_EQ(ppm.size(), head.size() + 64 * 40 * 3);
-    EXPECT_EQ(ppm.substr(0, head.size() + 64 * 20 * 3), head + expected_ppm_rows(t, 20));
+    EXPECT_EQ(ppm.size(), head.size() + size_t{64} * 40 * 3);
+    EXPECT_EQ(ppm.substr(0, head.size() + size_t{64} * 20 * 3), head + expected_ppm_rows(t, 20));
 
     // The whole file decodes whole.
     write_file(dir.file("whole.tif"), hand_tiff(HandTiff{}));

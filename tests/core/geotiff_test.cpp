@@ -9,6 +9,10 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -358,6 +362,63 @@ TEST(GeoTiffLoader, UnreadableRowEndsTheReading)
     ASSERT_NE(img, nullptr);
     std::vector<uint8_t> want = {10, 11, 12, 13, 14, 15, 16, 17, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(img->pixels, want);
+}
+
+// A band the system will not give memory for is reported with the text, the file and the
+// system's reason; the process goes on. The memory is refused for real: a child process with
+// its address space capped just above what it uses.
+TEST(GeoTiffLoader, ABandWithoutMemoryNamesTheFileAndTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space cap breaks the sanitizer's own mappings";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space cap breaks the sanitizer's own mappings";
+#endif
+#endif
+    TempDir dir;
+    Fixture f;
+    f.width = 300000;   // 900 kB a row: the band of 8 rows needs 7 MB
+    f.length = 8;
+    f.samples = 3;
+    f.photometric = PHOTOMETRIC_RGB;
+    const std::string path = dir.file("wide.tif");
+    ASSERT_NO_FATAL_FAILURE(write_tiff(path, f));
+    GeoTiff g;
+    std::string message;
+    ASSERT_TRUE(geotiff_open(g, path, &message)) << message;
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (4u << 20);
+        const rlimit limit{cap, cap};
+        std::string said = "no cap";
+        if (pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0) {
+            RasterImagePtr img = geotiff_image(g, 0, int(f.length), 1, &said);
+            if (img) said = "decoded";
+        }
+        (void)!::write(out[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the loader did not survive";
+    EXPECT_EQ(said, "Unable to allocate memory for scanline.\n" + path + "\n" + std::strerror(ENOMEM));
+    geotiff_close(g);
 }
 
 TEST(GeoTiffLoader, ModuleLevelMapIsReplacedAndReleased)

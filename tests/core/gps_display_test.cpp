@@ -29,6 +29,7 @@ GpsFix Receiving()
     GpsFix f;
     f.status = 1;
     f.mode = 3;
+    f.has_position = true;
     f.lat = 45.5;
     f.lon = -122.65;
     f.altitude = 100.0;
@@ -70,11 +71,12 @@ TEST(GpsDisplay, ASteadyFixChangesNothingAfterTheFirstHeartbeat)
     Fixture f;
     f.fix = Receiving();
     const unsigned first = f.beat();
+    // Everything but the heading, which needs a second position.
     const unsigned all = kGpsChangedTracking | kGpsChangedUnits | kGpsChangedAltitude |
-                         kGpsChangedSpeed | kGpsChangedStatus | kGpsChangedHeading |
-                         kGpsChangedLatitude | kGpsChangedLongitude | kGpsChangedDate |
-                         kGpsChangedTime;
+                         kGpsChangedSpeed | kGpsChangedStatus | kGpsChangedLatitude |
+                         kGpsChangedLongitude | kGpsChangedDate | kGpsChangedTime;
     EXPECT_EQ(first, all);
+    EXPECT_FALSE(f.d.heading_known);
     const double heading = f.d.heading;
     EXPECT_EQ(f.beat(), 0u);
     EXPECT_EQ(f.beat(), 0u);
@@ -324,21 +326,61 @@ TEST(InstrumentGeometry, AnalogNeedle)
     }
 }
 
-TEST(InstrumentGeometry, DefaultWindowPositions)
+TEST(InstrumentGeometry, DefaultPlacesAreApartOffTheMapAndOffTheCentre)
 {
-    int x = 0, y = 0;
-    DefaultInstrumentPosition(true, 10, 20, 600, 400, &x, &y);
-    EXPECT_EQ(x, 10 + (600 - 293) / 2);
-    EXPECT_EQ(y, 20 + (400 - 239) / 2);
-    DefaultInstrumentPosition(true, 10, 20, 293, 400, &x, &y);
-    EXPECT_EQ(x, 110);
-    EXPECT_EQ(y, 120);
-    DefaultInstrumentPosition(false, 10, 20, 600, 400, &x, &y);
-    EXPECT_EQ(x, 10 + 250);
-    EXPECT_EQ(y, 20 + 180);
-    DefaultInstrumentPosition(false, 10, 20, 100, 400, &x, &y);
-    EXPECT_EQ(x, 20);
-    EXPECT_EQ(y, 30);
+    struct Case {
+        const char *what;
+        ScreenBox main;
+        int sw, sh;
+        bool room_beside;   // every window fits beside the main window
+    } cases[] = {
+        {"room on the right", {0, 0, 500, 400}, 1024, 768, true},
+        {"room on the left", {600, 100, 424, 500}, 1024, 768, true},
+        {"the monitor only fits on the left", {350, 0, 380, 700}, 1024, 768, true},
+        {"full screen", {0, 0, 1024, 768}, 1024, 768, false},
+        {"small screen", {0, 0, 800, 600}, 800, 600, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenBox none[kGpsWindows], p[kGpsWindows];
+        DefaultGpsWindowPlaces(c.main, c.sw, c.sh, none, p);
+        for (int i = 0; i < kGpsWindows; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(p[i].width, GpsWindowSize(GpsWindow(i)).width);
+            EXPECT_GE(p[i].x, 0);
+            EXPECT_GE(p[i].y, 0);
+            EXPECT_LE(p[i].x + p[i].width, c.sw);
+            EXPECT_LE(p[i].y + p[i].height, c.sh);
+            EXPECT_FALSE(p[i].contains(c.main.x + c.main.width / 2, c.main.y + c.main.height / 2))
+                << "over the view's centre";
+            if (c.room_beside) {
+                EXPECT_FALSE(p[i].overlaps(c.main)) << "over the map";
+            }
+            for (int k = 0; k < i; ++k) EXPECT_FALSE(p[i].overlaps(p[k])) << "over window " << k;
+        }
+        // The same main window gives the same places.
+        ScreenBox again[kGpsWindows];
+        DefaultGpsWindowPlaces(c.main, c.sw, c.sh, none, again);
+        for (int i = 0; i < kGpsWindows; ++i) EXPECT_EQ(again[i].x, p[i].x);
+    }
+}
+
+TEST(InstrumentGeometry, SavedPlacesWinAndTheOthersKeepClearOfThem)
+{
+    // The digital speedometer saved where the others would go by default.
+    const ScreenBox main{0, 0, 600, 400};
+    ScreenBox none[kGpsWindows], defaults[kGpsWindows];
+    DefaultGpsWindowPlaces(main, 1024, 768, none, defaults);
+    ScreenBox saved[kGpsWindows];
+    saved[kPlaceDigital] = {defaults[kPlaceLatLon].x, defaults[kPlaceLatLon].y + 20, 120, 40};
+    ScreenBox p[kGpsWindows];
+    DefaultGpsWindowPlaces(main, 1024, 768, saved, p);
+    EXPECT_EQ(p[kPlaceDigital].x, saved[kPlaceDigital].x);
+    EXPECT_EQ(p[kPlaceDigital].y, saved[kPlaceDigital].y);
+    for (int i = 0; i < kGpsWindows; ++i)
+        if (i != kPlaceDigital) {
+            EXPECT_FALSE(p[i].overlaps(saved[kPlaceDigital])) << i;
+        }
 }
 
 }  // namespace

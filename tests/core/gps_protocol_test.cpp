@@ -137,7 +137,9 @@ TEST(GpsProtocol, DatePieces)
         {"GPSD,D=7/4", "7/4", "old-time", 1783159200},           // 2026-07-04 10:00:00
         {"GPSD,D=7/4/2001", "7/4/2001", "old-time", 994240800},  // 2001-07-04 10:00:00
         {"GPSD,D=7/4/2001 12", "7/4/2001", "12", 994248000},     // 2001-07-04 12:00:00
-        {"GPSD,D=?", "?", "old-time", kNow},
+        // The server has no time: no date at all, not the computer's clock.
+        {"GPSD,D=?", "", "", -1},
+        {"GPSD,D=? x", "?", "x", kNow},
         // Tokens keep at most 31 characters.
         {"GPSD,D=1234567890123456789012345678901234567890 x", "1234567890123456789012345678901",
          "x", kNow},
@@ -153,18 +155,42 @@ TEST(GpsProtocol, DatePieces)
     }
 }
 
+TEST(GpsProtocol, APositionIsKnownFromItsFirstPUntilTheServerSaysItHasNone)
+{
+    struct Step {
+        const char *line;
+        bool has_position;
+    } steps[] = {
+        {"GPSD,S=1,M=1", false},                    // no P= yet: nothing known
+        {"GPSD,S=1,P=45.500000 -122.650000", true},
+        {"GPSD,P=abc", true},                       // not a position: the last one stays
+        {"GPSD,P=?", false},                        // the server lost it
+        {"GPSD,P=?x", false},
+        {"GPSD,P=0.000000 0.000000", true},         // 0 N 0 E is a position like any other
+    };
+    GpsFix f;
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.line);
+        ASSERT_TRUE(ParseGpsReply(f, st.line, kNow));
+        EXPECT_EQ(f.has_position, st.has_position);
+    }
+}
+
 TEST(GpsProtocol, FixUsableNeedsDataAndTwoDimensions)
 {
     struct Case {
         int status, mode;
         bool usable;
+        bool has_position = true;
     } cases[] = {{-1, 3, false}, {0, 3, false}, {1, 0, false}, {1, 1, false},
-                 {1, 2, true},   {1, 3, true},  {2, 3, true},  {2, 1, false}};
+                 {1, 2, true},   {1, 3, true},  {2, 3, true},  {2, 1, false},
+                 {1, 3, false, false}};   // no position has arrived yet
     for (const Case &c : cases) {
         GpsFix f;
         f.status = c.status;
         f.mode = c.mode;
-        EXPECT_EQ(FixUsable(f), c.usable) << c.status << " " << c.mode;
+        f.has_position = c.has_position;
+        EXPECT_EQ(FixUsable(f), c.usable) << c.status << " " << c.mode << " " << c.has_position;
     }
 }
 

@@ -480,7 +480,7 @@ TEST(KapPanel, DamagedTailRowsFoundByWalkingTheRows)
             const KapRow got = kap_panel_decode(p, y, row.data(), w);
             if (y < c.rows_kept) {
                 EXPECT_EQ(got, KapRow::ok) << c.name << " row " << y;
-                EXPECT_TRUE(std::equal(row.begin(), row.end(), px.begin() + y * w)) << c.name << " row " << y;
+                EXPECT_TRUE(std::equal(row.begin(), row.end(), px.begin() + static_cast<std::ptrdiff_t>(y) * w)) << c.name << " row " << y;
             } else {
                 EXPECT_NE(got, KapRow::ok) << c.name << " row " << y;
             }

@@ -92,7 +92,7 @@ TEST(KapTool, CutChartNamesItsMissingRows)
     // Offset of row 7 from the row index: the file is cut just after its row number.
     const size_t index = (size_t(uint8_t(whole[whole.size() - 4])) << 24) | (size_t(uint8_t(whole[whole.size() - 3])) << 16) |
                          (size_t(uint8_t(whole[whole.size() - 2])) << 8) | size_t(uint8_t(whole[whole.size() - 1]));
-    const size_t e = index + 4 * 7;
+    const size_t e = index + size_t{4} * 7;
     const size_t row7 = (size_t(uint8_t(whole[e])) << 24) | (size_t(uint8_t(whole[e + 1])) << 16) |
                         (size_t(uint8_t(whole[e + 2])) << 8) | size_t(uint8_t(whole[e + 3]));
     write_file(dir.file("cut.kap"), whole.substr(0, row7 + 1));
@@ -103,7 +103,7 @@ TEST(KapTool, CutChartNamesItsMissingRows)
     // What it has is the whole chart's first seven rows.
     const std::string body = in.substr(in.size() - size_t(60 * 10 * 3));
     const std::string head = "P6\n60 10\n255\n";
-    EXPECT_EQ(read_file(dir.file("cut.ppm")).substr(0, head.size() + 60 * 7 * 3), head + body.substr(0, 60 * 7 * 3));
+    EXPECT_EQ(read_file(dir.file("cut.ppm")).substr(0, head.size() + size_t{60} * 7 * 3), head + body.substr(0, size_t{60} * 7 * 3));
 
     // Only the index pointer lost: every row is there, but the file is still not whole.
     write_file(dir.file("tail.kap"), whole.substr(0, whole.size() - 4));
@@ -154,6 +154,6 @@ TEST(KapTool, CutShortDecodeKeepsTheOldOutput)
     EXPECT_EQ(read_file(dir.file("out.ppm.tmp")), "kept by the user");
     r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("c.kap"), dir.file("out.ppm")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir.file("out.ppm")).size(), std::string("P6\n500 200\n255\n").size() + 500 * 200 * 3);
+    EXPECT_EQ(read_file(dir.file("out.ppm")).size(), std::string("P6\n500 200\n255\n").size() + size_t{500} * 200 * 3);
     EXPECT_EQ(read_file(dir.file("out.ppm.tmp")), "kept by the user");
 }

@@ -36,7 +36,7 @@ TEST(MapFileWatch, CutMappingIsReadUnderTheGuardWithoutASignal)
 {
     TempDir dir;
     const std::string path = dir.file("chart.kap");
-    write_file(path, std::string(64 * 1024, 'k'));
+    write_file(path, std::string(size_t{64} * 1024, 'k'));
     KapMapping m;
     ASSERT_TRUE(m.open(path));
     ReadLast whole{m.data(), m.size()};

@@ -352,6 +352,25 @@ TEST(MapFile, ChecksWithCaseFallback)
     }
 }
 
+TEST(MapDb, RepeatedTitlesAreToldApartByTheirFileNames)
+{
+    const std::vector<MapDbEntry> entries = {
+        {"CAPE HATTERAS", std::nullopt, MAPDB_GROUP},
+        {"ROANOKE SOUND", "12205/12205_1.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"INSETS", "12205/12205_2.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"INSETS", "12205/12205_3.KAP", MAPDB_PANEL | MAPDB_MEMBER},
+        {"World", "world.des", 0},
+        {"INSETS", "insets.des", 0},      // the same title elsewhere in the list
+        {"CAPE HATTERAS", "ch.des", 0},   // a map named as a group: the group is no map
+        {std::nullopt, "nameless.kap", MAPDB_PANEL},
+    };
+    const std::vector<std::string> want = {
+        "CAPE HATTERAS", "ROANOKE SOUND", "INSETS (12205_2.KAP)", "INSETS (12205_3.KAP)",
+        "World", "INSETS (insets.des)", "CAPE HATTERAS", "",
+    };
+    EXPECT_EQ(map_entry_labels(entries), want);
+}
+
 TEST(MapFile, DescriptionOrSomethingElse)
 {
     const std::string tiff_head("II*\0\x08\0\0\0", 8);

@@ -485,7 +485,7 @@ TEST_F(ProfileStore, NoTemporaryFileOutlivesAKilledSave)
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
-        PROFILE_WriteString("General", "k", std::string(64 * 1024, 'x').c_str(), path.c_str());
+        PROFILE_WriteString("General", "k", std::string(size_t{64} * 1024, 'x').c_str(), path.c_str());
         struct rlimit small {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &small);
         PROFILE_Flush();

@@ -92,8 +92,8 @@ TEST(PrintRuns, NoRunCrossesARowEndAndLinesBreakAfterThirtyFourBytes)
     }
     ASSERT_EQ(joined.size(), 40u * 2 * 8);
     for (int row = 0; row < 40; ++row) {
-        EXPECT_EQ(joined.substr(row * 16, 8), "ff010203");
-        EXPECT_EQ(joined.substr(row * 16 + 8, 8), "2b010203");
+        EXPECT_EQ(joined.substr(static_cast<size_t>(row) * 16, 8), "ff010203");
+        EXPECT_EQ(joined.substr(static_cast<size_t>(row) * 16 + 8, 8), "2b010203");
     }
     EXPECT_LE(longest, 80u);
     EXPECT_GE(longest, 72u);

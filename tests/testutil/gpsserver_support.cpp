@@ -137,7 +137,7 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
 }
 
 bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
-                  const std::string &log_path)
+                  const std::string &log_path, double cycle)
 {
     std::vector<std::string> argv = {"gpsfake"};
     if (once)
@@ -146,7 +146,9 @@ bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once
         argv.push_back(a);
     argv.push_back(std::to_string(gpsd_port));
     argv.push_back("-c");
-    argv.push_back("0.05");
+    char pace[32];
+    std::snprintf(pace, sizeof pace, "%g", cycle);
+    argv.push_back(pace);
     argv.push_back(log);
     // The control socket's folder: new for this gpsfake, so no socket of an earlier run sits
     // under the name it waits for.

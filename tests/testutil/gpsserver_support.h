@@ -41,7 +41,7 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
                    const std::string &log_path, double timeout = 5.0);
 
 // Starts gpsfake feeding the receiver log `log` into a gpsd of its own on 127.0.0.1:gpsd_port,
-// one sentence every 0.05 s; `once`: the log is played once, else cycled until stopped. -n
+// one sentence every `cycle` seconds; `once`: the log is played once, else cycled until stopped. -n
 // makes gpsd read the log from its first line whenever a client joins, as when gpsd's
 // expected reports were made. True once that gpsd lists the receiver.
 //
@@ -53,7 +53,7 @@ int StartGpsServer(Child &child, const std::vector<std::string> &args,
 // beside `log_path`, and gpsd is started through tests/testutil/gpsd_for_gpsfake, which
 // shows the socket only once it accepts.
 bool StartGpsfake(Child &child, const std::string &log, int gpsd_port, bool once,
-                  const std::string &log_path);
+                  const std::string &log_path, double cycle = 0.05);
 
 // Whether the gpsd on 127.0.0.1:port lists a device, asked within `timeout` seconds.
 bool GpsdHasDevice(int port, double timeout);

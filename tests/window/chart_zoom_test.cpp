@@ -205,6 +205,61 @@ TEST_F(ChartZoomTest, StepsShiftByHalfViewsClampAtTheTopLeftAndStopAtOneAndTwelv
     EXPECT_TRUE(only_rings(before + 1, at12));
 }
 
+// The mouse wheel over the view zooms as the zoom commands do (up in, down out, a step that
+// cannot be taken rings); the arrow keys pan by an eighth of the view and Page Up/Down by the
+// whole view, clamped at the chart's corner like any pan.
+TEST_F(ChartZoomTest, WheelZoomsAsTheCommandsAndKeysPanByAStepAndByAView)
+{
+    ASSERT_NO_FATAL_FAILURE(start("12205_1.KAP", "420x300+0+0"));
+    if (IsSkipped()) return;
+    const Rect v = view();
+    const int hw = v.width / 2, hh = v.height / 2;
+    const int sx = v.width / 8, sy = v.height / 8;
+    ASSERT_EQ(wait_view(0, 0, 4), "");
+    ASSERT_GT(map_w, 2 * v.width * 4) << "the chart must be wide enough to pan freely";
+    ASSERT_GT(map_h, 3 * v.height * 4) << "the chart must be tall enough to pan freely";
+    // Keys go to the view from the start, before any click in it.
+    struct Step {
+        const char *key;
+        int ox, oy;   // the origin afterwards, in chart pixels at zoom 4
+    } steps[] = {
+        {"Right", sx * 4, 0},          {"Right", 2 * sx * 4, 0},
+        {"Down", 2 * sx * 4, sy * 4},  {"Left", sx * 4, sy * 4},
+        {"Up", sx * 4, 0},             {"Up", sx * 4, 0},   // at the top edge: stays
+        {"Next", sx * 4, v.height * 4}, {"Next", sx * 4, 2 * v.height * 4},
+        {"Prior", sx * 4, v.height * 4}, {"Prior", sx * 4, 0},
+        {"Left", 0, 0},                {"Left", 0, 0},
+    };
+    const int before_keys = x->bells();
+    x->point_into(draw);
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.key);
+        x->key(st.key);
+        ASSERT_EQ(wait_view(st.ox, st.oy, 4), "");
+    }
+    EXPECT_EQ(x->bells(), before_keys) << "a pan by key rang the bell";
+    const int bells = x->bells();
+    const auto wheel = [&](int button) {
+        x->move(v.x + v.width / 3, v.y + v.height / 3);
+        x->press(button);
+        x->release(button);
+    };
+    wheel(4);
+    ASSERT_EQ(wait_view(hw, hh, 3), "");
+    wheel(4);
+    wheel(4);
+    ASSERT_EQ(wait_view(3 * hw, 3 * hh, 1), "");
+    const Image at1 = x->capture(view());
+    wheel(4);
+    EXPECT_TRUE(only_rings(bells, at1));
+    wheel(5);
+    ASSERT_EQ(wait_view(2 * hw, 2 * hh, 2), "");
+    wheel(5);
+    wheel(5);
+    ASSERT_EQ(wait_view(0, 0, 4), "");
+    EXPECT_EQ(x->bells(), bells + 1);
+}
+
 TEST_F(ChartZoomTest, ZoomingInOnAChartNarrowerThanTheViewKeepsOriginX)
 {
     // 3124 columns fit in an 800-pixel view at zoom 4, while 3466 rows do not fit in 482.

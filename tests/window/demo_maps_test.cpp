@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -126,6 +127,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-b", "1", "-b", "2", "-b", "3"}, 4},
         DemoCase{"chart", "hampton.kap", "Hampton Roads", "hampton.kap", {"-expand", "rgb"}, 4}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// Making the demo again (every scripts/run.sh does) keeps what the user made of it: a map
+// added to map.db, the profile with its current map; the demo maps are remade only when what
+// they are made from changed.
+TEST(DemoAgain, KeepsTheUsersMapsAndProfileAndRemakesOnlyChangedMaps)
+{
+    for (const char *tool : {"Xvfb", "gdalinfo"})
+        if (!have_program(tool)) GTEST_SKIP() << "needs " << tool;
+    std::string shared;
+    const std::string why = make_demo(shared);
+    if (!why.empty()) GTEST_SKIP() << "no demo maps: " << why;
+    TempDir tmp;
+    const std::string demo = tmp.file("demo");
+    ASSERT_EQ(run({"cp", "-a", std::string(ZARN_BINARY_DIR) + "/tests/demo-maps", demo}).status, 0);
+    const std::string maps = demo + "/maps", ini = demo + "/home/zarn.ini";
+    auto make_again = [&] {
+        const RunResult r = run({"bash", std::string(ZARN_SOURCE_DIR) + "/scripts/make-demo.sh",
+                                 demo, ZARN_BINARY_DIR});
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    auto mtime = [](const std::string &path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : -1LL;
+    };
+
+    // The user adds a map and makes it current.
+    write_file(maps + "/mine.des", "My own map\nmine\n\n");
+    write_file(maps + "/map.db", read_file(maps + "/map.db") + "mine.des My own map\n");
+    std::string profile = read_file(ini);
+    const size_t at = profile.find("current=chesapeake.des");
+    ASSERT_NE(at, std::string::npos) << profile;
+    profile.replace(at, 22, "current=mine.des");
+    write_file(ini, profile + "[Layout]\r\nmain=700x500+20+30\r\n");
+    const std::string kept_profile = read_file(ini), kept_db = read_file(maps + "/map.db");
+    const long long tif = mtime(maps + "/chesapeake.tif");
+    ASSERT_GT(tif, 0);
+
+    make_again();
+    EXPECT_EQ(read_file(ini), kept_profile);
+    EXPECT_EQ(read_file(maps + "/map.db"), kept_db);
+    EXPECT_EQ(mtime(maps + "/chesapeake.tif"), tif) << "an unchanged demo map was made again";
+
+    // Sources that changed (a newer checkout): the demo maps are made afresh, the user's
+    // map, map list and profile stay.
+    write_file(maps + "/.demo-sources", "older\n");
+    make_again();
+    EXPECT_NE(mtime(maps + "/chesapeake.tif"), tif);
+    EXPECT_TRUE(file_exists(maps + "/chesapeake.tif"));
+    EXPECT_TRUE(file_exists(maps + "/hampton.kap"));
+    EXPECT_EQ(read_file(maps + "/mine.des"), "My own map\nmine\n\n");
+    EXPECT_EQ(read_file(maps + "/map.db"), kept_db);
+    EXPECT_EQ(read_file(ini), kept_profile);
+}
 
 using DemoChart = DemoMaps;
 

@@ -403,6 +403,77 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
     EXPECT_TRUE(v->running());
 }
 
+// A receiver switched on cold (nl551e.log: three epochs without a fix, then 3D fixes): until
+// the first fix the viewer draws no mark and leaves the chart where it is, and the monitor
+// says there is no fix; then the mark appears on the fix's pixel.
+TEST(GpsColdStart, NoMarkAndNoPanUntilTheFirstFix)
+{
+    const std::string name = "nmea/nl551e.log";
+    ZARN_REQUIRE_DATA(name);
+    ZARN_REQUIRE_DATA(name + ".chk");
+    for (const char *p : {"gpsfake", "gpsd", "Xvfb"})
+        if (!have_program(p)) GTEST_SKIP() << "needs " << p;
+    const std::vector<Fix> fixes = three_d_fixes(read_tpvs(data_path(name + ".chk")));
+    ASSERT_FALSE(fixes.empty());
+    TempDir maps, work;
+    write_file(maps.file("map.db"), "");
+    std::string error;
+    const Chart chart = make_chart(maps, work, "cold.kap", "Cold Start", 2000, 1600, fixes[0],
+                                   4 * 200 + 1.5, 4 * 150 + 1.5, error);
+    ASSERT_EQ(error, "");
+    // The receiver talks slowly (0.5 s a sentence), so that its fixless start lasts some 15 s;
+    // gpsd starts the capture from its first line when the server joins.
+    ReservedPort gpsd_port;
+    Child gpsfake, server;
+    ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port.port(), true,
+                             work.file("gpsfake.log"), 0.5))
+        << read_file(work.file("gpsfake.log"));
+    const int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port.port())},
+                                    work.file("server.log"), 30.0);
+    ASSERT_GT(port, 0) << read_file(work.file("server.log"));
+
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.general = {"units=metric", "ddd=0", "instruments=off"};
+    o.sections = "[Maps]\r\ncurrent=cold.kap\r\n[Servers]\r\nserver1=127.0.0.1:" +
+                 std::to_string(port) + "\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const XWindow draw = v.widget_window("draw_w");
+    ASSERT_NE(draw, 0u);
+    const Rect area = x.geometry(draw);
+    ASSERT_TRUE(wait_until([&] { return chart_mismatches(x.capture(area), chart, 0, 0) == 0; }))
+        << v.save_screenshot("cold-chart");
+    ASSERT_TRUE(choose_menu(v, "gps", "Monitor GPS..."));
+    const XWindow monitor = x.wait_window("Monitor GPS Connection");
+    ASSERT_NE(monitor, 0u);
+
+    ASSERT_TRUE(choose_menu(v, "gps", "Start Tracking"));
+
+    const std::set<Pixel> places = mark_places(chart, fixes, 0, 0);
+    // The menu's pulldown goes first; then the view shows the chart alone.
+    ASSERT_TRUE(wait_until([&] {
+        const Image img = x.capture(area);
+        return chart_mismatches(img, chart, 0, 0) == 0 || mark_at_one_of(img, places);
+    })) << v.save_screenshot("cold-menu");
+    bool saw_no_fix = false;
+    int moved = 0;
+    const bool marked = wait_until([&] {
+        const Image img = x.capture(area);
+        if (mark_at_one_of(img, places)) return true;
+        // Before the first fix: the chart as it was, no mark anywhere, no jump.
+        if (chart_mismatches(img, chart, 0, 0) != 0) ++moved;
+        saw_no_fix = saw_no_fix || text_in(x, monitor, "No fix, data invalid").has_value();
+        return false;
+    }, milliseconds(90000), milliseconds(100));
+    EXPECT_TRUE(saw_no_fix) << "the fixless start was not seen; the test proves nothing\n"
+                            << read_file(work.file("server.log"));
+    EXPECT_EQ(moved, 0) << "a mark or a pan before the first fix " << v.save_screenshot("cold-moved");
+    EXPECT_TRUE(marked) << "no mark at the first fix " << v.save_screenshot("cold-mark")
+                        << read_file(work.file("server.log"));
+}
+
 // A steady SiRF fix and a slowly drifting MediaTek one with DGPS status.
 INSTANTIATE_TEST_SUITE_P(Captures, GpsChain, ::testing::Values("nd-1005.log", "mt3339.log"),
                          [](const ::testing::TestParamInfo<const char *> &info) {

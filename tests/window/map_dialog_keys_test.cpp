@@ -70,7 +70,7 @@ TEST(MapDialogLarge, AHundredThousandMapsOpenAtOnceAndPageOn)
     TempDir maps;
     picture_map(maps, "start", "Start map");
     std::string db;
-    db.reserve(100000 * 28);
+    db.reserve(size_t{100000} * 28);
     for (int i = 1; i <= 100000; ++i) db += "m" + std::to_string(i) + ".des Map number " + std::to_string(i) + "\n";
     write_file(maps.file("map.db"), db);
     XServer x;

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
+#include <X11/Xutil.h>
+
 using namespace zarn::test;
 
 namespace {
@@ -562,6 +565,45 @@ TEST_F(MapDialogTest, SingleChartEntryOpensAsAChartAndAnUnknownFileIsNamed)
         return x->title(viewer->main_window()) == "Kelvor Map Viewer - [Little Harbour]";
     })) << x->title(viewer->main_window());
     EXPECT_EQ(shows_chart_at_zoom4("LITTLE.KAP"), "");
+}
+
+// Panels that share one title show their file names; the dialog can be made larger, and its
+// list grows with it.
+TEST_F(MapDialogTest, RepeatedTitlesShowTheirFileNamesAndTheDialogGrows)
+{
+    write_file(maps.file("three.bsb"),
+               "!\r\nCRR/A test set\r\nCHT/NA=THREE,NU=1\r\nCHK/3,1,2,3\r\n"
+               "K01/NA=Main chart,NU=1,TY=BASE,FN=THREE_1.KAP\r\n"
+               "K02/NA=Inlets inset,NU=2,TY=INSET,FN=THREE_2.KAP\r\n"
+               "K03/NA=Inlets inset,NU=3,TY=INSET,FN=THREE_3.KAP\r\n");
+    ASSERT_NO_FATAL_FAILURE(start("three.bsb Three panels\nstart.des Start map\n"));
+    const XWindow dialog = open_dialog();
+    ASSERT_NE(dialog, 0u);
+    const auto set = text_in(dialog, "Three panels");
+    ASSERT_TRUE(set);
+    double_click(*set);
+    EXPECT_TRUE(text_in(dialog, "Main chart"));
+    EXPECT_TRUE(text_in(dialog, "Inlets inset (THREE_2.KAP)"));
+    EXPECT_TRUE(text_in(dialog, "Inlets inset (THREE_3.KAP)"));
+    EXPECT_FALSE(x->find_text(x->capture(dialog), "Main chart (")) << "a unique title is left as it is";
+
+    // A window manager honours the size hints: the dialog may grow.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x->dpy(), dialog, &hints, &supplied));
+    EXPECT_FALSE((hints.flags & PMaxSize) && hints.max_width <= 330 && hints.max_height <= 305)
+        << "the dialog cannot be made larger";
+    const WidgetInfo *scroller = in_dialog("scroller");
+    ASSERT_TRUE(scroller && scroller->window > 2);
+    const Rect before = x->geometry(scroller->window);
+    Rect bigger = x->geometry(dialog);
+    bigger.width += 200;
+    bigger.height += 150;
+    x->move_resize(dialog, bigger);
+    EXPECT_TRUE(wait_until([&] {
+        const Rect now = x->geometry(scroller->window);
+        return now.width >= before.width + 150 && now.height >= before.height + 100;
+    })) << "the list did not grow with the dialog " << viewer->save_screenshot("map-dialog-grown");
 }
 
 }  // namespace

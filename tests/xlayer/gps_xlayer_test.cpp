@@ -149,6 +149,7 @@ TEST_F(GpsXTest, HeartbeatKeepsTheWatchdogQuietAndAFiredWatchdogSaysSo)
     gps_display_memory = GpsDisplayMemory{};
     // A beat has run when the display holds the fix's latitude.
     auto beats_with = [&](double lat, milliseconds within) {
+        gps_fix.has_position = true;
         gps_fix.lat = lat;
         return wait_until([&] {
             XtAppProcessEvent(context, XtIMAll);   // waits for the next timer or event
@@ -229,6 +230,7 @@ TEST_F(GpsXTest, MonitorFieldsFollowTheHeartbeat)
 
     gps_fix.status = 1;
     gps_fix.mode = 3;
+    gps_fix.has_position = true;   // at 0 N 0 E
     gps_fix.altitude = 61.0;
     gps_fix.speed = 10.0;
     gps_fix.time = 915246245;   // 1999-01-02 03:04:05 UTC
@@ -298,6 +300,7 @@ TEST_F(GpsXTest, PositionWindowsFollowThePositionBitsWhileInstrumentsAreOn)
         return x->find_text(x->capture(XtWindow(utm_area)), text);
     };
     auto beat = [&](double lat, double lon, unsigned bits) {
+        gps_display.has_position = true;
         gps_display.lat = lat;
         gps_display.lon = lon;
         gps_display.changed = bits;
