@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <X11/Xlib.h>   // after gtest: its macros (None, Bool) clash with gtest's names
 
 using namespace zarn::test;
 
@@ -271,13 +272,25 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
         << v->save_screenshot("marker");
     EXPECT_EQ(map_mismatches(view(*v), 0, 0, 200, 60), 0);
 
-    // Near the edge the view re-centres on the fix before the marker is drawn.
+    // Near the edge the view re-centres on the fix before the marker is drawn. The pointer,
+    // parked outside the viewer meanwhile, stays where it is: only a click pans with it.
+    const Rect screen = x->screen();
+    const int park_x = screen.width - 5, park_y = screen.height - 5;
+    x->move(park_x, park_y);
     const int origin_x = area.width - 10 - area.width / 2;
     EXPECT_TRUE(wait_until([&] {
         const Image img = view(*v);
         return map_mismatches(img, origin_x, 0, area.width / 2, 60) == 0 &&
                mark_mismatches(img, 3, area.width / 2, 60) == 0;
     }, milliseconds(60000))) << v->save_screenshot("recentred");
+    {
+        Window root, child;
+        int rx = 0, ry = 0, wx, wy;
+        unsigned mask;
+        XQueryPointer(x->dpy(), DefaultRootWindow(x->dpy()), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        EXPECT_EQ(rx, park_x);
+        EXPECT_EQ(ry, park_y);
+    }
 
     // Starting again while connected only beeps.
     const int bells = x->bells();
