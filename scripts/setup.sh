@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxfixes-dev libxbae-dev
   libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev libgdal-dev libxmhtml-dev
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy-14

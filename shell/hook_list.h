@@ -2,6 +2,7 @@
 // function-local statics of their owners, so registering from any static initialiser is safe.
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 template <typename Fn>
@@ -16,20 +17,19 @@ public:
         entries_.insert(at, Entry{order, fn});
     }
 
+    // Lists run on every repaint and heartbeat, so no copy is made: walking by index stays
+    // valid if a hook registers another (it then runs in this pass or the next).
     template <typename... Args>
     void run(Args... args) const
     {
-        // A hook may register another; iterate over a copy so the list can grow.
-        const std::vector<Entry> now = entries_;
-        for (const Entry &e : now) e.fn(args...);
+        for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].fn(args...);
     }
 
     template <typename... Args>
     void run_order(int order, Args... args) const
     {
-        const std::vector<Entry> now = entries_;
-        for (const Entry &e : now)
-            if (e.order == order) e.fn(args...);
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].order == order) entries_[i].fn(args...);
     }
 
     bool empty() const { return entries_.empty(); }

@@ -152,4 +152,22 @@ bool have_program(const std::string &name)
     return false;
 }
 
+bool parse_ppm(const std::string &bytes, PpmImage &out)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') {
+        std::string comment;
+        std::getline(in, comment);
+        in >> std::ws;
+    }
+    in >> out.width >> out.height >> maxval;
+    if (!in || magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
+    in.get();
+    out.rgb = bytes.substr(static_cast<size_t>(in.tellg()));
+    return out.rgb.size() >= static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3;
+}
+
 }  // namespace zarn::test

@@ -48,4 +48,17 @@ RunResult run(const std::vector<std::string> &argv, const std::string &input = "
 // True when the program is found on PATH.
 bool have_program(const std::string &name);
 
+// A binary P6 picture with maxval 255; comment lines in its header (Ghostscript writes one)
+// are passed over. False when the bytes are no such picture.
+struct PpmImage {
+    int width = 0, height = 0;
+    std::string rgb;   // width x height x 3 bytes, rows from the top
+    const unsigned char *at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char *>(rgb.data()) +
+               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    }
+};
+bool parse_ppm(const std::string &bytes, PpmImage &out);
+
 }  // namespace zarn::test

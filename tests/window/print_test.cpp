@@ -7,40 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 using namespace zarn::test;
 
 namespace {
-
-struct Ppm {
-    int width = 0, height = 0;
-    std::string rgb;
-    Rgb at(int x, int y) const
-    {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return {uint8_t(rgb[i]), uint8_t(rgb[i + 1]), uint8_t(rgb[i + 2])};
-    }
-};
-
-// A binary P6 file; Ghostscript puts a comment line in its header.
-bool read_ppm(const std::string &bytes, Ppm &out)
-{
-    std::istringstream in(bytes);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> std::ws;
-    while (in.peek() == '#') {
-        std::string comment;
-        std::getline(in, comment);
-    }
-    in >> out.width >> out.height >> maxval;
-    if (magic != "P6" || maxval != 255) return false;
-    in.get();
-    out.rgb = bytes.substr(static_cast<size_t>(in.tellg()));
-    return out.rgb.size() >= static_cast<size_t>(out.width) * out.height * 3;
-}
 
 // The document without its creation date, which differs from one print to the next.
 std::string without_date(const std::string &doc)
@@ -119,15 +90,16 @@ TEST_F(PrintTest, RenderedPageShowsTheWindowsMapPixels)
     const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
                              "-r" + std::to_string(dpi), "-sOutputFile=" + out.file("page.ppm"), ps});
     ASSERT_EQ(r.status, 0) << r.err;
-    Ppm page;
-    ASSERT_TRUE(read_ppm(read_file(out.file("page.ppm")), page));
+    zarn::test::PpmImage page;
+    ASSERT_TRUE(parse_ppm(read_file(out.file("page.ppm")), page));
     int off = 0;
     for (int y = 0; y < h; ++y)
         for (int c = 0; c < w; ++c) {
             const int dx = static_cast<int>((fit.tx + (c + 0.5) / w * fit.sx) * dpi);
             const int dy = page.height - 1 - static_cast<int>((fit.ty + fit.sy - (y + 0.5) / h * fit.sy) * dpi);
             ASSERT_TRUE(dx >= 0 && dy >= 0 && dx < page.width && dy < page.height);
-            const Rgb got = page.at(dx, dy), want = view.at(c, y);
+            const unsigned char *p = page.at(dx, dy);
+            const Rgb got{p[0], p[1], p[2]}, want = view.at(c, y);
             if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2)
                 ++off;
         }
@@ -205,15 +177,16 @@ TEST(PrintVectorMap, RendersTheWindowsShapes)
                              "-sOutputFile=" + out.file("page.ppm"), ps});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
-    Ppm page;
-    ASSERT_TRUE(read_ppm(read_file(out.file("page.ppm")), page));
+    zarn::test::PpmImage page;
+    ASSERT_TRUE(parse_ppm(read_file(out.file("page.ppm")), page));
     const int left = static_cast<int>(0.4 * 144), top = page.height - static_cast<int>(8.91 * 144);
     int same = 0, total = 0;
     for (int y = 2; y < view.height() - 2; y += 2)
         for (int c = 2; c < view.width() - 2; c += 2) {
             ASSERT_LT(left + c, page.width);
             ASSERT_LT(top + y, page.height);
-            const Rgb got = page.at(left + c, top + y), want = view.at(c, y);
+            const unsigned char *p = page.at(left + c, top + y);
+            const Rgb got{p[0], p[1], p[2]}, want = view.at(c, y);
             // The view's background is not printed: paper stays white there.
             if (want == Rgb::hex(0xD6E3FF)) continue;
             ++total;

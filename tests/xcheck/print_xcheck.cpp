@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,31 +59,6 @@ std::string document(int w, int h, int paper, bool landscape, bool handler, bool
     return s;
 }
 
-struct Ppm {
-    int width = 0, height = 0;
-    std::string rgb;
-};
-
-// Reads a binary P6 file with maxval 255; Ghostscript puts a comment line in its header.
-bool read_ppm(const std::string &bytes, Ppm &out)
-{
-    std::istringstream in(bytes);
-    std::string magic;
-    int maxval = 0;
-    in >> magic;
-    in >> std::ws;
-    while (in.peek() == '#') {
-        std::string comment;
-        std::getline(in, comment);
-    }
-    in >> out.width >> out.height >> maxval;
-    if (magic != "P6" || maxval != 255) return false;
-    in.get();
-    const size_t at = static_cast<size_t>(in.tellg());
-    out.rgb = bytes.substr(at);
-    return out.rgb.size() >= static_cast<size_t>(out.width) * out.height * 3;
-}
-
 }  // namespace
 
 TEST(PrintGhostscript, EveryPaperOrientationAndHandlerRendersWithoutError)
@@ -125,8 +99,8 @@ TEST(PrintGhostscript, RasterPageShowsThePixelsWhereTheFitPutsThem)
                                  "-r" + std::to_string(dpi), "-sOutputFile=" + dir.file("p.ppm"),
                                  dir.file("p.ps")});
         ASSERT_EQ(r.status, 0) << r.err;
-        Ppm page;
-        ASSERT_TRUE(read_ppm(read_file(dir.file("p.ppm")), page));
+        PpmImage page;
+        ASSERT_TRUE(parse_ppm(read_file(dir.file("p.ppm")), page));
         // Sample each image pixel at its centre on the page and count those that differ.
         int off = 0;
         for (int y = 0; y < h; ++y)
@@ -143,8 +117,7 @@ TEST(PrintGhostscript, RasterPageShowsThePixelsWhereTheFitPutsThem)
                 const int dx = static_cast<int>(px * dpi);
                 const int dy = page.height - 1 - static_cast<int>(py * dpi);
                 ASSERT_TRUE(dx >= 0 && dy >= 0 && dx < page.width && dy < page.height);
-                const uint8_t *got = reinterpret_cast<const uint8_t *>(
-                    &page.rgb[(static_cast<size_t>(dy) * page.width + dx) * 3]);
+                const unsigned char *got = page.at(dx, dy);
                 const uint8_t *want = &rgb[(static_cast<size_t>(y) * w + x) * 3];
                 if (std::abs(got[0] - want[0]) > 2 || std::abs(got[1] - want[1]) > 2 ||
                     std::abs(got[2] - want[2]) > 2)
