@@ -27,6 +27,21 @@
 
 using namespace zarn::test;
 using Clock = std::chrono::steady_clock;
+// Xt times its timeouts by the wall clock, which a time daemon may slew against the
+// monotonic one (half a percent was seen on a freshly booted machine), so the gaps are
+// measured on the clock the toolkit keeps.
+using WallClock = std::chrono::system_clock;
+
+namespace {
+
+// The time a record was read lies between the start and the end of the event dispatch in
+// which it was read; the dispatch may be held up on a busy machine, so a gap is bounded on
+// both sides instead of taken from a single stamp.
+struct Arrival {
+    WallClock::time_point before, after;
+};
+
+}  // namespace
 
 namespace {
 
@@ -153,10 +168,9 @@ protected:
 
     // Runs the event loop until `n` records (told apart by latitude) have been read or the
     // time is up, noting when each arrived.
-    std::vector<Clock::time_point> arrivals(size_t n,
-                                            std::chrono::seconds limit = std::chrono::seconds(20))
+    std::vector<Arrival> arrivals(size_t n, std::chrono::seconds limit = std::chrono::seconds(20))
     {
-        std::vector<Clock::time_point> at;
+        std::vector<Arrival> at;
         double last = gps_fix.lat;
         const auto end = Clock::now() + limit;
         while (at.size() < n && Clock::now() < end) {
@@ -164,18 +178,14 @@ protected:
                 // Wait for the next event or timer: a short timer bounds the wait.
                 XtAppAddTimeOut(context, 50, [](XtPointer, XtIntervalId *) {}, nullptr);
             }
+            const WallClock::time_point before = WallClock::now();
             XtAppProcessEvent(context, XtIMAll);
             if (gps_fix.lat != last) {
                 last = gps_fix.lat;
-                at.push_back(Clock::now());
+                at.push_back({before, WallClock::now()});
             }
         }
         return at;
-    }
-
-    static long ms_between(Clock::time_point a, Clock::time_point b)
-    {
-        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
     }
 
     std::unique_ptr<XServer> x;
@@ -185,17 +195,22 @@ protected:
     Display *dpy = nullptr;
 };
 
+static long ms_between(WallClock::time_point a, WallClock::time_point b)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+}
+
 // Each record is read when the one before becomes visible, so the gaps between the reads
-// are the delays the chain waited.
-void expect_delays(const std::vector<Clock::time_point> &at, const std::vector<long> &want,
-                   const char *what)
+// are the delays the chain waited. The timer was set within the dispatch that read one
+// record and fired within the one that read the next: the longest span between them is
+// never shorter than the delay, and the shortest is never much longer.
+void expect_delays(const std::vector<Arrival> &at, const std::vector<long> &want, const char *what)
 {
     ASSERT_EQ(at.size(), want.size() + 1) << what;
     for (size_t i = 0; i < want.size(); ++i) {
-        const long got = std::chrono::duration_cast<std::chrono::milliseconds>(at[i + 1] - at[i]).count();
         // Timers never fire early; a busy machine may make them late.
-        EXPECT_GE(got, want[i] - 2) << what << ": record " << i;
-        EXPECT_LT(got, want[i] + 400) << what << ": record " << i;
+        EXPECT_GE(ms_between(at[i].before, at[i + 1].after), want[i]) << what << ": record " << i;
+        EXPECT_LT(ms_between(at[i].after, at[i + 1].before), want[i] + 400) << what << ": record " << i;
     }
 }
 
@@ -206,7 +221,7 @@ TEST_F(PlaybackTest, TheTimerChainWaitsTheScaledGaps)
     EXPECT_TRUE(ModeActive(MODE_LOG_PLAYBACK));
     EXPECT_EQ(resource_text(control("warp"), XmNlabelString), "x10");
     press("play");
-    std::vector<Clock::time_point> at = arrivals(5);
+    std::vector<Arrival> at = arrivals(5);
     EXPECT_DOUBLE_EQ(gps_fix.lat, 14);
     EXPECT_EQ(gps_fix.status, 2);
     EXPECT_EQ(gps_fix.mode, 0);
@@ -239,7 +254,7 @@ TEST_F(PlaybackTest, AQuickStopAndPlayLeavesOneChain)
     press("warp");  // x1: a record a second
     pump();
     press("play");
-    std::vector<Clock::time_point> at = arrivals(2);
+    std::vector<Arrival> at = arrivals(2);
     ASSERT_EQ(at.size(), 2u);  // 10 read, then 11 read at once
     // Half-way through the pending second, stop and play again at once.
     bool pressed = false;
@@ -262,13 +277,13 @@ TEST_F(PlaybackTest, AQuickStopAndPlayLeavesOneChain)
             XtAppProcessEvent(context, XtIMXEvent);
     }
     ASSERT_NE(gps_fix.lat, before) << "play after stop read nothing";
-    at.push_back(Clock::now());
-    for (const Clock::time_point &t : arrivals(2, std::chrono::seconds(10))) at.push_back(t);
+    at.push_back({WallClock::now(), WallClock::now()});
+    for (const Arrival &a : arrivals(2, std::chrono::seconds(10))) at.push_back(a);
     ASSERT_EQ(at.size(), 3u);
     // 12 at once (a new run), 13 at once after it, then a whole second: the step that was
     // pending at the stop never runs.
-    EXPECT_LT(ms_between(at[0], at[1]), 400);
-    EXPECT_GE(ms_between(at[1], at[2]), 998);
+    EXPECT_LT(ms_between(at[0].after, at[1].before), 400);
+    EXPECT_GE(ms_between(at[1].before, at[2].after), 1000);
     EXPECT_DOUBLE_EQ(gps_fix.lat, 14);
 }
 
