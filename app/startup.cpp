@@ -18,6 +18,7 @@
 #include "app/splash.h"
 #include "app/switches.h"
 #include "app/toolbar.h"
+#include "app/toolkit_open.h"
 #include "geo/coord_format.h"
 #include "geo/datum.h"
 #include "geo/datum_setting.h"
@@ -190,9 +191,8 @@ void StartupSequence(int argc, char **argv)
     bool nice = ReadSettingBool(settings::kNicecol, profile());
 
     // Toolkit, close request and editres.
-    app.toplevel = XtOpenApplication(&app.app_context, "Zarn", options, XtNumber(options), &argc,
-                                     argv, FallbackResources(nice), applicationShellWidgetClass,
-                                     nullptr, 0);
+    app.toplevel = OpenToolkit(&app.app_context, "Zarn", options, XtNumber(options), &argc, argv,
+                               FallbackResources(nice), applicationShellWidgetClass);
     InstallShellProtocols(app.toplevel);
 
     // Coordinate form and the main window's geometry.

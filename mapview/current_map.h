@@ -13,6 +13,9 @@ struct CurrentMap {
     std::string line5;   // calibration point 2
     std::string line6;   // kept, not interpreted
     Pixmap pixmap = None;  // owned by the driver that made it
+    // The pixmap's size, set with it by its driver: the view needs it on every copy, and
+    // asking the server would cost a round trip over a network display.
+    unsigned pixmap_width = 0, pixmap_height = 0;
     uint16_t width = 0;    // image size (raster maps) or view size (vector maps)
     uint16_t height = 0;
 };

@@ -121,6 +121,8 @@ bool image_open(CurrentMap &map)
     }
     if (map.pixmap != None) XFreePixmap(XtDisplay(app.draw_w), map.pixmap);
     map.pixmap = pm;
+    map.pixmap_width = w;
+    map.pixmap_height = h;
     map.width = static_cast<uint16_t>(w);
     map.height = static_cast<uint16_t>(h);
     SetMapBackgroundColour();

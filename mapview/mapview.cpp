@@ -23,30 +23,11 @@ Display *view_display() { return XtDisplay(app.draw_w); }
 
 bool view_ready() { return app.draw_w && XtIsRealized(app.draw_w); }
 
-// Size of the current pixmap, asked of the server only when the pixmap changes.
-struct PixmapExtent {
-    Pixmap pixmap = None;
-    unsigned width = 0, height = 0;
-};
-PixmapExtent extent;
-
 void pixmap_extent(unsigned &w, unsigned &h)
 {
-    if (curmap.pixmap == None) {
-        w = h = 0;
-        return;
-    }
-    if (extent.pixmap != curmap.pixmap) {
-        Window root;
-        int x, y;
-        unsigned border, depth;
-        extent.pixmap = curmap.pixmap;
-        if (!XGetGeometry(view_display(), curmap.pixmap, &root, &x, &y, &extent.width,
-                          &extent.height, &border, &depth))
-            extent.width = extent.height = 0;
-    }
-    w = extent.width;
-    h = extent.height;
+    const bool have = curmap.pixmap != None;
+    w = have ? curmap.pixmap_width : 0;
+    h = have ? curmap.pixmap_height : 0;
 }
 
 void read_widget_size(Dimension &w, Dimension &h)

@@ -82,8 +82,10 @@ void ensure_pixmap(bool follow_size)
         raster_map.view_width = w;
         raster_map.view_height = h;
         if (curmap.pixmap != None) XFreePixmap(dpy, curmap.pixmap);
-        curmap.pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), std::max<Dimension>(w, 1),
-                                      std::max<Dimension>(h, 1),
+        curmap.pixmap_width = std::max<Dimension>(w, 1);
+        curmap.pixmap_height = std::max<Dimension>(h, 1);
+        curmap.pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), curmap.pixmap_width,
+                                      curmap.pixmap_height,
                                       static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(app.draw_w))));
     }
 }

@@ -1,8 +1,10 @@
 #include "resources/builtin_images.h"
 
+#include <Xm/Xm.h>
 #include <X11/xpm.h>
 
 #include <cstdio>
+#include <string>
 
 BuiltinImages images;
 
@@ -13,6 +15,7 @@ ImageFreeColours image_free = nullptr;
 
 struct Loader {
   Display *display;
+  Screen *screen;
   Drawable drawable;
   XpmAttributes blend;  // inexact colours (closeness 80000), "None" = toolbar background
   XpmAttributes plain;  // the defaults but for the colour allocation
@@ -25,17 +28,41 @@ bool Ok(int status, Pixmap pixmap) { return status >= XpmSuccess && pixmap != No
 // libXpm takes non-const data; it only reads it.
 char **Data(XpmData xpm) { return const_cast<char **>(xpm); }
 
+// A pixmap of `image` with its size known to the toolkit: made through Motif's pixmap cache,
+// so a label or button showing it never asks the server how big it is (one round trip each
+// over a network display). The image is dropped from the cache at once; the pixmap stays.
+Pixmap ToolkitPixmap(Loader &l, XImage *image) {
+  static int serial = 0;
+  const std::string name = "zarn-builtin-" + std::to_string(serial++);
+  if (!XmInstallImage(image, const_cast<char *>(name.c_str()))) return None;
+  const Pixmap p = XmGetPixmapByDepth(l.screen, const_cast<char *>(name.c_str()),
+                                      BlackPixelOfScreen(l.screen), WhitePixelOfScreen(l.screen),
+                                      image->depth);
+  XmUninstallImage(image);
+  return p == XmUNSPECIFIED_PIXMAP ? None : p;
+}
+
+// A one-bit pixmap of a shape mask image, as libXpm would make it.
+Pixmap MaskPixmap(Loader &l, XImage *shape) {
+  const Pixmap p = XCreatePixmap(l.display, l.drawable, shape->width, shape->height, 1);
+  GC gc = XCreateGC(l.display, p, 0, nullptr);
+  XPutImage(l.display, p, gc, shape, 0, 0, 0, 0, shape->width, shape->height);
+  XFreeGC(l.display, gc);
+  return p;
+}
+
 // With the blend attributes; the mask too when `mask` is given ("None" is transparent in it
 // whatever pixel the image shows there).
 Pixmap MakeBlended(Loader &l, XpmData xpm, Pixmap *mask = nullptr) {
+  XImage *image = nullptr, *shape = nullptr;
+  const int status = XpmCreateImageFromData(l.display, Data(xpm), &image, mask ? &shape : nullptr,
+                                            &l.blend);
   Pixmap pixmap = None;
-  int status = XpmCreatePixmapFromData(l.display, l.drawable, Data(xpm), &pixmap, mask,
-                                       &l.blend);
-  if (Ok(status, pixmap)) return pixmap;
-  if (pixmap != None) XFreePixmap(l.display, pixmap);
-  if (mask && *mask != None) XFreePixmap(l.display, *mask);
-  if (mask) *mask = None;
-  return None;
+  if (status >= XpmSuccess && image) pixmap = ToolkitPixmap(l, image);
+  if (mask) *mask = pixmap != None && shape ? MaskPixmap(l, shape) : None;
+  if (image) XDestroyImage(image);
+  if (shape) XDestroyImage(shape);
+  return pixmap;
 }
 
 // Default attributes, with the mask. Returns the status for messages that print it.
@@ -77,6 +104,7 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   Loader l{};
   l.display = XtDisplay(w);
   Screen *screen = XtScreen(w);
+  l.screen = screen;
   l.drawable = XtIsRealized(w) ? XtWindow(w) : RootWindowOfScreen(screen);
 
   l.none_symbol.name = nullptr;

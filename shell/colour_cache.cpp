@@ -27,6 +27,10 @@ struct ColourCache {
     int level_shift = 8;
     std::vector<unsigned long> pixel_bits[3];
     std::vector<unsigned short> obtained[3];
+    // and each level's value by its index in the pixel (what the server's colormap holds).
+    unsigned long mask[3] = {0, 0, 0};
+    int mask_shift[3] = {0, 0, 0};
+    std::vector<unsigned short> level_value[3];
     std::unordered_map<uint64_t, XColor> by_rgb;
     struct Named {
         bool known;
@@ -86,6 +90,9 @@ void fill_component(ColourCache &c, int k, unsigned long mask)
     std::vector<long> level_value(levels);
     for (unsigned long i = 0; i < levels; ++i)
         level_value[i] = ((long(i * 65535 / (levels - 1)) >> (16 - bits)) * 65535) / top;
+    c.mask[k] = mask << shift;
+    c.mask_shift[k] = shift;
+    c.level_value[k].assign(level_value.begin(), level_value.end());
     c.pixel_bits[k].resize(size_t(top) + 1);
     c.obtained[k].resize(size_t(top) + 1);
     for (long j = 0; j <= top; ++j) {
@@ -219,6 +226,43 @@ bool colour_cache_alloc(ColourCache &c, XColor *colour)
     colour->green = got.green;
     colour->blue = got.blue;
     return true;
+}
+
+ColourCache *colour_cache_computed_for(Display *display, Colormap colormap)
+{
+    for (const auto &c : caches())
+        if (c->display == display && c->colormap == colormap) return c->computed ? c.get() : nullptr;
+    Visual *visual = default_visual_of(display, colormap);
+    if (!visual) return nullptr;   // not a colormap known here: its visual is not
+    ColourCache *c = make_cache(display, colormap, visual);
+    return c->computed ? c : nullptr;
+}
+
+bool colour_cache_query(const ColourCache &c, XColor *colour)
+{
+    if (!c.computed || (colour->pixel & ~(c.mask[0] | c.mask[1] | c.mask[2]))) return false;
+    unsigned short *out[3] = {&colour->red, &colour->green, &colour->blue};
+    for (int k = 0; k < 3; ++k) {
+        const size_t i = (colour->pixel & c.mask[k]) >> c.mask_shift[k];
+        if (i >= c.level_value[k].size()) return false;
+        *out[k] = c.level_value[k][i];
+    }
+    colour->flags = DoRed | DoGreen | DoBlue;
+    return true;
+}
+
+int colour_cache_significant_bits(const ColourCache &c)
+{
+    return std::clamp(c.visual ? c.visual->bits_per_rgb : 16, 1, 16);
+}
+
+void colour_cache_resolve(const ColourCache &c, XColor *colour)
+{
+    const int bits = colour_cache_significant_bits(c);
+    const long top = (1L << bits) - 1;
+    for (unsigned short *v : {&colour->red, &colour->green, &colour->blue})
+        *v = static_cast<unsigned short>(((long(*v) >> (16 - bits)) * 65535) / top);
+    colour->flags = DoRed | DoGreen | DoBlue;
 }
 
 bool colour_cache_lookup(ColourCache &c, const char *name, XColor *exact, XColor *screen)

@@ -11,6 +11,21 @@ struct ColourCache;
 // cache already knows (a screen's default colormap, or one named to colour_cache_for before).
 ColourCache &colour_cache_for(Display *display, Colormap colormap, Visual *visual = nullptr);
 
+// The cache of `colormap` when its pixels come from the visual's masks (a TrueColor default
+// colormap), else nullptr. Made on first use, like colour_cache_for.
+ColourCache *colour_cache_computed_for(Display *display, Colormap colormap);
+
+// The colour of `colour->pixel` in a computed cache, as the server's colormap holds it.
+// False for a cache that is not computed or a pixel with bits outside the visual's masks.
+bool colour_cache_query(const ColourCache &cache, XColor *colour);
+
+// The significant bits of a colour component on the cache's visual (bits_per_rgb).
+int colour_cache_significant_bits(const ColourCache &cache);
+
+// The screen value the server reports for a colour looked up by name in a computed cache:
+// the colour cut to the visual's significant bits (not yet to a pixel's levels).
+void colour_cache_resolve(const ColourCache &cache, XColor *colour);
+
 // Allocates (r, g, b) of `colour`: on return it carries the pixel and the colour obtained.
 // A full colormap gives the nearest colour that can be allocated. Returns false only when
 // no colour could be allocated at all.

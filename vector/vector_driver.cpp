@@ -29,7 +29,6 @@ namespace {
 struct VectorDriverState {
     CurrentMap *map = nullptr;
     VectorView view;
-    uint16_t pixmap_width = 0, pixmap_height = 0;   // the view size the pixmap was made for
     std::unique_ptr<VectorMap> context;             // made at the first drawing, kept
     std::unique_ptr<XCanvas> canvas;
     bool drawn = false;                             // the projection holds a drawing's view
@@ -43,8 +42,8 @@ void make_pixmap()
     const uint16_t w = std::max<uint16_t>(app.view_width, 1), h = std::max<uint16_t>(app.view_height, 1);
     vd.map->pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), w, h,
                                    static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(app.draw_w))));
-    vd.pixmap_width = w;
-    vd.pixmap_height = h;
+    vd.map->pixmap_width = w;
+    vd.map->pixmap_height = h;
     vd.map->width = w;
     vd.map->height = h;
 }
@@ -53,7 +52,7 @@ void render()
 {
     Display *dpy = XtDisplay(app.draw_w);
     const Pixmap pm = vd.map->pixmap;
-    XFillRectangle(dpy, pm, mapview_gc.background, 0, 0, vd.pixmap_width, vd.pixmap_height);
+    XFillRectangle(dpy, pm, mapview_gc.background, 0, 0, vd.map->pixmap_width, vd.map->pixmap_height);
     if (!vd.context) vd.context = std::make_unique<VectorMap>();
     if (!vd.canvas)
         vd.canvas = std::make_unique<XCanvas>(dpy, pm, DefaultColormapOfScreen(XtScreen(app.draw_w)),
@@ -63,7 +62,7 @@ void render()
     m.data_dir = app.vmapdir;
     m.grid_on = app.res.grids;
     m.error = error;
-    VectorDraw(*vd.canvas, m, vd.pixmap_width, vd.pixmap_height, vd.view.lat, vd.view.lon,
+    VectorDraw(*vd.canvas, m, vd.map->pixmap_width, vd.map->pixmap_height, vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
     vd.drawn = true;
     // The refresh draws the overlays, the scale bar among them.
@@ -90,7 +89,7 @@ void to_latlon(int x, int y, double *lat, double *lon)
 void VectorSetView(double lat1, double lon1, double lat2, double lon2)
 {
     ViewFromCorners(vd.view, lat1, lon1, lat2, lon2);
-    if (app.view_width != vd.pixmap_width || app.view_height != vd.pixmap_height) make_pixmap();
+    if (app.view_width != vd.map->pixmap_width || app.view_height != vd.map->pixmap_height) make_pixmap();
     render();
 }
 
@@ -136,7 +135,7 @@ void vector_zoom_to_rect(int x1, int y1, int x2, int y2)
     to_latlon(x1, y1, &lat1, &lon1);
     to_latlon(x2, y2, &lat2, &lon2);
     ViewFromRectangle(vd.view, lat1, lon1, lat2, lon2);
-    if (app.view_width != vd.pixmap_width || app.view_height != vd.pixmap_height) make_pixmap();
+    if (app.view_width != vd.map->pixmap_width || app.view_height != vd.map->pixmap_height) make_pixmap();
     render();
 }
 

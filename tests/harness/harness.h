@@ -79,6 +79,17 @@ private:
 // Pixels of the root window of a display (clipped to the screen); empty on failure.
 Image capture_root(_XDisplay *dpy, const Rect &r);
 
+// Colour requests that always reach the X server (libX11's own functions): a test observes
+// what the server says, never what the program under test answers for it.
+namespace server_colour {
+int query_colors(_XDisplay *dpy, unsigned long colormap, void *xcolors, int count);
+int alloc_color(_XDisplay *dpy, unsigned long colormap, void *xcolor);
+int lookup_color(_XDisplay *dpy, unsigned long colormap, const char *name, void *exact,
+                 void *screen);
+int alloc_named_color(_XDisplay *dpy, unsigned long colormap, const char *name, void *screen,
+                      void *exact);
+}  // namespace server_colour
+
 // Writes 8-bit RGB rows as a PNG file; false when the file cannot be written.
 bool write_png(const std::string &path, int width, int height, const uint8_t *rgb);
 

@@ -198,7 +198,7 @@ Image capture_root(_XDisplay *dpy_, const Rect &want)
         c.pixel = pixel;
         colours.push_back(c);
     }
-    XQueryColors(dpy_, cmap, colours.data(), int(colours.size()));
+    server_colour::query_colors(dpy_, cmap, colours.data(), int(colours.size()));
     for (int y = 0; y < out.height(); ++y) {
         uint8_t *dst = out.row(y);
         for (int x = 0; x < out.width(); ++x, dst += 3) {

@@ -65,6 +65,8 @@ protected:
         app.origin_y = 23;
         const int depth = DefaultDepthOfScreen(XtScreen(app.draw_w));
         curmap.pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), kPicW, kPicH, unsigned(depth));
+        curmap.pixmap_width = kPicW;
+        curmap.pixmap_height = kPicH;
         XImage *img = XGetImage(dpy, curmap.pixmap, 0, 0, kPicW, kPicH, AllPlanes, ZPixmap);
         ASSERT_NE(img, nullptr);
         for (int py = 0; py < kPicH; ++py)

@@ -72,7 +72,7 @@ protected:
             for (int xx = 0; xx < kW; ++xx) {
                 XColor c{};
                 c.pixel = XGetPixel(img, xx, yy);
-                XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+                server_colour::query_colors(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c, 1);
                 out.push_back({uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)});
             }
         XDestroyImage(img);
