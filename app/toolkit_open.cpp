@@ -22,8 +22,6 @@ const char *const kToolkitAtoms[] = {
     "_MOTIF_DRAG_TARGETS", "_MOTIF_DRAG_RECEIVER_INFO", "_MOTIF_ATOM_0",
     "_MOTIF_COMPOUND_STRING", "COMPOUND_TEXT", "TEXT", "UTF8_STRING", "STRING", "TARGETS",
     "CLIPBOARD", "CHARSET_REGISTRY", "CHARSET_ENCODING", "ISO8859", "ISO10646",
-    // Motif's desktop palette protocol, interned even when no colour server is asked.
-    "Custom Init", "Custom Data",
 };
 
 // Resources of ours that keep the toolkit from work this program has no use for:
@@ -55,6 +53,8 @@ Widget OpenToolkit(XtAppContext *context, const char *app_class, XrmOptionDescRe
         std::exit(1);
     }
     std::vector<std::string> names(std::begin(kToolkitAtoms), std::end(kToolkitAtoms));
+    // Motif's desktop palette name of each screen, interned whether or not a colour server is
+    // asked.
     for (int s = 0; s < ScreenCount(dpy); ++s) names.push_back("Customize Data:" + std::to_string(s));
     std::vector<char *> name_list;
     for (std::string &name : names) name_list.push_back(name.data());
