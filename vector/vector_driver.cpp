@@ -62,7 +62,8 @@ void render()
     m.data_dir = app.vmapdir;
     m.grid_on = app.res.grids;
     m.error = error;
-    VectorDraw(*vd.canvas, m, vd.map->pixmap_width, vd.map->pixmap_height, vd.view.lat, vd.view.lon,
+    VectorDraw(*vd.canvas, m, static_cast<int>(vd.map->pixmap_width),
+               static_cast<int>(vd.map->pixmap_height), vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
     vd.drawn = true;
     // The refresh draws the overlays, the scale bar among them.
