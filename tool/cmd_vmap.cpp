@@ -349,16 +349,59 @@ bool boxes_meet(const MicroBox &a, const MicroBox &b)
 struct LandArea {
     enum Source { land, us_data, natural_earth_us };
     MicroBox box;
-    Geometry shape;
-    Source source = land;
-    bool valid = false;   // made valid at its first clipping
+    const MicroRing *ring;
+    Source source;
 };
 
-// Every ring of the areas, each as a whole polygon: the drawing fills each ring.
+// Every ring of the areas, each as a whole area: the drawing fills each ring.
 void add_land(const Feature &f, LandArea::Source source, std::vector<LandArea> &out)
 {
     for (const auto &poly : f.polygons)
-        for (const auto &ring : poly) out.push_back({BoundsOf({ring}), polygon_of({ring}), source});
+        for (const auto &ring : poly) out.push_back({BoundsOf({ring}), &ring, source});
+}
+
+// The part of a ring inside a box (Sutherland and Hodgman), so that the clipping to a lake
+// works on the few hundred vertices around it and not on a whole continent's coast. Where
+// the ring leaves the box, the result runs along the box's edges, outside the lake.
+MicroRing clip_to_box(const MicroRing &ring, const MicroBox &b)
+{
+    struct P {
+        double x, y;
+    };
+    std::vector<P> poly, next;
+    size_t n = ring.size();
+    if (n > 1 && ring[0].lon == ring[n - 1].lon && ring[0].lat == ring[n - 1].lat) --n;   // closed
+    for (size_t i = 0; i < n; ++i) poly.push_back({double(ring[i].lon), double(ring[i].lat)});
+    auto cut = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const P &a = poly[i], &c = poly[(i + 1) % poly.size()];
+            if (inside(c)) {
+                if (!inside(a)) next.push_back(cross(a, c));
+                next.push_back(c);
+            } else if (inside(a)) {
+                next.push_back(cross(a, c));
+            }
+        }
+        poly.swap(next);
+    };
+    auto at_x = [](double x) {
+        return [x](const P &a, const P &c) { return P{x, a.y + (c.y - a.y) * (x - a.x) / (c.x - a.x)}; };
+    };
+    auto at_y = [](double y) {
+        return [y](const P &a, const P &c) { return P{a.x + (c.x - a.x) * (y - a.y) / (c.y - a.y), y}; };
+    };
+    cut([&](const P &p) { return p.x >= b.west; }, at_x(b.west));
+    cut([&](const P &p) { return p.x <= b.east; }, at_x(b.east));
+    cut([&](const P &p) { return p.y >= b.south; }, at_y(b.south));
+    cut([&](const P &p) { return p.y <= b.north; }, at_y(b.north));
+    MicroRing out;
+    for (const P &p : poly) {
+        MicroPoint q{int32_t(std::lround(p.x)), int32_t(std::lround(p.y))};
+        if (out.empty() || out.back().lon != q.lon || out.back().lat != q.lat) out.push_back(q);
+    }
+    if (!out.empty()) out.push_back(out.front());
+    return out;
 }
 
 struct Lake {
@@ -415,15 +458,18 @@ void collect_pieces(OGRGeometryH g, std::vector<Piece> &out)
 }
 
 // The part of a lake on one land area.
-std::vector<Piece> clip(const Lake &lake, LandArea &land)
+std::vector<Piece> clip(const Lake &lake, const LandArea &land)
 {
     std::vector<Piece> out;
     if (!boxes_meet(lake.box, land.box)) return out;
-    if (!land.valid) {
-        make_valid(land.shape);
-        land.valid = true;
-    }
-    Geometry part(OGR_G_Intersection(lake.shape.get(), land.shape.get()));
+    // A margin keeps the box's edges off the lake's own outline.
+    const int32_t m = 1000;
+    const MicroBox around{lake.box.west - m, lake.box.south - m, lake.box.east + m, lake.box.north + m};
+    const MicroRing near = clip_to_box(*land.ring, around);
+    if (near.size() < 4) return out;
+    Geometry area = polygon_of({near});
+    make_valid(area);
+    Geometry part(OGR_G_Intersection(lake.shape.get(), area.get()));
     if (part.get()) collect_pieces(part.get(), out);
     else
         std::fprintf(stderr, "zarn-tool vmap: the lake at %.3f %.3f could not be clipped to the land there\n",
@@ -433,7 +479,7 @@ std::vector<Piece> clip(const Lake &lake, LandArea &land)
 
 // Writes each lake's parts on the land, then their islands; larger lakes first, so that a
 // lake on an island of a larger lake is drawn after the island.
-size_t write_lakes(LayerWriter &w, std::vector<Lake> &lakes, std::vector<LandArea> &land,
+size_t write_lakes(LayerWriter &w, std::vector<Lake> &lakes, const std::vector<LandArea> &land,
                    const char *lake_code, const char *island_code)
 {
     std::stable_sort(lakes.begin(), lakes.end(), [](const Lake &a, const Lake &b) { return a.area > b.area; });
@@ -441,7 +487,7 @@ size_t write_lakes(LayerWriter &w, std::vector<Lake> &lakes, std::vector<LandAre
     for (const Lake &lake : lakes) {
         std::vector<Piece> pieces, us_pieces;
         double us_area = 0, natural_earth_us_area = 0;
-        for (LandArea &a : land) {
+        for (const LandArea &a : land) {
             std::vector<Piece> p = clip(lake, a);
             for (Piece &q : p) {
                 if (a.source == LandArea::us_data) {
