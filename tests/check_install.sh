@@ -18,7 +18,7 @@ done
 if [ -f "$build/vmap/maps/world.des" ]; then
   [ -f "$stage$instdir/maps/world.des" ] || { echo "missing $instdir/maps/world.des"; status=1; }
   grep -q '^world.des ' "$stage$instdir/maps/map.db" || { echo "world.des not in map.db"; status=1; }
-  for f in index places.dat USA/states.sum eurnasia/shorelin.obj; do
+  for f in index places.dat USA/states.sum eurnasia/shorelin.obj lakes/water.sum; do
     [ -f "$stage$instdir/maps/vmap/$f" ] || { echo "missing $instdir/maps/vmap/$f"; status=1; }
   done
   [ ! -e "$stage$instdir/maps/vmap/.built" ] || { echo "build stamp installed"; status=1; }

@@ -22,6 +22,9 @@ const Region kRegions[] = {
     {"USA", "USA"},       {"MEXICO", "mexico"},       {"CENTRALAM", "centralam"},
     {"SOUTHAM", "southam"}, {"CANADA", "canada"},     {"SASAUS", "sasaus"},
     {"ANTARTICA", "antartica"}, {"EURNASIA", "eurnasia"}, {"AFRICA", "africa"},
+    // The world's lakes, in one directory of their own so that they can be drawn after the
+    // land of every region.
+    {"LAKES", "lakes"},
 };
 
 void report(const VectorMap &map, const char *fmt, const std::string &path, int errnum)

@@ -140,13 +140,21 @@ TEST(VectorStyle, WithoutAProfileTheDefaultWorldMapIsStyled)
     EXPECT_EQ(find(m.datasets, "*")->enabled, 0);      // no counties at world scale
     EXPECT_EQ(find(m.datasets, "CITIES")->enabled, 1);
     EXPECT_EQ(find(m.layers, "shorelin")->enabled, 1);
+    // Lakes at every scale, from the coarse set while the whole world is in view.
+    EXPECT_EQ(find(m.datasets, "LAKES")->enabled, 1);
+    EXPECT_EQ(find(m.layers, "water")->enabled, 1);
+    EXPECT_EQ(find(m.features, "F51")->enabled, 1);
+    EXPECT_EQ(find(m.features, "F13")->enabled, 0);
     m.scale = 300000;     // one county
     ReadConfig(m, ini.c_str());
     EXPECT_EQ(find(m.datasets, "*")->enabled, 1);
     EXPECT_EQ(find(m.layers, "counties")->enabled, 1);
-    // The feature list keeps its documented default.
+    EXPECT_EQ(find(m.datasets, "LAKES")->enabled, 1);
+    EXPECT_EQ(find(m.features, "F13")->enabled, 1);
+    EXPECT_EQ(find(m.features, "F51")->enabled, 0);
+    // The feature list keeps its documented default, the world map's codes after it.
     EXPECT_STREQ(m.features.entry[0].name, "A10A11A14");
-    EXPECT_EQ(m.features.count, 24);
+    EXPECT_EQ(m.features.count, 28);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The default world vector map as a user meets it: it opens by itself, zooms in, out and out
 // four times through the toolbar and the View menu, zooms to a dragged rectangle, re-centres
-// on a click, and shows the grid once it is switched on. The map data is the set-up's build
-// of the real world, US and city data (scripts/make-vmap.sh); a first run without a profile
-// uses the installed copy.
+// on a click, shows the grid once it is switched on, and shows lakes as water on both sides
+// of a border. The map data is the set-up's build of the real world, lake, US and city data
+// (scripts/make-vmap.sh); a first run without a profile uses the installed copy.
 #include "tests/harness/harness.h"
+#include "vector/projection.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ namespace {
 
 const std::string kBuiltData = std::string(ZARN_BINARY_DIR) + "/vmap/data";
 const std::string kBuiltMaps = std::string(ZARN_BINARY_DIR) + "/vmap/maps";
-const Rgb kLand{242, 238, 222}, kSea{188, 208, 240}, kBackground{0xd6, 0xe3, 0xff}, kGrid{128, 150, 190};
+const Rgb kLand{242, 238, 222}, kSea{188, 208, 240}, kBackground{0xd6, 0xe3, 0xff}, kGrid{128, 150, 190},
+          kCoast{96, 84, 72};
 const char *const kWorldTitle = "Kelvor Map Viewer - [World]";
 
 // Colours a TrueColor screen shows exactly; a few neighbours are accepted for dithering-free
@@ -51,11 +53,25 @@ protected:
         launch(o);
     }
 
-    void launch(const Viewer::Options &o)
+    // The viewer on a description of the same data bounded by two positions (written as the
+    // description writes them), with more profile sections.
+    void start_on(const std::string &title, const std::string &corner1, const std::string &corner2,
+                  const std::string &sections)
+    {
+        write_file(maps.file("view.des"), title + "\n\n\n" + corner1 + ", 0, 0\n" + corner2 + ", 0, 0\n\n");
+        write_file(maps.file("map.db"), "view.des " + title + " (vector map)\n");
+        Viewer::Options o;
+        o.world_map = false;
+        o.profile_text = "[General]\r\nmapdir=" + maps.path() + "\r\nvmapdir=" + kBuiltData +
+                         "/\r\n[Maps]\r\ncurrent=view.des\r\n[Layout]\r\nmain=1000x700+0+0\r\n" + sections;
+        launch(o, "Kelvor Map Viewer - [" + title + "]");
+    }
+
+    void launch(const Viewer::Options &o, const std::string &title = kWorldTitle)
     {
         viewer = std::make_unique<Viewer>(*x, o);
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
-        ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == kWorldTitle; }))
+        ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == title; }))
             << x->title(viewer->main_window()) << "\n" << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
@@ -215,6 +231,59 @@ TEST_F(VectorMapTest, TheGridShowsFromTheNextDrawingOnceSwitchedOn)
     press(zoom_out_button);
     EXPECT_TRUE(shows(world));
     EXPECT_EQ(viewer->profile_value("General", "grid"), "off");
+}
+
+// Natural Earth's countries run on through the Great Lakes; only the US data stop at the
+// shore. The lakes are drawn as water over the land: both halves of Lake Superior show the
+// water colour, the island in the Canadian half and the land around the lake do not.
+TEST_F(VectorMapTest, LakeSuperiorIsWaterOnBothSidesOfTheBorder)
+{
+    // The lake across the view, centred on 48N 87W; no city labels over the points looked at.
+    const double lat1 = 49.5, lon1 = -91, lat2 = 46.5, lon2 = -83;
+    start_on("Lake Superior", "493000.0N0910000W", "463000.0N0830000W", "[dataset:CITIES]\r\nscale=-:X\r\n");
+    const Image img = view_image();
+    // Where each position lies in the view: the vector projection of this view and window.
+    VectorMap m;
+    m.centerLat = float((lat1 + lat2) / 2);
+    m.centerLon = float((lon1 + lon2) / 2);
+    m.latSpan = float(lat1 - lat2);
+    m.lonSpan = float(lon2 - lon1);
+    m.width = img.width();
+    m.height = img.height();
+    SetupProjection(m);
+    struct Place {
+        const char *what;
+        double lat, lon;
+        Rgb colour;
+    };
+    const Place places[] = {
+        {"the Canadian half of the lake", 48.0, -87.0, kBackground},
+        {"the US half of the lake", 47.0, -86.5, kBackground},
+        {"the Canadian half off Thunder Bay", 48.5, -88.0, kBackground},
+        {"Michipicoten Island in the Canadian half", 47.76, -85.78, kLand},
+        {"Ontario north of the lake", 49.3, -86.0, kLand},
+        {"Michigan south of the lake", 46.6, -89.0, kLand},
+    };
+    auto pixel = [&](double lat, double lon) {
+        int px = 0, py = 0;
+        LatLonToPixel(m, int32_t(lat * 1e6), int32_t(lon * 1e6), &px, &py);
+        return std::pair<int, int>(px, py);
+    };
+    for (const Place &p : places) {
+        const auto [px, py] = pixel(p.lat, p.lon);
+        ASSERT_TRUE(px >= 0 && py >= 0 && px < img.width() && py < img.height()) << p.what;
+        EXPECT_TRUE(near(img.at(px, py), p.colour)) << p.what << " at (" << px << ", " << py << ") shows "
+                                                   << img.at(px, py) << ", not " << p.colour;
+    }
+    // The border still crosses the water, in the countries' outline colour, between the two
+    // halves.
+    const auto [ux, uy] = pixel(47.0, -86.5);
+    const auto [cx, cy] = pixel(48.0, -87.0);
+    bool border = false;
+    for (int k = 0; k <= 100 && !border; ++k)
+        border = near(img.at(ux + (cx - ux) * k / 100, uy + (cy - uy) * k / 100), kCoast);
+    EXPECT_TRUE(border) << "no border across the lake";
+    if (HasFailure()) viewer->save_screenshot("lake-superior");
 }
 
 TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
