@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -105,6 +106,17 @@ protected:
     {
         if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
         x = std::make_unique<XServer>();
+    }
+
+    // A failing test shows what the server said, and how it ended.
+    void TearDown() override
+    {
+        if (!server || !HasFailure()) return;
+        const bool up = server->running();
+        std::fprintf(stderr, "--- server output (%s) ---\n%s--- end ---\n",
+                     up ? "running" : "ended", server->output().c_str());
+        if (!up && server->wait_exit(milliseconds(0)))
+            std::cerr << "server: " << *server->wait_exit(milliseconds(0)) << "\n";
     }
 
     std::unique_ptr<Viewer> start_viewer(int port, bool calibrated,
