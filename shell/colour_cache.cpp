@@ -1,6 +1,7 @@
 #include "shell/colour_cache.h"
 
 #include "resources/builtin_images.h"
+#include "shell/colour_names.h"
 #include "shell/lifecycle.h"
 
 #include <X11/Xutil.h>
@@ -275,7 +276,10 @@ bool colour_cache_lookup(ColourCache &c, const char *name, XColor *exact, XColor
             n.known = XParseColor(c.display, c.colormap, name, &n.exact) != 0;
             n.screen = n.exact;
         } else {
-            ++c.requests;
+            // On a computed visual a name of the installed database is answered without the
+            // server (see colour_requests.cpp).
+            ColourRgb local{};
+            if (!(c.computed && LookupColourName(name, local))) ++c.requests;
             n.known = XLookupColor(c.display, c.colormap, name, &n.exact, &n.screen) != 0;
         }
         it = c.by_name.emplace(name, n).first;
