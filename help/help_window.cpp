@@ -189,8 +189,7 @@ void build_window()
         "fr1", xmFrameWidgetClass, help.work_area, XmNtopAttachment, XmATTACH_WIDGET,
         XmNtopWidget, help.toolbar, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
         XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
-    help.hand = XCreateFontCursor(XtDisplay(app.toplevel), XC_hand2);
-    help.html = HtmlViewCreate(help.frame, "Help", help.hand, link_activated, resolve_image);
+    // The page widget is made at the first show: its fonts cost round trips at start-up.
 
     for (int i = 0; i < kHelpToolbarImages; ++i) {
         Widget b = XtVaCreateManagedWidget(
@@ -260,6 +259,8 @@ void help_show_page(const char *name)
     }
     const bool first = !help.placed;
     if (!help.placed) {
+        help.hand = XCreateFontCursor(XtDisplay(app.toplevel), XC_hand2);
+        help.html = HtmlViewCreate(help.frame, "Help", help.hand, link_activated, resolve_image);
         // The built-in images load after the window is built; the buttons get them now.
         for (int i = 0; i < kHelpToolbarImages; ++i)
             if (images.help_toolbar[i] != None)
