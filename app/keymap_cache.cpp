@@ -5,9 +5,9 @@
 // is kept here for a second, which covers that burst: a new mapping is seen within a second
 // even where no MappingNotify reaches the program (XKB), and at once where Xt passes one to
 // XRefreshKeyboardMapping. Both calls are Xlib's, found behind these definitions.
-#include <X11/Xlib.h>
+#include "shell/xlib_next.h"
 
-#include <dlfcn.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,17 +32,12 @@ std::vector<KeymapCopy> &copies()
     return *list;
 }
 
-template <typename Fn> Fn real(const char *name)
-{
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
 extern "C" KeySym *XGetKeyboardMapping(Display *display, KeyCode first, int count, int *per_keycode)
 {
     using Fn = KeySym *(*)(Display *, KeyCode, int, int *);
-    static const Fn fetch = real<Fn>("XGetKeyboardMapping");
+    static const Fn fetch = XlibNext<Fn>("XGetKeyboardMapping");
     if (!fetch) return nullptr;
     auto &list = copies();
     const auto now = std::chrono::steady_clock::now();
@@ -81,7 +76,7 @@ extern "C" KeySym *XGetKeyboardMapping(Display *display, KeyCode first, int coun
 extern "C" int XRefreshKeyboardMapping(XMappingEvent *event)
 {
     using Fn = int (*)(XMappingEvent *);
-    static const Fn refresh = real<Fn>("XRefreshKeyboardMapping");
+    static const Fn refresh = XlibNext<Fn>("XRefreshKeyboardMapping");
     if (event && event->request == MappingKeyboard) {
         auto &list = copies();
         for (auto it = list.begin(); it != list.end();)

@@ -59,22 +59,6 @@ struct Run {
         viewer = std::make_unique<Viewer>(server(), o);
     }
 
-    // The first frame shown after puts[after]: the copy of the view's pixmap onto the window
-    // that follows a chart image put (wider than any built-in image), waited for.
-    const ImagePut *wait_frame(size_t after, std::vector<ImagePut> &puts)
-    {
-        const ImagePut *found = nullptr;
-        wait_until([&] {
-            puts = fwd->image_puts();
-            bool drawn = false;
-            for (size_t i = after; i < puts.size(); ++i) {
-                if (!puts[i].copy) drawn = true;
-                else if (drawn) { found = &puts[i]; return true; }
-            }
-            return false;
-        }, milliseconds(30000), milliseconds(2));
-        return found;
-    }
 };
 
 std::string baseline() { const char *b = std::getenv("ZARN_BASELINE_VIEWER"); return b ? b : ""; }
@@ -87,7 +71,7 @@ void BM_FirstChartFrame(benchmark::State &state, const std::string &program)
         Run r(program, rtt);
         if (!r.error.empty()) { state.SkipWithError(r.error.c_str()); return; }
         std::vector<ImagePut> puts;
-        const ImagePut *f = r.wait_frame(0, puts);
+        const ImagePut *f = r.fwd->wait_frame(0, puts, milliseconds(30000));
         if (!f) {
             std::fprintf(stderr, "no chart frame: %zu image puts, %lu round trips; viewer said:\n%s\n",
                          puts.size(), r.fwd->round_trips(), r.viewer->output().c_str());
@@ -111,19 +95,14 @@ void BM_Zoom(benchmark::State &state, const std::string &program)
     if (!r.error.empty()) { state.SkipWithError(r.error.c_str()); return; }
     XServer &x = server();
     std::vector<ImagePut> puts;
-    if (!r.wait_frame(0, puts)) { state.SkipWithError("no chart frame"); return; }
+    if (!r.fwd->wait_frame(0, puts, milliseconds(30000))) { state.SkipWithError("no chart frame"); return; }
     if (!r.viewer->wait_main_window()) { state.SkipWithError("no main window"); return; }
     if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
         const Rect g = x.geometry(s);
         x.click(g.x + g.width / 2, g.y + g.height / 2);
         wait_until([&] { return !x.viewable(s); });
     }
-    const WidgetTree &tree = r.viewer->widgets(true);
-    const WidgetInfo *toolbar = tree.find("toolbar");
-    std::vector<XWindow> tools;
-    if (toolbar)
-        for (const WidgetInfo *w : tree.children(*toolbar))
-            if (w->name == "tool") tools.push_back(w->window);
+    const std::vector<XWindow> tools = r.viewer->toolbar_buttons();
     if (tools.size() < 10) { state.SkipWithError("toolbar not found"); return; }
     const Rect in = x.geometry(tools[8]), out = x.geometry(tools[9]);
     x.move(1015, 760);
@@ -138,7 +117,7 @@ void BM_Zoom(benchmark::State &state, const std::string &program)
         const Clock::time_point clicked = Clock::now();
         x.click(b.x + b.width / 2, b.y + b.height / 2);
         x.move(1015, 760);
-        const ImagePut *f = r.wait_frame(before, puts);
+        const ImagePut *f = r.fwd->wait_frame(before, puts, milliseconds(30000));
         if (!f) { state.SkipWithError("no frame after the zoom"); return; }
         const double took = std::chrono::duration<double>(f->at - clicked).count();
         state.SetIterationTime(took);

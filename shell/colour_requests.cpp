@@ -6,40 +6,34 @@
 // found behind these definitions, so errors and colormap visuals behave as before.
 #include "shell/colour_cache.h"
 #include "shell/colour_names.h"
+#include "shell/xlib_next.h"
 
 #include <X11/Xlib.h>
 
-#include <dlfcn.h>
-
 namespace {
-
-template <typename Fn> Fn real(const char *name)
-{
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
 
 using ParseFn = Status (*)(Display *, Colormap, const char *, XColor *);
 
 ParseFn xlib_parse()
 {
-    static const ParseFn parse = real<ParseFn>("XParseColor");
+    static const ParseFn parse = XlibNext<ParseFn>("XParseColor");
     return parse;
 }
 
-// A name for the database: other forms with a colon ("rgb:r/g/b", device-independent
-// specs) are Xlib's colour management's to convert.
-bool plain_name(const char *spec)
+// A name for the database: other forms with a colon ("rgb:r/g/b", the device-independent
+// colour spaces) are Xlib's colour management's to convert.
+bool plain_name(const char *text)
 {
-    if (!spec || !*spec || *spec == '#') return false;
-    for (const char *p = spec; *p; ++p)
+    if (!text || !*text || *text == '#') return false;
+    for (const char *p = text; *p; ++p)
         if (*p == ':') return false;
     return true;
 }
 
-bool named_colour(const char *spec, XColor *exact)
+bool named_colour(const char *text, XColor *exact)
 {
     ColourRgb rgb{};
-    if (!plain_name(spec) || !LookupColourName(spec, rgb)) return false;
+    if (!plain_name(text) || !LookupColourName(text, rgb)) return false;
     exact->red = rgb.red;
     exact->green = rgb.green;
     exact->blue = rgb.blue;
@@ -50,13 +44,13 @@ bool named_colour(const char *spec, XColor *exact)
 // A colour's exact value known here: a name of the database, or "#rgb" in hexadecimal, which
 // Xlib itself parses without the server (but looks up and allocates only after setting up
 // its colour management, a round trip or two).
-bool local_colour(Display *display, Colormap colormap, const char *spec, XColor *exact)
+bool local_colour(Display *display, Colormap colormap, const char *text, XColor *exact)
 {
-    if (spec && *spec == '#') {
+    if (text && *text == '#') {
         const ParseFn parse = xlib_parse();
-        return parse && parse(display, colormap, spec, exact);
+        return parse && parse(display, colormap, text, exact);
     }
-    return named_colour(spec, exact);
+    return named_colour(text, exact);
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ bool local_colour(Display *display, Colormap colormap, const char *spec, XColor 
 extern "C" Status XAllocColor(Display *display, Colormap colormap, XColor *colour)
 {
     using Fn = Status (*)(Display *, Colormap, XColor *);
-    static const Fn alloc = real<Fn>("XAllocColor");
+    static const Fn alloc = XlibNext<Fn>("XAllocColor");
     if (ColourCache *c = colour_cache_computed_for(display, colormap))
         return colour_cache_alloc(*c, colour) ? 1 : 0;
     return alloc ? alloc(display, colormap, colour) : 0;
@@ -73,7 +67,7 @@ extern "C" Status XAllocColor(Display *display, Colormap colormap, XColor *colou
 extern "C" int XQueryColors(Display *display, Colormap colormap, XColor *colours, int count)
 {
     using Fn = int (*)(Display *, Colormap, XColor *, int);
-    static const Fn query = real<Fn>("XQueryColors");
+    static const Fn query = XlibNext<Fn>("XQueryColors");
     if (ColourCache *c = colour_cache_computed_for(display, colormap)) {
         int answered = 0;
         while (answered < count) {
@@ -92,16 +86,16 @@ extern "C" int XQueryColor(Display *display, Colormap colormap, XColor *colour)
     return XQueryColors(display, colormap, colour, 1);
 }
 
-extern "C" Status XLookupColor(Display *display, Colormap colormap, const char *spec,
+extern "C" Status XLookupColor(Display *display, Colormap colormap, const char *text,
                                XColor *exact, XColor *screen)
 {
     using Fn = Status (*)(Display *, Colormap, const char *, XColor *, XColor *);
-    static const Fn lookup = real<Fn>("XLookupColor");
+    static const Fn lookup = XlibNext<Fn>("XLookupColor");
     ColourCache *c = colour_cache_computed_for(display, colormap);
     XColor e{};
-    if (c && local_colour(display, colormap, spec, &e)) {
+    if (c && local_colour(display, colormap, text, &e)) {
         XColor s = e;
-        if (*spec == '#') {
+        if (*text == '#') {
             // Xlib's own answer for a number: the value with its insignificant bits cleared.
             const auto keep = static_cast<unsigned short>(0xffff << (16 - colour_cache_significant_bits(*c)));
             s.red &= keep;
@@ -114,17 +108,17 @@ extern "C" Status XLookupColor(Display *display, Colormap colormap, const char *
         *screen = s;
         return 1;
     }
-    return lookup ? lookup(display, colormap, spec, exact, screen) : 0;
+    return lookup ? lookup(display, colormap, text, exact, screen) : 0;
 }
 
-extern "C" Status XAllocNamedColor(Display *display, Colormap colormap, const char *spec,
+extern "C" Status XAllocNamedColor(Display *display, Colormap colormap, const char *text,
                                    XColor *screen, XColor *exact)
 {
     using Fn = Status (*)(Display *, Colormap, const char *, XColor *, XColor *);
-    static const Fn alloc_named = real<Fn>("XAllocNamedColor");
+    static const Fn alloc_named = XlibNext<Fn>("XAllocNamedColor");
     ColourCache *c = colour_cache_computed_for(display, colormap);
     XColor e{};
-    if (c && local_colour(display, colormap, spec, &e)) {
+    if (c && local_colour(display, colormap, text, &e)) {
         XColor s = e;
         if (!colour_cache_alloc(*c, &s)) return 0;
         s.flags = DoRed | DoGreen | DoBlue;
@@ -133,17 +127,17 @@ extern "C" Status XAllocNamedColor(Display *display, Colormap colormap, const ch
         *screen = s;
         return 1;
     }
-    return alloc_named ? alloc_named(display, colormap, spec, screen, exact) : 0;
+    return alloc_named ? alloc_named(display, colormap, text, screen, exact) : 0;
 }
 
-extern "C" Status XParseColor(Display *display, Colormap colormap, const char *spec, XColor *exact)
+extern "C" Status XParseColor(Display *display, Colormap colormap, const char *text, XColor *exact)
 {
     // A name's exact value is the same whatever the visual.
     XColor e = *exact;
-    if (named_colour(spec, &e)) {
+    if (named_colour(text, &e)) {
         *exact = e;
         return 1;
     }
     const ParseFn parse = xlib_parse();
-    return parse ? parse(display, colormap, spec, exact) : 0;
+    return parse ? parse(display, colormap, text, exact) : 0;
 }

@@ -343,4 +343,30 @@ void XForwarder::run()
     }
 }
 
+namespace {
+
+const ImagePut *FrameAfter(const std::vector<ImagePut> &puts, size_t after)
+{
+    bool drawn = false;
+    for (size_t i = after; i < puts.size(); ++i) {
+        if (!puts[i].copy) drawn = true;
+        else if (drawn) return &puts[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ImagePut *XForwarder::wait_frame(size_t after, std::vector<ImagePut> &puts,
+                                       std::chrono::milliseconds timeout) const
+{
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        puts = image_puts();
+        if (const ImagePut *f = FrameAfter(puts, after)) return f;
+        if (Clock::now() >= end) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 }  // namespace zarn::bench

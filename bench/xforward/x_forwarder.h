@@ -43,6 +43,11 @@ public:
     unsigned long round_trips() const { return round_trips_.load(); }
     // Image puts at least 400 pixels wide and copies of at least 400 x 300, in order.
     std::vector<ImagePut> image_puts() const;
+    // Waits up to `timeout` for the first frame after the image put numbered `after`: the copy
+    // of the view's pixmap onto the window that follows a wide image put (a chart drawn into
+    // the pixmap). `puts` gets the puts seen; the result points into it (nullptr: no frame).
+    const ImagePut *wait_frame(size_t after, std::vector<ImagePut> &puts,
+                               std::chrono::milliseconds timeout) const;
     // Round trips so far by the request that began them ("QueryExtension", "ext 130.4", ...).
     std::map<std::string, unsigned long> round_trips_by_request() const;
 

@@ -79,6 +79,17 @@ std::string cities(const std::vector<std::tuple<std::string, uint64_t, double, d
     return out;
 }
 
+// A virtual dataset that gives dir's nation.json, states.json and counties.json the layer
+// names of one US source, as us.vrt.
+void write_us_vrt(const TempDir &dir)
+{
+    std::string vrt = "<OGRVRTDataSource>";
+    for (const char *layer : {"nation", "states", "counties"})
+        vrt += std::string("<OGRVRTLayer name=\"") + layer + "\"><SrcDataSource>" +
+               dir.file(std::string(layer) + ".json") + "</SrcDataSource></OGRVRTLayer>";
+    write_file(dir.file("us.vrt"), vrt + "</OGRVRTDataSource>");
+}
+
 struct Tile {
     std::vector<SummaryRecord> records;
     std::vector<ObjectHeader> objects;
@@ -120,13 +131,7 @@ TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
     write_file(dir.file("counties.json"),
                collection({polygon("Ford", "20057", "[-100,37],[-99.5,37],[-99.5,38],[-100,38],[-100,37]"),
                            polygon("Gray", "20069", "[-99.5,37],[-99,37],[-99,38],[-99.5,38],[-99.5,37]")}));
-    // A virtual dataset gives the three files the layer names of one source.
-    write_file(dir.file("us.vrt"),
-               "<OGRVRTDataSource>"
-               "<OGRVRTLayer name=\"nation\"><SrcDataSource>" + dir.file("nation.json") + "</SrcDataSource></OGRVRTLayer>"
-               "<OGRVRTLayer name=\"states\"><SrcDataSource>" + dir.file("states.json") + "</SrcDataSource></OGRVRTLayer>"
-               "<OGRVRTLayer name=\"counties\"><SrcDataSource>" + dir.file("counties.json") + "</SrcDataSource></OGRVRTLayer>"
-               "</OGRVRTDataSource>");
+    write_us_vrt(dir);
     write_file(dir.file("cities.pbf"), cities({{"Smallville", 1500, -99.8, 37.7},
                                                {"Paris", 2100000, 2.35, 48.85},
                                                {"Tiny", 500, 3, 47},
@@ -202,12 +207,7 @@ TEST(ToolVmap, LakesCoverTheLandTheyLieOnAndNothingElse)
     write_file(dir.file("nation.json"), collection({polygon("US", "", box(-100, 40, -75, 45.5))}));
     write_file(dir.file("states.json"), collection({polygon("Kansas", "20", box(-100, 40, -95, 45))}));
     write_file(dir.file("counties.json"), collection({polygon("Ford", "20057", box(-100, 40, -99, 41))}));
-    write_file(dir.file("us.vrt"),
-               "<OGRVRTDataSource>"
-               "<OGRVRTLayer name=\"nation\"><SrcDataSource>" + dir.file("nation.json") + "</SrcDataSource></OGRVRTLayer>"
-               "<OGRVRTLayer name=\"states\"><SrcDataSource>" + dir.file("states.json") + "</SrcDataSource></OGRVRTLayer>"
-               "<OGRVRTLayer name=\"counties\"><SrcDataSource>" + dir.file("counties.json") + "</SrcDataSource></OGRVRTLayer>"
-               "</OGRVRTDataSource>");
+    write_us_vrt(dir);
     // The big lake reaches from the US shore at 45N across the border to 49N and has an island
     // on the Canadian side; a small lake lies on US land; another part of the lake reaches out
     // over the sea east of the land.

@@ -300,6 +300,9 @@ public:
     const WidgetTree &widgets(bool fresh = false);
     // The window of a named widget of the main shell's program; 0 when not found.
     XWindow widget_window(const std::string &name, bool fresh = false);
+    // The main toolbar's buttons (its children named "tool") in order, from a fresh read of
+    // the widget tree; empty when there is no toolbar.
+    std::vector<XWindow> toolbar_buttons();
 
     // Closes the main window as a window manager would and waits for the exit.
     std::optional<ExitStatus> close(milliseconds timeout = kWaitTimeout);

@@ -149,6 +149,16 @@ const WidgetTree &Viewer::widgets(bool fresh)
     return tree_;
 }
 
+std::vector<XWindow> Viewer::toolbar_buttons()
+{
+    const WidgetTree &tree = widgets(true);
+    std::vector<XWindow> tools;
+    if (const WidgetInfo *toolbar = tree.find("toolbar"))
+        for (const WidgetInfo *w : tree.children(*toolbar))
+            if (w->name == "tool") tools.push_back(w->window);
+    return tools;
+}
+
 XWindow Viewer::widget_window(const std::string &name, bool fresh)
 {
     const WidgetInfo *w = widgets(fresh).find(name);

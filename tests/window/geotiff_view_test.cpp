@@ -90,12 +90,7 @@ protected:
     // The toolbar's Zoom In button (the ninth one shown).
     void zoom_in()
     {
-        const WidgetTree &tree = viewer->widgets(true);
-        const WidgetInfo *toolbar = tree.find("toolbar");
-        ASSERT_NE(toolbar, nullptr);
-        std::vector<XWindow> tools;
-        for (const WidgetInfo *w : tree.children(*toolbar))
-            if (w->name == "tool") tools.push_back(w->window);
+        const std::vector<XWindow> tools = viewer->toolbar_buttons();
         ASSERT_EQ(tools.size(), 12u);
         const Rect r = x->geometry(tools[8]);
         x->click(r.x + r.width / 2, r.y + r.height / 2);

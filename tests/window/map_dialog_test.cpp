@@ -451,12 +451,7 @@ TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
     })) << "the picture was lost";
 
     // No map is current now: zooming out and panning only ring, and the picture stays.
-    const WidgetTree &t = viewer->widgets(true);
-    const WidgetInfo *toolbar = t.find("toolbar");
-    ASSERT_NE(toolbar, nullptr);
-    std::vector<XWindow> tools;
-    for (const WidgetInfo *w : t.children(*toolbar))
-        if (w->name == "tool") tools.push_back(w->window);
+    const std::vector<XWindow> tools = viewer->toolbar_buttons();
     ASSERT_EQ(tools.size(), 12u);
     const Rect zoom_out = x->geometry(tools[9]);
     int bells = x->bells();

@@ -89,12 +89,7 @@ TEST_P(MapFileChanged, CutThenReplacedWhileShown)
     auto colour_at = [&](int px, int py) { return x.capture(Rect{view.x + px, view.y + py, 1, 1}).at(0, 0); };
     ASSERT_TRUE(wait_until([&] { return colour_at(20, 20) == kFirst; })) << v.output();
 
-    const WidgetTree &tree = v.widgets(true);
-    const WidgetInfo *toolbar = tree.find("toolbar");
-    ASSERT_NE(toolbar, nullptr);
-    std::vector<XWindow> tools;
-    for (const WidgetInfo *w : tree.children(*toolbar))
-        if (w->name == "tool") tools.push_back(w->window);
+    const std::vector<XWindow> tools = v.toolbar_buttons();
     ASSERT_EQ(tools.size(), 12u);
     auto press = [&](XWindow b) {
         const Rect r = x.geometry(b);

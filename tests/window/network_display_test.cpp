@@ -1,5 +1,6 @@
 // The viewer over a network display: started through a forwarder that counts the waits for a
-// reply, the first chart frame comes after fewer than 60 round trips and a zoom after two. Each round trip costs its full network delay, so these counts are the start-up and zoom
+// reply, the first chart frame comes after fewer than 60 round trips and a zoom after two.
+// Each round trip costs its full network delay, so these counts are the start-up and zoom
 // times over `ssh -X` or a boat's LAN display.
 #include "bench/xforward/x_forwarder.h"
 #include "tests/harness/harness.h"
@@ -13,27 +14,6 @@
 using namespace zarn::test;
 using zarn::bench::ImagePut;
 using zarn::bench::XForwarder;
-
-namespace {
-
-// The first frame after puts[after]: a chart image put (wider than any built-in image), then
-// the copy of the view's pixmap onto the window.
-const ImagePut *wait_frame(XForwarder &fwd, size_t after, std::vector<ImagePut> &puts)
-{
-    const ImagePut *found = nullptr;
-    wait_until([&] {
-        puts = fwd.image_puts();
-        bool drawn = false;
-        for (size_t i = after; i < puts.size(); ++i) {
-            if (!puts[i].copy) drawn = true;
-            else if (drawn) { found = &puts[i]; return true; }
-        }
-        return false;
-    }, milliseconds(30000), milliseconds(2));
-    return found;
-}
-
-}  // namespace
 
 TEST(NetworkDisplay, TheFirstChartFrameAndAZoomTakeFewRoundTrips)
 {
@@ -53,7 +33,7 @@ TEST(NetworkDisplay, TheFirstChartFrameAndAZoomTakeFewRoundTrips)
     Viewer v(x, o);
 
     std::vector<ImagePut> puts;
-    const ImagePut *first = wait_frame(fwd, 0, puts);
+    const ImagePut *first = fwd.wait_frame(0, puts, milliseconds(30000));
     ASSERT_NE(first, nullptr) << "no chart frame";
     EXPECT_LT(first->round_trips, 60u);
 
@@ -63,12 +43,7 @@ TEST(NetworkDisplay, TheFirstChartFrameAndAZoomTakeFewRoundTrips)
         x.click(g.x + g.width / 2, g.y + g.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
     }
-    const WidgetTree &tree = v.widgets(true);
-    const WidgetInfo *toolbar = tree.find("toolbar");
-    ASSERT_NE(toolbar, nullptr);
-    std::vector<XWindow> tools;
-    for (const WidgetInfo *w : tree.children(*toolbar))
-        if (w->name == "tool") tools.push_back(w->window);
+    const std::vector<XWindow> tools = v.toolbar_buttons();
     ASSERT_GE(tools.size(), 10u);
     // Five zooms, in and out by turns, as the user clicks them; the pointer rests off the
     // buttons in between. An event of the pointer's coming and going may reach the viewer late,
@@ -81,7 +56,7 @@ TEST(NetworkDisplay, TheFirstChartFrameAndAZoomTakeFewRoundTrips)
         const Rect b = x.geometry(tools[i % 2 == 0 ? 8 : 9]);   // Zoom In, Zoom Out
         x.click(b.x + b.width / 2, b.y + b.height / 2);
         x.move(995, 735);
-        const ImagePut *f = wait_frame(fwd, before, puts);
+        const ImagePut *f = fwd.wait_frame(before, puts, milliseconds(30000));
         ASSERT_NE(f, nullptr) << "no frame after zoom " << i;
         counts.push_back(f->round_trips - trips);
     }

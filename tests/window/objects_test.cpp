@@ -72,12 +72,7 @@ protected:
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
         }
-        const WidgetTree &tree = viewer->widgets(true);
-        const WidgetInfo *toolbar = tree.find("toolbar");
-        ASSERT_NE(toolbar, nullptr);
-        tools.clear();
-        for (const WidgetInfo *w : tree.children(*toolbar))
-            if (w->name == "tool") tools.push_back(w->window);
+        tools = viewer->toolbar_buttons();
         ASSERT_EQ(tools.size(), 12u);
         park();
         // The chart is drawn once the map area holds no background colour and stands still.

@@ -80,12 +80,7 @@ protected:
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
         }
-        const WidgetTree &tree = viewer->widgets(true);
-        const WidgetInfo *toolbar = tree.find("toolbar");
-        ASSERT_NE(toolbar, nullptr);
-        std::vector<XWindow> tools;
-        for (const WidgetInfo *w : tree.children(*toolbar))
-            if (w->name == "tool") tools.push_back(w->window);
+        const std::vector<XWindow> tools = viewer->toolbar_buttons();
         ASSERT_EQ(tools.size(), 12u);
         zoom_in_button = tools[8];
         zoom_out_button = tools[9];

@@ -119,10 +119,10 @@ TEST_P(TrueColorCache, AnswersTheToolkitsColourRequestsAsTheServerWithoutAsking)
         EXPECT_EQ(shown_ours.blue, shown_server.blue) << "pixel " << server.pixel;
     }
     int known = 0;
-    std::vector<std::string> specs = names;
+    std::vector<std::string> texts = names;
     for (const char *hex : {"#fff", "#4a7", "#c0c0c0", "#123456789", "#0123456789ab", "#FfEe01"})
-        specs.push_back(hex);
-    for (std::string name : specs) {
+        texts.push_back(hex);
+    for (std::string name : texts) {
         if (name[0] != '#')
             for (char &c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
         XColor se{}, ss{}, oe{}, os{};
