@@ -10,6 +10,7 @@
 #include "mapview/map_open.h"
 #include "app/menu.h"
 #include "shell/messages.h"
+#include "shell/exit_guard.h"
 #include "shell/lifecycle.h"
 #include "shell/mode.h"
 #include "shell/tool_help.h"
@@ -194,6 +195,7 @@ void StartupSequence(int argc, char **argv)
     app.toplevel = OpenToolkit(&app.app_context, "Zarn", options, XtNumber(options), &argc, argv,
                                FallbackResources(nice), applicationShellWidgetClass);
     InstallShellProtocols(app.toplevel);
+    InstallExitGuard(app.app_context);
 
     // Coordinate form and the main window's geometry.
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
