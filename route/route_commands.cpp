@@ -30,6 +30,7 @@ void route_load(const char *path)
         return;
     }
     MapViewRefresh(0);
+    if (!r.left_out.empty()) error(("The route was read, but not all of it:\n" + r.left_out).c_str(), 0);
 }
 
 void route_save(const char *path)
