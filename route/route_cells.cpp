@@ -80,6 +80,18 @@ void route_cell_traverse(const MapObject &route, int *row, int *column)
     if (*column >= kColDistance && *column <= kColZone) *column = kColAlarm;
 }
 
+const char *route_cell_refusal(const MapObject &route, int row, int column, const char *text,
+                               CoordFormat coord_format)
+{
+    MapObject copy;
+    if (row < 0 || row >= route.count() || !text) return nullptr;
+    copy.kind = OBJ_ROUTE;
+    copy.waypoints.assign(route.waypoints.begin() + row, route.waypoints.begin() + row + 1);
+    const char *why = nullptr;
+    route_cell_commit(copy, 0, column, text, coord_format, &why);
+    return why;
+}
+
 RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *text,
                             CoordFormat coord_format, const char **refusal)
 {

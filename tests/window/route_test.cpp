@@ -438,14 +438,19 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     x->key("Tab");
     type_over("Round");
     x->key("Tab");
-    // A comma in a name is refused with a message; the name stays.
+    // A comma in a name is refused with a message; the typed text stays in its cell to be
+    // corrected, and the waypoint keeps its name.
     x->click(name_x, row1);
     type_over("A,B");
     x->key("Tab");
     const XWindow refused = wait_dialog("Error", "A route file cannot hold a comma");
     ASSERT_NE(refused, 0u);
     click_button(refused, "OK");
-    EXPECT_TRUE(text_in(*x, editor, "Start"));
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, editor, "A,B").has_value(); })) << "the typed text went";
+    x->point_into(editor);
+    x->move(name_x, row1);
+    type_over("Begin");
+    // OK stores the cell being edited, without a Tab first.
     click_button(editor, "OK");
 
     menu("route", "Save Current Route");
@@ -453,7 +458,7 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     choose_path("Save route file", out);
     ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
     EXPECT_EQ(read_file(out), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
-                              "Start,40.875000,-69.900000,0.000000,Quay,\n"
+                              "Begin,40.875000,-69.900000,0.000000,Quay,\n"
                               "Buoy,40.750000,-69.650000,15000.000000,Red can,Round\n"
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
 }
