@@ -105,3 +105,16 @@ int OpenRegularFile(const char *path)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+std::FILE *FopenRegularFile(const char *path)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return nullptr;
+    std::FILE *f = ::fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return f;
+}

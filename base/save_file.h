@@ -6,6 +6,7 @@
 //    file, as a system-wide install gives a normal user) the file itself is rewritten, its
 //    space claimed first so that a full disk fails with the old text whole.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,5 @@ bool IsReadableRegularFile(const std::string &path);
 
 // Opens a regular file for reading without blocking on a FIFO; -1 with errno set otherwise.
 int OpenRegularFile(const char *path);
+// The same as a stdio stream ("rb"); null with errno set.
+std::FILE *FopenRegularFile(const char *path);

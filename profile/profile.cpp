@@ -1,6 +1,7 @@
 // Profile store: see profile.h. The whole file is held in memory as sections of entries in
 // file order, so a load and save keeps every line, recognised or not.
 #include "profile/profile.h"
+#include "base/save_file.h"
 #include "base/replace_file.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ void PROFILE_Load(const std::string &bytes)
 
 bool read_whole_file(const std::string &path, std::string &out)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());   // a FIFO would block the start
     if (!f)
         return false;
     char buf[4096];

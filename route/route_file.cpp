@@ -1,4 +1,5 @@
 #include "route/route_file.h"
+#include "base/save_file.h"
 
 #include "base/replace_file.h"
 #include "route/route_model.h"
@@ -108,7 +109,7 @@ RouteReadResult route_read_stream(std::FILE *in)
 
 RouteReadResult route_read_file(const char *path)
 {
-    std::FILE *in = std::fopen(path, "r");
+    std::FILE *in = FopenRegularFile(path);
     if (!in) return {RouteReadStatus::CantOpen, errno};
     RouteReadResult r = route_read_stream(in);
     std::fclose(in);

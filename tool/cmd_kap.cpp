@@ -1,5 +1,6 @@
 // zarn-tool kap: chart panel information, decoding to PPM and encoding from PPM.
 #include "base/replace_file.h"
+#include "base/save_file.h"
 #include "raster/georef.h"
 #include "raster/kap.h"
 #include "raster/kap_writer.h"
@@ -173,7 +174,7 @@ int cmd_encode(int argc, char **argv)
         std::fprintf(stderr, "zarn-tool kap encode: needs IN.ppm and OUT.kap\n");
         return 2;
     }
-    File in(std::fopen(in_path, "rb"));
+    File in(FopenRegularFile(in_path));
     if (!in) {
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", in_path, std::strerror(errno));
         return 1;
