@@ -107,6 +107,8 @@ int main(int argc, char **argv)
         o.mapdir = maps.path();
         o.sections = "[Maps]\r\ncurrent=12205_1.kap\r\n[Layout]\r\nmain=800x600+0+0\r\n"
                      "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n";
+        // Another viewer binary (a copy, so that rebuilding during a long run changes nothing).
+        if (const char *p = std::getenv("SOAK_VIEWER")) o.program = p;
         Viewer v(x, o);
         if (!v.wait_main_window() ||
             !wait_until([&] { return x.title(v.main_window()) != "Kelvor Map Viewer - [none]"; })) {
