@@ -14,6 +14,7 @@
 #include "shell/lifecycle.h"
 #include "shell/mode.h"
 #include "shell/tool_help.h"
+#include "shell/screen_fit.h"
 #include "shell/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
@@ -204,6 +205,10 @@ void StartupSequence(int argc, char **argv)
     SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = ReadSetting(settings::kLayoutMain, profile());
+    {
+        const Screen *screen = XtScreen(app.toplevel);
+        geometry = FitGeometryText(geometry, 600, 400, WidthOfScreen(screen), HeightOfScreen(screen));
+    }
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
     // Actions and application resources.
