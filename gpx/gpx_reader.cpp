@@ -167,15 +167,14 @@ public:
         return true;
     }
 
-    bool feed_file(std::FILE *in)
+    bool feed_pull(const std::function<long(char *, std::size_t)> &read)
     {
         if (!p_) return fail_plain("not enough memory to read it");
         for (;;) {
             void *buf = XML_GetBuffer(p_, 64 * 1024);
             if (!buf) return parse_failed();
-            const std::size_t n = std::fread(buf, 1, 64 * 1024, in);
-            if (n == 0 && std::ferror(in))
-                return fail_plain(std::string("cannot be read: ") + std::strerror(errno));
+            const long n = read(static_cast<char *>(buf), 64 * 1024);
+            if (n < 0) return fail_plain(std::string("cannot be read: ") + std::strerror(errno));
             if (XML_ParseBuffer(p_, static_cast<int>(n), n == 0) != XML_STATUS_OK)
                 return parse_failed();
             if (n == 0) return true;
@@ -509,11 +508,23 @@ GpxResult ReadGpx(std::string_view bytes, const std::string &name, GpxSink &sink
     return r.result();
 }
 
-GpxResult ReadGpxStream(std::FILE *in, const std::string &name, GpxSink &sink)
+GpxResult ReadGpxPull(const std::function<long(char *, std::size_t)> &read, const std::string &name,
+                      GpxSink &sink)
 {
     Reader r(name, sink);
-    r.feed_file(in);
+    r.feed_pull(read);
     return r.result();
+}
+
+GpxResult ReadGpxStream(std::FILE *in, const std::string &name, GpxSink &sink)
+{
+    return ReadGpxPull(
+        [in](char *buf, std::size_t n) -> long {
+            const std::size_t got = std::fread(buf, 1, n, in);
+            if (got == 0 && std::ferror(in)) return -1;
+            return static_cast<long>(got);
+        },
+        name, sink);
 }
 
 GpxResult ReadGpxFile(const std::string &path, GpxSink &sink)

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,3 +39,6 @@ inline constexpr std::size_t kGpxMaxParserMemory = 32u << 20;      // expat's ow
 GpxResult ReadGpx(std::string_view bytes, const std::string &name, GpxSink &sink);
 GpxResult ReadGpxStream(std::FILE *in, const std::string &name, GpxSink &sink);
 GpxResult ReadGpxFile(const std::string &path, GpxSink &sink);
+// From any source: `read` fills up to n bytes and returns how many (0 at the end, -1 on error).
+GpxResult ReadGpxPull(const std::function<long(char *, std::size_t)> &read, const std::string &name,
+                      GpxSink &sink);

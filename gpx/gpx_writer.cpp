@@ -110,7 +110,8 @@ void GpxWriter::point(const char *tag, const GpxPoint &p, const char *in)
     buf_ += " lat=\"";
     buf_ += GpxNumber(p.lat);
     buf_ += "\" lon=\"";
-    buf_ += GpxNumber(p.lon);
+    // The schema's longitudes stop short of 180: the same meridian is -180.
+    buf_ += GpxNumber(p.lon >= 180.0 ? p.lon - 360.0 : p.lon);
     const bool children = p.has_ele || p.has_time || !p.name.empty() || !p.cmt.empty() ||
                           !p.desc.empty() || !p.sym.empty() || p.has_course || p.has_speed ||
                           p.has_knots || p.has_alarm || !p.action.empty() || p.has_stamp ||
