@@ -7,6 +7,9 @@
 #include "route/route_model.h"
 #include "tracklog/tracklog_format.h"
 
+#include "objects/object_file.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -155,6 +158,29 @@ GpxResult ExportGpxFile(const std::string &path, const GpxExportInput &in)
         return r;
     }
     if (!out.Commit()) return GpxResult::Fail(path + ": " + std::strerror(out.Error()));
+    return GpxResult::Ok();
+}
+
+GpxResult LoadObjectsForExport(const std::string &path)
+{
+    std::string bytes;
+    if (!ReadObjectFileBytes(path.c_str(), bytes)) return GpxResult::Fail(path + ": " + std::strerror(errno));
+    MapObject *last = object_list.tail;
+    static std::string first_message;
+    first_message.clear();
+    const ObjectParseResult r = ParseObjectFile(bytes, 0, [](const char *text) {
+        if (first_message.empty()) first_message = text;
+    });
+    if (r != ObjectParseResult::ok)
+        return GpxResult::Fail(path + ": not an object file (its first line is not \"zarn.obj 1\")");
+    for (MapObject *o = last ? last->next : object_list.head; o; o = o->next)
+        if (o->kind == OBJ_LINE) std::reverse(o->points.begin(), o->points.end());
+    if (!first_message.empty()) {
+        while (!first_message.empty() && first_message.back() == '\n') first_message.pop_back();
+        for (char &c : first_message)
+            if (c == '\n') c = ' ';
+        return GpxResult::Fail(path + ": " + first_message);
+    }
     return GpxResult::Ok();
 }
 

@@ -29,6 +29,11 @@ GpxResult WriteGpx(GpxWriter &w, const GpxExportInput &in);
 // Writes the document to `path` through a temporary file: the old file stays until it is whole.
 GpxResult ExportGpxFile(const std::string &path, const GpxExportInput &in);
 
+// An object or marker file's stamps and lines appended to the program's object list for
+// export. The file holds each line from its last point to its first: the points are put back
+// in the order they were drawn, as the viewer holds them. A message names the file on failure.
+GpxResult LoadObjectsForExport(const std::string &path);
+
 // A route file read for export, named after the file (its base name without ".zrou").
 // The program's current route and object list are left as they were.
 GpxResult LoadRouteForExport(const std::string &path, ExportRoute &out);

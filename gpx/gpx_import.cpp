@@ -201,7 +201,8 @@ bool GpxImportSink::RoutePoint(const GpxPoint &p)
             std::string one_line = why;
             for (char &c : one_line)
                 if (c == '\n') c = ' ';
-            while (!one_line.empty() && one_line.back() == ' ') one_line.pop_back();
+            const size_t cut = one_line.find(" The text was not stored");
+            if (cut != std::string::npos) one_line.erase(cut);
             refusal = label + ", waypoint " + std::to_string(r.waypoints.size() + 1) + ": " + one_line;
             return false;
         }

@@ -3,7 +3,6 @@
 
 #include "gpx/gpx_export.h"
 #include "gpx/gpx_import.h"
-#include "objects/object_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,22 +98,9 @@ int export_gpx(int argc, char **argv)
         }
     }
     if (!objects_path.empty()) {
-        std::string bytes;
-        if (!ReadObjectFileBytes(objects_path.c_str(), bytes)) {
-            std::fprintf(stderr, "zarn-tool gpx: %s: %s\n", objects_path.c_str(), std::strerror(errno));
-            return 1;
-        }
-        static std::string first_message;
-        first_message.clear();
-        if (ParseObjectFile(bytes, 0, [](const char *text) {
-                if (first_message.empty()) first_message = text;
-            }) != ObjectParseResult::ok) {
-            std::fprintf(stderr, "zarn-tool gpx: %s: not an object file (its first line is not \"zarn.obj 1\")\n",
-                         objects_path.c_str());
-            return 1;
-        }
-        if (!first_message.empty()) {
-            std::fprintf(stderr, "zarn-tool gpx: %s: %s", objects_path.c_str(), first_message.c_str());
+        const GpxResult r = LoadObjectsForExport(objects_path);
+        if (!r.ok) {
+            std::fprintf(stderr, "zarn-tool gpx: %s\n", r.message.c_str());
             return 1;
         }
         in.objects = &object_list;
