@@ -234,6 +234,7 @@ bool GpxImportSink::SegmentBegin()
 {
     ++counts.segments;
     if (in_line_) return true;
+    if (tracks_as_lines) lines.emplace_back();
     segment_open_ = true;
     header_written_ = false;
     has_last_time_ = false;
@@ -271,6 +272,10 @@ bool GpxImportSink::TrackPoint(const GpxPoint &p)
         if (!object_room()) return false;
         lines.back().push_back({p.lat, p.lon});
         return true;
+    }
+    if (tracks_as_lines) {
+        if (!object_room()) return false;
+        lines.back().push_back({p.lat, p.lon});
     }
     if (!header_written_ && !section_header(&p)) return false;
     if (p.has_time) {

@@ -65,6 +65,8 @@ public:
     std::vector<ImportedStamp> stamps;
     std::vector<std::vector<ObjectPoint>> lines;   // in file order
     long long sections = 0;                        // track log sections written
+    // Each track segment becomes a line of `lines` too (for showing tracks on the map).
+    bool tracks_as_lines = false;
 
     bool Waypoint(const GpxPoint &p) override;
     bool RouteBegin(const GpxPathInfo &info) override;
