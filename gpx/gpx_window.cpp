@@ -104,7 +104,7 @@ void GpxImportFromFile(const char *path)
     }
     const bool has_route = !sink.routes.empty() && !sink.routes[0].waypoints.empty();
     if (sink.stamps.empty() && !has_route && sink.sections == 0) {
-        error((std::string(path) + " holds nothing to import: " + held(sink.counts) + ".").c_str(), 0);
+        error((std::string(path) + "\nholds nothing to import:\n" + held(sink.counts) + ".").c_str(), 0);
         return;
     }
     // The current route gives way first: keeping it cancels the whole import.
