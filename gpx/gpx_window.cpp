@@ -134,7 +134,7 @@ void GpxImportFromFile(const char *path)
     }
     std::string text = "Imported from " + std::string(path) + ":";
     if (!sink.stamps.empty())
-        text += "\n" + plural(static_cast<long long>(sink.stamps.size()), "waypoint", "waypoints") + " as stamps";
+        text += "\n" + plural(static_cast<long long>(sink.stamps.size()), "waypoint as a stamp", "waypoints as stamps");
     if (has_route) {
         ImportedRoute &first = sink.routes[0];
         MapObject *route = route_new(OBJ_NEW);
