@@ -51,7 +51,7 @@ struct ImportedStamp {
 };
 
 // Memory bounds for what is held until the import is complete (tracks are streamed).
-inline constexpr long long kGpxMaxRoutes = 1000;
+inline constexpr long long kGpxMaxRoutes = 200;
 inline constexpr long long kGpxMaxObjectPoints = 1000000;   // stamps and line points together
 
 class GpxImportSink : public GpxSink {

@@ -56,6 +56,8 @@ void *counted_realloc(void *p, std::size_t n)
     return reinterpret_cast<char *>(nb) + kHead;
 }
 
+constexpr std::size_t kChunk = std::size_t{64} * 1024;   // bytes read at a time
+
 const XML_Memory_Handling_Suite kSuite = {counted_malloc, counted_realloc, counted_free};
 
 enum class Ns { gpx, ours, other };
@@ -171,9 +173,9 @@ public:
     {
         if (!p_) return fail_plain("not enough memory to read it");
         for (;;) {
-            void *buf = XML_GetBuffer(p_, 64 * 1024);
+            void *buf = XML_GetBuffer(p_, static_cast<int>(kChunk));
             if (!buf) return parse_failed();
-            const long n = read(static_cast<char *>(buf), 64 * 1024);
+            const long n = read(static_cast<char *>(buf), kChunk);
             if (n < 0) return fail_plain(std::string("cannot be read: ") + std::strerror(errno));
             if (XML_ParseBuffer(p_, static_cast<int>(n), n == 0) != XML_STATUS_OK)
                 return parse_failed();

@@ -31,7 +31,7 @@ public:
 };
 
 // Limits that keep a hostile file from taking the machine.
-inline constexpr std::size_t kGpxMaxText = 64 * 1024;              // one element's text
+inline constexpr std::size_t kGpxMaxText = std::size_t{64} * 1024;              // one element's text
 inline constexpr std::size_t kGpxMaxParserMemory = 32u << 20;      // expat's own allocations
 
 // Reads a whole document from `bytes` or from an open file (not owned); `name` is the file

@@ -90,7 +90,7 @@ bool ParseGpxTime(std::string_view s, int64_t &seconds, double &fraction)
         }
     }
     seconds = days_from_civil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 +
-              h * 3600 + mi * 60 + se - offset;
+              int64_t{h} * 3600 + int64_t{mi} * 60 + se - offset;
     fraction = frac >= 1.0 ? 0.0 : frac;
     return true;
 }

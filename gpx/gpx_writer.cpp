@@ -78,7 +78,7 @@ void GpxWriter::head()
 bool GpxWriter::flush(bool all)
 {
     if (!ok_) return false;
-    if (all || buf_.size() >= 64 * 1024) {
+    if (all || buf_.size() >= std::size_t{64} * 1024) {
         if (!out_(buf_)) ok_ = false;
         buf_.clear();
     }

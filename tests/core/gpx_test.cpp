@@ -192,7 +192,7 @@ struct EndlessPoints {
         while (got < n && part < 3) {
             const std::string &s = part == 0 ? head : part == 1 ? item : tail;
             const size_t take = std::min(n - got, s.size() - at);
-            std::memcpy(buf + got, s.data() + at, take);
+            s.copy(buf + got, take, at);
             got += take;
             at += take;
             if (at == s.size()) {
