@@ -140,6 +140,9 @@ TEST_F(GpxWindowTest, ImportShowsTheTripAndWritesItsLogAndExportWritesItBack)
     EXPECT_GT(near(cx, cy + 80, kRed), 0u) << "no track line";
     const Image stamp = x->capture({draw.x + cx - 7, draw.y + cy - 7, 16, 16});
     EXPECT_LT(stamp.count(Rgb::hex(0x204080)) + stamp.count(Rgb::hex(0x3060a0)), 200u) << "no stamp";
+    // The waypoint's name beside its stamp.
+    const Image label = x->capture({draw.x + cx + 8, draw.y + cy - 10, 60, 20});
+    EXPECT_TRUE(x->find_text(label, "Buoy").has_value()) << "no name by the stamp";
     EXPECT_EQ(read_file(maps.file("trip.zlog")),
               "zarnlog 1.0 Wed May  1 12:00:00 2024\n"
               "1 40.400000 -69.600000 0.0 0 05/01/2024 12:00:00\n"
