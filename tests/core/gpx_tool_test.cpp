@@ -15,6 +15,19 @@ using zarn::test::TempDir;
 
 namespace {
 
+// Under the address sanitizer the tool's memory is the sanitizer's shadow and quarantine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
 TEST(GpxTool, InfoPrintsTheCountsAndBounds)
 {
     ZARN_REQUIRE_DATA("gpx/lowrance-v2.gpx");
@@ -75,7 +88,9 @@ TEST(GpxTool, AMillionPointTrackImportsInFlatMemory)
     const auto r = run({ZARN_TOOL_BIN, "gpx", "import", gpx, "--tracks", zlog});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("track points 1000000\n"), std::string::npos) << r.out;
-    EXPECT_LT(r.peak_kb, 50 * 1024);
+    if (kMemoryMeasured) {
+        EXPECT_LT(r.peak_kb, 50 * 1024);
+    }
     // The last record and the end line: the whole track reached the log.
     const std::string log = read_file(zlog);
     EXPECT_EQ(log.substr(0, 37), "zarnlog 1.0 Wed May  1 00:00:00 2024\n");
