@@ -1,6 +1,7 @@
 // GPX in the real viewer on a calibrated picture map: File, Import GPX... brings a
 // waypoint, a route and a track onto the map and moves the view to them, writes the track
-// log into the map directory, and File, Export GPX... writes them back out; a file with
+// log into the map directory, File, Export GPX... writes them back out and the route
+// editor's Export GPX... the route alone; a file with
 // nothing usable in it says what it held.
 #include "tests/harness/harness.h"
 #include "tests/window/gps_screen.h"
@@ -158,6 +159,21 @@ TEST_F(GpxWindowTest, ImportShowsTheTripAndWritesItsLogAndExportWritesItBack)
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out, "waypoints 1\nroutes 1\nroute points 2\ntracks 1\ntrack segments 1\ntrack points 3\n"
                         "bounds 40.400000000 -69.600000000 40.600000000 -69.400000000\n");
+
+    // The route editor writes its one route.
+    menu("route", "Edit Current Route");
+    const XWindow editor = x->wait_window("Route Editor");
+    ASSERT_NE(editor, 0u);
+    std::optional<Rect> at;
+    ASSERT_TRUE(wait_until([&] { return (at = text_in(*x, editor, "Export GPX...")).has_value(); }));
+    const Rect e = x->geometry(editor);
+    x->click(e.x + at->x - kTextMargin + at->width / 2, e.y + at->y - kTextMargin + at->height / 2);
+    const std::string route_out = files.file("route.gpx");
+    choose_path("Export the route to a GPX file", route_out);
+    acknowledge("GPX", "Wrote");
+    const auto route_info = run({ZARN_TOOL_BIN, "gpx", "info", route_out});
+    EXPECT_EQ(route_info.out, "waypoints 0\nroutes 1\nroute points 2\ntracks 0\ntrack segments 0\ntrack points 0\n"
+                              "bounds 40.600000000 -69.600000000 40.600000000 -69.400000000\n");
 }
 
 TEST_F(GpxWindowTest, AFileWithNothingUsableSaysWhatItHeld)
