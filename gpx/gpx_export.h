@@ -9,7 +9,7 @@
 #include "gpx/gpx_types.h"
 #include "gpx/gpx_writer.h"
 #include "objects/object_list.h"
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 struct ExportRoute {
     std::string name;

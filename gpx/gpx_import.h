@@ -12,7 +12,7 @@
 
 #include "gpx/gpx_reader.h"
 #include "objects/object_list.h"
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 // What a file held, counted as `gpx info` prints it.
 struct GpxCounts {
