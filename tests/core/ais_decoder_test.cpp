@@ -6,6 +6,7 @@
 #include "ais/ais_wire.h"
 #include "gps/gps_protocol.h"
 #include "tests/testutil/ais_chk.h"
+#include "tests/testutil/ais_encode.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,71 +18,6 @@
 using namespace zarn::test;
 
 namespace {
-
-// Builds a message bit by bit and armours it into sentences.
-class MessageBits {
-public:
-    MessageBits &put(unsigned long value, int len)
-    {
-        for (int i = len - 1; i >= 0; --i)
-            bits_.push_back((value >> i) & 1u);
-        return *this;
-    }
-    MessageBits &put_signed(long value, int len) { return put(static_cast<unsigned long>(value) & ((1UL << len) - 1), len); }
-    MessageBits &text(const std::string &s, int chars)
-    {
-        for (int i = 0; i < chars; ++i) {
-            const char c = i < static_cast<int>(s.size()) ? s[i] : '@';
-            put(c >= 64 ? c - 64 : c, 6);
-        }
-        return *this;
-    }
-    // The payload and its fill bits.
-    std::string payload(int &fill) const
-    {
-        std::vector<bool> b = bits_;
-        fill = static_cast<int>((6 - b.size() % 6) % 6);
-        b.resize(b.size() + fill, false);
-        std::string out;
-        for (std::size_t i = 0; i < b.size(); i += 6) {
-            int v = 0;
-            for (int k = 0; k < 6; ++k)
-                v = v * 2 + b[i + k];
-            out += static_cast<char>(v < 40 ? v + 48 : v + 56);
-        }
-        return out;
-    }
-
-private:
-    std::vector<bool> bits_;
-};
-
-std::string sentence(const std::string &body)
-{
-    unsigned char sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X", sum);
-    return "!" + body + tail;
-}
-
-// The sentences of one message, split into `parts` fragments.
-std::vector<std::string> sentences(const MessageBits &m, int parts = 1, char seq = '3')
-{
-    int fill = 0;
-    const std::string p = m.payload(fill);
-    std::vector<std::string> out;
-    const std::size_t chunk = (p.size() + parts - 1) / parts;
-    for (int i = 0; i < parts; ++i) {
-        const bool last = i == parts - 1;
-        std::string body = "AIVDM," + std::to_string(parts) + "," + std::to_string(i + 1) + "," +
-                           (parts > 1 ? std::string(1, seq) : std::string()) + ",A," +
-                           p.substr(i * chunk, chunk) + "," + std::to_string(last ? fill : 0);
-        out.push_back(sentence(body));
-    }
-    return out;
-}
 
 MessageBits position_report(std::uint32_t mmsi, long lat, long lon, int speed = 52, int course = 1234, int heading = 123)
 {
