@@ -21,8 +21,10 @@ AisCpa AisComputeCpa(const AisMotion &own, const AisMotion &target);
 
 inline constexpr double kMetresPerNauticalMile = 1852.0;
 
-// The collision alarm's rule: closer than `cpa_limit_m` within `tcpa_limit_s`, not past.
+// The collision alarm's rule: closing to under `cpa_limit_m` within `tcpa_limit_s`. A target
+// keeping its distance (the same motion, or two boats lying still in a harbour) or already
+// past its closest point is not approaching.
 inline bool AisDangerous(const AisCpa &c, double cpa_limit_m, double tcpa_limit_s)
 {
-    return c.has_cpa && c.cpa_m < cpa_limit_m && c.tcpa_s >= 0.0 && c.tcpa_s <= tcpa_limit_s;
+    return c.has_cpa && c.cpa_m < cpa_limit_m && c.tcpa_s > 0.0 && c.tcpa_s <= tcpa_limit_s;
 }

@@ -90,6 +90,8 @@ TEST(AisAlarm, RingsOncePerApproachAndClears)
     EXPECT_EQ(rings, 1);
     EXPECT_TRUE(cleared);
     EXPECT_FALSE(alarm.acknowledged(111)) << "a cleared target kept its acknowledgement";
+    // Two boats lying still in a harbour, 100 m apart, are not approaching each other.
+    EXPECT_FALSE(AisDangerous(AisComputeCpa(AisMotion{0, 0, 0.0, NAN}, at(90, 0.05, 0.0, NAN)), limit, within));
     // A new approach of the same target rings again.
     EXPECT_TRUE(alarm.update(111, true));
     EXPECT_FALSE(alarm.update(111, true));
