@@ -4,6 +4,7 @@
 // green, class B outlined orange, aids to navigation magenta diamonds, base stations blue
 // squares; a lost target is grey and crossed out, a dangerous one red and bold. A click on
 // a target shows what it is known by.
+#include "ais/ais_overlay.h"
 #include "ais/ais_view.h"
 
 #include "geo/geodesic.h"
@@ -22,14 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-enum Paint { kClassA, kClassB, kAid, kBase, kLost, kDanger, kPaints };
-const char *const kPaintNames[kPaints] = {"forest green", "dark orange", "magenta", "blue", "grey50", "red"};
-
-struct Gcs {
-    GC gc = nullptr;
-    Pixel pixel[kPaints] = {};
-    Font font = None;
-} g;
+AisPaints g;
 
 bool ready()
 {
@@ -38,20 +32,23 @@ bool ready()
     if (!g.gc) {
         Display *d = XtDisplay(app.draw_w);
         g.gc = XCreateGC(d, XtWindow(app.draw_w), 0, nullptr);
-        for (int i = 0; i < kPaints; ++i)
-            g.pixel[i] = LookupColorPixel(app.draw_w, kPaintNames[i]);
-        if (app.small_font)
-            XSetFont(d, g.gc, g.font = app.small_font->fid);
+        for (int i = 0; i < kAisPaints; ++i)
+            g.pixel[i] = LookupColorPixel(app.draw_w, kAisPaintNames[i]);
+        if (app.small_font) {
+            XSetFont(d, g.gc, app.small_font->fid);
+            g.font = true;
+        }
     }
     return true;
 }
 
 // The view's direction of a course from a place: the screen turns with the map.
-bool screen_direction(double lat, double lon, double course, int16_t x, int16_t y, double &dx, double &dy)
+bool screen_direction(const AisProjection &proj, double lat, double lon, double course, int16_t x, int16_t y,
+                      double &dx, double &dy)
 {
     const GeodesicPoint p = GeodesicDirect(lat, lon, course, 500.0);
     int16_t ax = 0, ay = 0;
-    latlon_to_screen(p.latitude, p.longitude, &ax, &ay);
+    proj.to_screen(p.latitude, p.longitude, &ax, &ay);
     const double ex = ax - x, ey = ay - y;
     const double len = std::hypot(ex, ey);
     if (len < 1e-9) {
@@ -65,16 +62,12 @@ bool screen_direction(double lat, double lon, double course, int16_t x, int16_t 
     return true;
 }
 
-bool inside_view(int x, int y, int margin)
+bool inside_view(const AisProjection &p, int x, int y, int margin)
 {
-    return x >= -margin && y >= -margin && x < app.view_width + margin && y < app.view_height + margin;
+    return x >= -margin && y >= -margin && x < p.width + margin && y < p.height + margin;
 }
 
-struct Drawn {
-    std::uint32_t mmsi;
-    int16_t x, y;
-};
-std::vector<Drawn> drawn;   // where each target was last drawn, for clicks
+std::vector<AisDrawn> drawn;   // where each target was last drawn, for clicks
 
 // Metres one view pixel covers at the view's centre.
 double metres_per_pixel()
@@ -88,15 +81,10 @@ double metres_per_pixel()
 
 }  // namespace
 
-void AisDrawOverlay()
+void AisDrawTargets(Display *d, Drawable win, const AisPaints &g, const AisProjection &proj,
+                    const AisView &v, bool names, std::vector<AisDrawn> &out)
 {
-    drawn.clear();
-    AisView &v = ais_view();
-    if (v.rows.empty() || !ready())
-        return;
-    Display *d = XtDisplay(app.draw_w);
-    const Window win = XtWindow(app.draw_w);
-    const bool names = app.small_font && v.names_mpp > 0 && metres_per_pixel() < v.names_mpp;
+    out.clear();
     for (const AisDisplayRow &r : v.rows) {
         if (!r.has_position)
             continue;
@@ -104,14 +92,14 @@ void AisDrawOverlay()
         if (!t)
             continue;
         int16_t x = 0, y = 0;
-        latlon_to_screen(t->lat, t->lon, &x, &y);
-        if (!inside_view(x, y, 200))
+        proj.to_screen(t->lat, t->lon, &x, &y);
+        if (!inside_view(proj, x, y, 200))
             continue;
-        drawn.push_back({r.mmsi, x, y});
+        out.push_back({r.mmsi, x, y});
         const bool danger = r.dangerous && v.settings.alarm;
-        const Paint paint = danger ? kDanger : r.lost ? kLost
-                          : t->kind == AisKind::class_b ? kClassB : t->kind == AisKind::aid ? kAid
-                          : t->kind == AisKind::base_station ? kBase : kClassA;
+        const AisPaint paint = danger ? kAisDanger : r.lost ? kAisLost
+                          : t->kind == AisKind::class_b ? kAisClassB : t->kind == AisKind::aid ? kAisAid
+                          : t->kind == AisKind::base_station ? kAisBase : kAisClassA;
         XSetForeground(d, g.gc, g.pixel[paint]);
         XSetLineAttributes(d, g.gc, danger ? 3 : 1, LineSolid, CapRound, JoinRound);
         if (t->kind == AisKind::aid || t->kind == AisKind::base_station) {
@@ -133,7 +121,7 @@ void AisDrawOverlay()
             const double course = t->heading >= 0 ? t->heading : t->cog;
             double dx = 0, dy = -1;
             if (!std::isnan(course))
-                screen_direction(t->lat, t->lon, course, x, y, dx, dy);
+                screen_direction(proj, t->lat, t->lon, course, x, y, dx, dy);
             // Tip ahead, the two corners aft: 20 by 12 pixels for class A, smaller for B.
             const double len = t->kind == AisKind::class_b ? 8.0 : 10.0, half = t->kind == AisKind::class_b ? 5.0 : 6.0;
             XPoint p[4] = {
@@ -142,14 +130,14 @@ void AisDrawOverlay()
                 {static_cast<short>(std::lround(x - dx * len * 0.7 + dy * half)), static_cast<short>(std::lround(y - dy * len * 0.7 - dx * half))},
                 {0, 0}};
             p[3] = p[0];
-            if (paint == kClassA || paint == kDanger)
+            if (paint == kAisClassA || paint == kAisDanger)
                 XFillPolygon(d, win, g.gc, p, 3, Convex, CoordModeOrigin);
             XDrawLines(d, win, g.gc, p, 4, CoordModeOrigin);
             // The course/speed vector, from the place along the course over ground.
             if (v.vector_min > 0 && !std::isnan(t->cog) && !std::isnan(t->sog) && t->sog > 0.1 && !r.lost) {
                 const GeodesicPoint e = GeodesicDirect(t->lat, t->lon, t->cog, t->sog * kMetresPerNauticalMile / 60.0 * v.vector_min);
                 int16_t ex = 0, ey = 0;
-                latlon_to_screen(e.latitude, e.longitude, &ex, &ey);
+                proj.to_screen(e.latitude, e.longitude, &ex, &ey);
                 XDrawLine(d, win, g.gc, x, y, ex, ey);
             }
         }
@@ -157,17 +145,28 @@ void AisDrawOverlay()
             XDrawLine(d, win, g.gc, x - 7, y - 7, x + 7, y + 7);
             XDrawLine(d, win, g.gc, x - 7, y + 7, x + 7, y - 7);
         }
-        if (names && !t->name.empty())
+        if (names && g.font && !t->name.empty())
             XDrawString(d, win, g.gc, x + 10, y + 4, t->name.data(), static_cast<int>(t->name.size()));
     }
     XSetLineAttributes(d, g.gc, 1, LineSolid, CapRound, JoinRound);
+}
+
+void AisDrawOverlay()
+{
+    drawn.clear();
+    AisView &v = ais_view();
+    if (v.rows.empty() || !ready())
+        return;
+    const AisProjection proj{latlon_to_screen, app.view_width, app.view_height};
+    const bool names = v.names_mpp > 0 && metres_per_pixel() < v.names_mpp;
+    AisDrawTargets(XtDisplay(app.draw_w), XtWindow(app.draw_w), g, proj, v, names, drawn);
 }
 
 bool AisClickTarget(int x, int y)
 {
     std::uint32_t best = 0;
     int best_d = 10 * 10;
-    for (const Drawn &t : drawn) {
+    for (const AisDrawn &t : drawn) {
         const int dd = (t.x - x) * (t.x - x) + (t.y - y) * (t.y - y);
         if (dd <= best_d) {
             best_d = dd;
