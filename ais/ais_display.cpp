@@ -1,6 +1,8 @@
 // The viewer's rows of AIS targets.
 #include "ais/ais_display.h"
 
+#include "geo/geodesic.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -26,8 +28,14 @@ void AisBuildRows(AisTargetTable &table, const AisMotion *own, const AisDisplayS
         r.cog = t.cog;
         r.lost = age > s.lost_s;
         if (own && t.has_position) {
-            // From where the target last said it was.
-            const AisCpa c = AisComputeCpa(*own, AisMotion{t.lat, t.lon, t.sog, t.cog});
+            // From where the target is now: its last report carried on along its course.
+            AisMotion m{t.lat, t.lon, t.sog, t.cog};
+            if (age > 0 && t.sog > 0 && !std::isnan(t.cog)) {
+                const GeodesicPoint p = GeodesicDirect(t.lat, t.lon, t.cog, t.sog * kMetresPerNauticalMile / 3600.0 * age);
+                m.lat = p.latitude;
+                m.lon = p.longitude;
+            }
+            const AisCpa c = AisComputeCpa(*own, m);
             r.has_range = true;
             r.range_nm = c.range_m / kMetresPerNauticalMile;
             r.bearing = c.bearing;

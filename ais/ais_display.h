@@ -34,6 +34,8 @@ enum class AisSortKey { mmsi, name, range, bearing, speed, course, cpa, tcpa };
 
 // Removes the targets not heard for the removal time, then makes a row of each other target
 // (the own ship's transponder left out). `own` is null when the own position is not known.
+// Range, bearing and CPA are of where a target is now: its last report carried on at its
+// speed and course for the time since.
 void AisBuildRows(AisTargetTable &table, const AisMotion *own, const AisDisplaySettings &s,
                   double now, std::vector<AisDisplayRow> &rows);
 

@@ -3,6 +3,7 @@
 // the collision alarm ringing once per approach.
 #include "ais/ais_alarm.h"
 #include "ais/ais_cpa.h"
+#include "ais/ais_display.h"
 #include "geo/geodesic.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,60 @@ TEST(AisAlarm, RingsOncePerApproachAndClears)
     // A new approach of the same target rings again.
     EXPECT_TRUE(alarm.update(111, true));
     EXPECT_FALSE(alarm.update(111, true));
+}
+
+// The rows of the list: the own transponder left out, lost after the lost time and removed
+// after the removal time, the position carried on to now, and every sort key.
+TEST(AisDisplay, RowsAgeSortAndCarryOn)
+{
+    AisTargetTable table;
+    const auto put = [&](std::uint32_t mmsi, const char *name, const AisMotion &m, double heard, bool own = false) {
+        AisTarget t;
+        t.mmsi = mmsi;
+        t.kind = AisKind::class_a;
+        t.name = name;
+        t.own = own;
+        t.has_position = true;
+        t.lat = m.lat;
+        t.lon = m.lon;
+        t.sog = m.sog;
+        t.cog = m.cog;
+        t.last_report = heard;
+        table.put(t, heard);
+    };
+    AisDisplaySettings s;   // lost after 360 s, removed after 900 s
+    const double now = 1000.0;
+    // 2 NM east, heading west at 12 knots, heard 60 s ago: 0.2 NM nearer by now.
+    put(201, "CLOSING", at(90, 2.2, 12.0, 270.0), now - 60);
+    put(202, "", at(0, 3.0, 0.0, NAN), now - 400);          // lost
+    put(203, "ALPHA", at(180, 1.0, 5.0, 180.0), now - 10);   // diverging astern
+    put(204, "GONE", at(45, 1.0, 5.0, 0.0), now - 901);       // removed
+    put(205, "SELF", AisMotion{0, 0, 10.0, 0.0}, now - 1, true);
+    const AisMotion own{0.0, 0.0, 0.0, NAN};
+    std::vector<AisDisplayRow> rows;
+    AisBuildRows(table, &own, s, now, rows);
+    EXPECT_EQ(table.find(204), nullptr) << "not removed";
+    ASSERT_EQ(rows.size(), 3u);
+    auto order = [&](AisSortKey k) {
+        AisSortRows(rows, k);
+        std::vector<std::uint32_t> out;
+        for (const AisDisplayRow &r : rows) out.push_back(r.mmsi);
+        return out;
+    };
+    EXPECT_EQ(order(AisSortKey::mmsi), (std::vector<std::uint32_t>{201, 202, 203}));
+    const AisDisplayRow &closing = rows[0], &lost = rows[1];
+    EXPECT_NEAR(closing.range_nm, 2.0, 0.001);
+    EXPECT_NEAR(closing.bearing, 90.0, 0.01);
+    EXPECT_NEAR(closing.tcpa_min, 10.0, 0.01);
+    EXPECT_TRUE(lost.lost);
+    EXPECT_FALSE(lost.has_cpa) << "a lost target's motion is not known any more";
+    EXPECT_FALSE(closing.lost);
+    EXPECT_EQ(order(AisSortKey::name), (std::vector<std::uint32_t>{203, 201, 202}));
+    EXPECT_EQ(order(AisSortKey::range), (std::vector<std::uint32_t>{203, 201, 202}));
+    EXPECT_EQ(order(AisSortKey::bearing), (std::vector<std::uint32_t>{202, 201, 203}));
+    EXPECT_EQ(order(AisSortKey::speed), (std::vector<std::uint32_t>{202, 203, 201}));
+    EXPECT_EQ(order(AisSortKey::course), (std::vector<std::uint32_t>{203, 201, 202}));
+    // TCPA: the targets still to come first; the one astern (past) and the lost one after.
+    EXPECT_EQ(order(AisSortKey::tcpa), (std::vector<std::uint32_t>{201, 202, 203}));
+    EXPECT_NE(AisFormatRow(rows[0]).find("000000201 CLOSING"), std::string::npos) << AisFormatRow(rows[0]);
 }
