@@ -98,4 +98,5 @@ void AisSetAlarm(bool on)
     PROFILE_Flush();
     if (!on)
         v.alarm.clear();
+    AisShowAlarmState(on);
 }

@@ -26,8 +26,7 @@ void alarm_cmd(Widget, XtPointer call)
 void startup()
 {
     AisReadSettings();
-    if (alarm_item)
-        XtVaSetValues(alarm_item, XmNset, ais_view().settings.alarm ? True : False, nullptr);
+    AisShowAlarmState(ais_view().settings.alarm);
 }
 
 // Each heartbeat: the link follows the tracking, lost and removed targets and the CPAs are
@@ -44,6 +43,13 @@ void heartbeat()
 }
 
 }  // namespace
+
+void AisShowAlarmState(bool on)
+{
+    if (alarm_item)
+        XmToggleButtonSetState(alarm_item, on ? True : False, False);
+    AisPreferencesShowAlarm(on);
+}
 
 ZARN_REGISTRATION(ais_registration)
 {

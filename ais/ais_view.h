@@ -45,4 +45,8 @@ void AisShowTarget(std::uint32_t mmsi);
 
 // The collision alarm (ais_alarm_x.cpp): each heartbeat after the rows.
 void AisAlarmHeartbeat();
+// Switches the alarm, keeps the switch in the profile and shows it on the menu item and
+// the preferences page.
 void AisSetAlarm(bool on);
+void AisShowAlarmState(bool on);       // ais_registration.cpp
+void AisPreferencesShowAlarm(bool on); // ais_preferences.cpp

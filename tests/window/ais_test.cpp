@@ -5,6 +5,7 @@
 // collision alarm once it is enabled, once, until it is no longer in the way.
 #include "tests/harness/harness.h"
 #include "tests/testutil/ais_encode.h"
+#include "tests/window/dialog_steps.h"
 #include "tests/window/gps_screen.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,39 @@ TEST_F(AisWindowTest, CollisionAlarmRingsOncePerTargetAndClears)
     ASSERT_TRUE(wait_until([&] { return view(*v).count(kDanger) == 0 && view(*v).count(kClassA) > 20; },
                            std::chrono::milliseconds(60000)));
     EXPECT_EQ(x->bells() - bells_before, 1);
+}
+
+// The preferences dialog's AIS page shows the defaults, and OK writes what was typed and the
+// switch; a value out of its range is not written.
+TEST_F(AisWindowTest, PreferencesPageSetsTheAlarmAndItsLimits)
+{
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=ijssel.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(*x, o);
+    ASSERT_TRUE(v.wait_main_window()) << v.output();
+    DialogSteps steps(*x, v);
+    steps.dismiss_splash();
+    ASSERT_TRUE(steps.menu_item("edit", "Preferences..."));
+    const XWindow dlg = x->wait_window("Preferences");
+    ASSERT_TRUE(dlg);
+    const XWindow tab = steps.widget(dlg, "Tab");
+    ASSERT_TRUE(tab);
+    std::optional<Rect> at;
+    ASSERT_TRUE(wait_until([&] { return (at = x->find_text(x->capture(x->geometry(tab)), "AIS")).has_value(); }))
+        << v.save_screenshot("ais-prefs");
+    const Rect tr = x->geometry(tab);
+    x->click(tr.x + at->x + at->width / 2, tr.y + at->y + at->height / 2);
+    const XWindow cpa = steps.widget(dlg, "ais0");
+    ASSERT_TRUE(cpa);
+    const bool shown = wait_until([&] { return x->find_text(x->capture(x->geometry(cpa)), ".5").has_value(); });
+    save_shot(*x, "ais_preferences");
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(steps.type_into(dlg, "ais0", "0.2"));
+    ASSERT_TRUE(steps.type_into(dlg, "ais1", "500"));   // more than four hours: refused
+    ASSERT_TRUE(steps.click(dlg, "aisalarm"));
+    ASSERT_TRUE(steps.click(dlg, "OK"));
+    EXPECT_TRUE(wait_until([&] { return v.profile_value("AIS", "alarm") == std::optional<std::string>("on"); }));
+    EXPECT_EQ(v.profile_value("AIS", "cpa"), std::optional<std::string>("0.2"));
+    EXPECT_EQ(v.profile_value("AIS", "tcpa"), std::nullopt);
 }
