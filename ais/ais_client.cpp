@@ -44,7 +44,7 @@ bool AisClient::take_line(std::string_view line, double now)
 
 void AisClient::reset()
 {
-    targets = AisTargetTable{1u << 20};
+    targets = AisTargetTable{kAisClientCapacity};
     since_ = next_since_ = 0;
     remaining_ = 0;
     waiting_ = in_answer_ = more_ = false;

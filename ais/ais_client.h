@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The most targets a client keeps, whatever a server sends: beyond it the one told longest
+// ago goes (a busy shore feed holds a few thousand).
+inline constexpr std::size_t kAisClientCapacity = 16384;
+
 class AisClient {
 public:
     // The request to write now: everything changed since the last complete answer.
@@ -25,7 +29,7 @@ public:
     // Forget everything (a new connection).
     void reset();
 
-    AisTargetTable targets{1u << 20};
+    AisTargetTable targets{kAisClientCapacity};
     unsigned long malformed = 0;
 
 private:

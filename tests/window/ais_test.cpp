@@ -98,6 +98,16 @@ protected:
 
     Image view(Viewer &v) { return x->capture(x->geometry(v.widget_window("draw_w"))); }
 
+    // The OK button of a message box: a gadget, clicked on its label.
+    void steps_ok(XWindow dialog)
+    {
+        const auto ok = text_in(*x, dialog, "OK");
+        ASSERT_TRUE(ok.has_value());
+        const Rect e = x->geometry(dialog);
+        x->click(e.x + ok->x - kTextMargin + ok->width / 2, e.y + ok->y - kTextMargin + ok->height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+    }
+
     std::unique_ptr<XServer> x;
     TempDir maps, dir;
     std::unique_ptr<Process> server;
@@ -112,6 +122,16 @@ TEST_F(AisWindowTest, TargetsAreDrawnListedAndDescribed)
     auto v = start(data_path(capture), "2");
     // Class A vessels are filled green triangles on the water.
     ASSERT_TRUE(wait_until([&] { return view(*v).count(kClassA) > 200; })) << v->output();
+    // MEDUM reports from 52 25.86'N 4 44.55'E: map pixel (271, 443) at zoom 1. A click on it
+    // describes it.
+    const Rect area = x->geometry(v->widget_window("draw_w"));
+    ASSERT_TRUE(wait_until([&] { return view(*v).count(kClassA) > 200 && x->capture(Rect{area.x + 263, area.y + 435, 16, 16}).count(kClassA) > 10; }));
+    x->click(area.x + 271, area.y + 443);
+    XWindow clicked = x->wait_window("AIS Target");
+    ASSERT_TRUE(clicked) << v->output();
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, clicked, "MMSI: 305235000").has_value(); }));
+    EXPECT_TRUE(text_in(*x, clicked, "Kind: Class A vessel").has_value());
+    steps_ok(clicked);
 
     ASSERT_TRUE(choose_menu(*v, "view", "AIS Targets..."));
     const XWindow list = x->wait_window("AIS Targets");
@@ -173,11 +193,7 @@ TEST_F(AisWindowTest, CollisionAlarmRingsOncePerTargetAndClears)
     EXPECT_TRUE(wait_until([&] { return text_in(*x, warning, "244999001").has_value(); }));
     save_shot(*x, "ais_alarm");
     // Acknowledged, the warning goes; the target is drawn as dangerous.
-    const auto ok = text_in(*x, warning, "OK");
-    ASSERT_TRUE(ok);
-    const Rect wr = x->geometry(warning);
-    x->click(wr.x + ok->x - kTextMargin + ok->width / 2, wr.y + ok->y - kTextMargin + ok->height / 2);
-    EXPECT_TRUE(wait_until([&] { return !x->viewable(warning); }));
+    steps_ok(warning);
     EXPECT_TRUE(wait_until([&] { return view(*v).count(kDanger) > 20; }));
     EXPECT_EQ(x->bells() - bells_before, 1);
     EXPECT_EQ(v->profile_value("AIS", "alarm"), "on");
