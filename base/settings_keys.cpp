@@ -23,6 +23,7 @@ constexpr const SettingKey *kAll[] = {
     &kServer1,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
+    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,
     &kMajorWaters, &kMinorWaters, &kWaterNames, &kRailroads, &kUrbans, &kMapTints, &kZipCodes,
 };

@@ -377,6 +377,8 @@ bool EncImport(const std::string &path, EncCell &out, std::string &why, void (*p
             }
             continue;
         }
+        // The topology layers OGR lists beside the objects (empty unless primitives are asked for).
+        if (name == "IsolatedNode" || name == "ConnectedNode" || name == "Edge" || name == "Face") continue;
         const uint16_t cls = b.class_of(name);
         while (OGRFeatureH f = OGR_L_GetNextFeature(l)) {
             b.add_feature(f, cls, defn);
