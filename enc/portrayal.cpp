@@ -1,6 +1,9 @@
 #include "enc/portrayal.h"
 
 #include "enc/light_text.h"
+#include "enc/pick.h"
+
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +209,16 @@ void ChartPortrayal::classify()
             if (o.first_depth != kNoDepths) add(Kind::soundings, kLayerSoundings, kSoundDeep);
         } else if (is(acr, "OBSTRN") || is(acr, "UWTROC") || is(acr, "WRECKS")) {
             it.value = static_cast<float>(number_or(c.attr(o, "VALSOU"), kNaN));
+            it.around = static_cast<float>(kNaN);
+            if (point) {
+                const EncPoint q = c.points[c.parts[o.first_part].first];
+                for (const EncObject &d : c.objects) {
+                    const std::string &da = c.classes[d.cls].acronym;
+                    if ((da != "DEPARE" && da != "DRGARE") || !EncInsideArea(c, d, q.lat, q.lon)) continue;
+                    const float v = static_cast<float>(number_or(c.attr(d, "DRVAL1"), 0));
+                    if (!(it.around <= v)) it.around = v;
+                }
+            }
             if (point) add(Kind::danger, kLayerDanger, kChartBlack);
             else add(Kind::boundary, kLayerDanger, kChartBlack);
         } else if (is(acr, "LIGHTS")) {
@@ -329,12 +342,14 @@ void ChartPortrayal::fill_area(const Item &it)
     for (uint32_t p = 0; p < o.part_count; ++p) {
         ring_to_clipped(cell_->parts[o.first_part + p]);
         if (ring_.size() < 6) continue;
-        // Each ring closed on itself, all in one list: the even-odd rule then leaves the
-        // holes open, and the seams between the rings cancel.
+        // Each ring closed on itself, all in one list, and back to the list's first point
+        // after each: every seam is then walked once out and once back and cancels under
+        // the even-odd rule, which leaves the holes open.
         const size_t first = pts_.size();
         for (size_t i = 0; i < ring_.size(); i += 2)
             pts_.push_back({static_cast<int16_t>(std::lround(ring_[i])), static_cast<int16_t>(std::lround(ring_[i + 1]))});
         pts_.push_back(pts_[first]);
+        if (first > 0) pts_.push_back(pts_[0]);
     }
     if (pts_.size() >= 3) canvas_->FillPolygon(pts_.data(), static_cast<int>(pts_.size()), pen(it.colour, 1));
 }
@@ -502,10 +517,12 @@ void ChartPortrayal::draw_danger(const Item &it, double x, double y)
     const EncObject &o = cell_->objects[it.object];
     const std::string &acr = cell_->classes[o.cls].acronym;
     const int watlev = first_number(cell_->attr(o, "WATLEV"), 0);
-    // Isolated danger: a known depth shallower than the safety contour, or a rock that covers
-    // and uncovers or lies awash.
-    const bool isolated = (!std::isnan(it.value) && it.value < safety_contour_) ||
-                          (std::isnan(it.value) && (watlev == 4 || watlev == 5));
+    // Isolated danger: a danger shallower than the safety contour in water that is deeper
+    // than it (a known depth, or a rock that covers and uncovers or lies awash), where the
+    // depth shading alone would not warn of it.
+    const bool deep_around = !std::isnan(it.around) && it.around >= safety_contour_;
+    const bool isolated = deep_around && ((!std::isnan(it.value) && it.value < safety_contour_) ||
+                                          (std::isnan(it.value) && (watlev == 4 || watlev == 5)));
     const uintptr_t black = pen(kChartBlack, 1);
     if (isolated) {
         const uintptr_t m = pen(kBoundary, 2);
@@ -738,7 +755,7 @@ void ChartPortrayal::draw(VectorCanvas &canvas, const ChartView &view)
         if (!visible(it)) continue;
         switch (it.kind) {
         case Kind::area: fill_area(it); break;
-        case Kind::boundary: stroke_object(it, it.colour, it.colour == kContour ? 1 : 2, 8); break;
+        case Kind::boundary: stroke_object(it, it.colour, 1, 8); break;
         case Kind::line: stroke_object(it, it.colour, it.colour == kStructure ? 2 : 1, 0); break;
         case Kind::dashed_line: stroke_object(it, it.colour, 1, 6); break;
         case Kind::contour: stroke_object(it, it.colour, it.colour == kSafetyContour ? 2 : 1, 0); break;

@@ -55,6 +55,7 @@ private:
         float scamin;            // 0: none
         float x0, y0, x1, y1;    // plane bounds
         float value;             // depth-area DRVAL1, contour VALDCO, danger VALSOU (NaN: none)
+        float around;            // dangers: the shallowest DRVAL1 of the depth areas they lie in
     };
     struct Pen {
         StyleBlock block;
