@@ -71,9 +71,17 @@ std::vector<PickedObject> EncPick(const EncCell &c, const ChartView &v, double x
         }
         if (best <= radius) out.push_back({i, best});
     }
+    // At one distance: points before lines before areas, and a structure (a buoy, a beacon)
+    // before what it carries (its light, topmark, fog signal).
+    auto carried = [&](const PickedObject &p) {
+        const std::string &a = c.classes[c.objects[p.object].cls].acronym;
+        return a == "LIGHTS" || a == "TOPMAR" || a == "FOGSIG" || a == "RTPBCN" || a == "RDOSTA" || a == "RADSTA";
+    };
     std::stable_sort(out.begin(), out.end(), [&](const PickedObject &a, const PickedObject &b) {
         if (a.distance != b.distance) return a.distance < b.distance;
-        return static_cast<int>(c.objects[a.object].prim) < static_cast<int>(c.objects[b.object].prim);
+        const int pa = static_cast<int>(c.objects[a.object].prim), pb = static_cast<int>(c.objects[b.object].prim);
+        if (pa != pb) return pa < pb;
+        return !carried(a) && carried(b);
     });
     return out;
 }
