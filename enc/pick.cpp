@@ -35,6 +35,26 @@ double segment_distance(double px, double py, double ax, double ay, double bx, d
 
 }  // namespace
 
+double EncOutlineDistance(const EncCell &c, const EncObject &o, const ChartView &v, double x, double y)
+{
+    const bool points = o.prim == EncPrim::point || o.first_depth != kNoDepths;
+    double best = 1e300;
+    for (uint32_t p = 0; p < o.part_count; ++p) {
+        const EncPart &part = c.parts[o.first_part + p];
+        double px = 0, py = 0;
+        for (uint32_t k = 0; k < part.count; ++k) {
+            const EncPoint &q = c.points[part.first + k];
+            double sx, sy;
+            v.to_pixel(q.lat * 1e-7, q.lon * 1e-7, &sx, &sy);
+            if (points || part.count == 1) best = std::min(best, std::hypot(sx - x, sy - y));
+            else if (k > 0) best = std::min(best, segment_distance(x, y, px, py, sx, sy));
+            px = sx;
+            py = sy;
+        }
+    }
+    return best;
+}
+
 std::vector<PickedObject> EncPick(const EncCell &c, const ChartView &v, double x, double y, double radius)
 {
     std::vector<PickedObject> out;
@@ -54,30 +74,19 @@ std::vector<PickedObject> EncPick(const EncCell &c, const ChartView &v, double x
         if (const std::string *s = c.attr(o, scamin))
             if (std::atof(s->c_str()) > 0 && v.scale() > std::atof(s->c_str())) continue;
         if (qlat < o.south - dlat || qlat > o.north + dlat || qlon < o.west - dlon || qlon > o.east + dlon) continue;
-        double best = 1e300;
-        if (o.prim == EncPrim::area && EncInsideArea(c, o, qlat, qlon)) best = 0;
-        for (uint32_t p = 0; p < o.part_count && best > 0; ++p) {
-            const EncPart &part = c.parts[o.first_part + p];
-            double px = 0, py = 0;
-            for (uint32_t k = 0; k < part.count; ++k) {
-                const EncPoint &q = c.points[part.first + k];
-                double sx, sy;
-                v.to_pixel(q.lat * 1e-7, q.lon * 1e-7, &sx, &sy);
-                if (o.prim == EncPrim::point || part.count == 1 || acr == "SOUNDG") best = std::min(best, std::hypot(sx - x, sy - y));
-                else if (k > 0) best = std::min(best, segment_distance(x, y, px, py, sx, sy));
-                px = sx;
-                py = sy;
-            }
-        }
+        const double best = o.prim == EncPrim::area && EncInsideArea(c, o, qlat, qlon) ? 0 : EncOutlineDistance(c, o, v, x, y);
         if (best <= radius) out.push_back({i, best});
     }
-    // At one distance: points before lines before areas, and a structure (a buoy, a beacon)
-    // before what it carries (its light, topmark, fog signal).
+    // Points and lines by their distance, then the areas the point lies in; at one distance
+    // points before lines, and a structure (a buoy, a beacon) before what it carries (its
+    // light, topmark, fog signal).
     auto carried = [&](const PickedObject &p) {
         const std::string &a = c.classes[c.objects[p.object].cls].acronym;
         return a == "LIGHTS" || a == "TOPMAR" || a == "FOGSIG" || a == "RTPBCN" || a == "RDOSTA" || a == "RADSTA";
     };
     std::stable_sort(out.begin(), out.end(), [&](const PickedObject &a, const PickedObject &b) {
+        const bool aa = c.objects[a.object].prim == EncPrim::area, ba = c.objects[b.object].prim == EncPrim::area;
+        if (aa != ba) return ba;
         if (a.distance != b.distance) return a.distance < b.distance;
         const int pa = static_cast<int>(c.objects[a.object].prim), pb = static_cast<int>(c.objects[b.object].prim);
         if (pa != pb) return pa < pb;

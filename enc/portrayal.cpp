@@ -144,7 +144,7 @@ void ChartPortrayal::classify()
         const std::string &acr = c.classes[o.cls].acronym;
         Item it{};
         it.object = i;
-        it.value = static_cast<float>(kNaN);
+        it.value = kNaN;
         it.scamin = static_cast<float>(number_or(c.attr(o, a_scamin_), 0));
         it.x0 = it.y0 = 1e30f;
         it.x1 = it.y1 = -1e30f;
@@ -166,7 +166,7 @@ void ChartPortrayal::classify()
         };
         const bool area = o.prim == EncPrim::area, line = o.prim == EncPrim::line, point = o.prim == EncPrim::point;
         if (is(acr, "DEPARE") || is(acr, "DRGARE")) {
-            it.value = static_cast<float>(number_or(c.attr(o, "DRVAL1"), 0));
+            it.value = number_or(c.attr(o, "DRVAL1"), 0);
             if (area) add(Kind::area, kLayerDepth, kDeep);
             if (is(acr, "DRGARE") && area) add(Kind::boundary, kLayerBoundary, kContour);
         } else if (is(acr, "UNSARE")) {
@@ -188,7 +188,7 @@ void ChartPortrayal::classify()
         } else if (is(acr, "COALNE")) {
             add(Kind::line, kLayerLine, kCoast);
         } else if (is(acr, "DEPCNT")) {
-            it.value = static_cast<float>(number_or(c.attr(o, "VALDCO"), kNaN));
+            it.value = number_or(c.attr(o, "VALDCO"), kNaN);
             add(Kind::contour, kLayerContour, kContour);
         } else if (is(acr, "RESARE") || is(acr, "CBLARE") || is(acr, "PIPARE") || is(acr, "ACHARE") ||
                    is(acr, "ACHBRT") || is(acr, "MIPARE") || is(acr, "CTNARE") || is(acr, "DMPGRD") ||
@@ -208,7 +208,7 @@ void ChartPortrayal::classify()
         } else if (is(acr, "SOUNDG")) {
             if (o.first_depth != kNoDepths) add(Kind::soundings, kLayerSoundings, kSoundDeep);
         } else if (is(acr, "OBSTRN") || is(acr, "UWTROC") || is(acr, "WRECKS")) {
-            it.value = static_cast<float>(number_or(c.attr(o, "VALSOU"), kNaN));
+            it.value = number_or(c.attr(o, "VALSOU"), kNaN);
             it.around = static_cast<float>(kNaN);
             if (point) {
                 const EncPoint q = c.points[c.parts[o.first_part].first];

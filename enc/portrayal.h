@@ -54,7 +54,7 @@ private:
         ChartColour colour;      // area fill, line colour
         float scamin;            // 0: none
         float x0, y0, x1, y1;    // plane bounds
-        float value;             // depth-area DRVAL1, contour VALDCO, danger VALSOU (NaN: none)
+        double value;            // depth-area DRVAL1, contour VALDCO, danger VALSOU (NaN: none)
         float around;            // dangers: the shallowest DRVAL1 of the depth areas they lie in
     };
     struct Pen {
