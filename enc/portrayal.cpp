@@ -63,6 +63,7 @@ int first_number(const std::string *v, int def)
 void SoundingFigures(double metres, int units, std::string &whole, std::string &fraction)
 {
     double v = std::fabs(metres);
+    if (!(v < 99999)) v = 99999;   // no sounding is deeper; a damaged value stays printable
     fraction.clear();
     if (units == 1) {
         whole = std::to_string(static_cast<long>(v / 0.3048));
@@ -140,12 +141,12 @@ void ChartPortrayal::classify()
     const EncCell &c = *cell_;
     for (uint32_t i = 0; i < c.objects.size(); ++i) {
         const EncObject &o = c.objects[i];
-        if (o.prim == EncPrim::none || o.part_count == 0) continue;
+        if (o.prim == EncPrim::none || o.part_count == 0 || c.parts[o.first_part].count == 0) continue;
         const std::string &acr = c.classes[o.cls].acronym;
         Item it{};
         it.object = i;
         it.value = kNaN;
-        it.scamin = static_cast<float>(number_or(c.attr(o, a_scamin_), 0));
+        it.scamin = static_cast<float>(std::clamp(number_or(c.attr(o, a_scamin_), 0), 0.0, 1e30));
         it.x0 = it.y0 = 1e30f;
         it.x1 = it.y1 = -1e30f;
         for (uint32_t p = 0; p < o.part_count; ++p) {
