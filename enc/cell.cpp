@@ -2,6 +2,9 @@
 // index checked before it is used.
 #include "enc/cell.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -88,6 +91,9 @@ public:
         return n;
     }
     void fail() { ok_ = false; }
+    // `n` records of `size` bytes straight into `out` (the file's byte order is the
+    // machine's; the tables of plain numbers are written as they lie in memory).
+    void bulk(void *out, size_t n, size_t size) { raw(out, n * size); }
 
 private:
     void raw(void *p, size_t n)
@@ -319,26 +325,21 @@ bool EncParse(const std::string &bytes, EncCell &out, std::string &why)
             b.east = in.i32();
         }
     }
+    static_assert(sizeof(EncPart) == 8 && sizeof(EncPoint) == 8, "tables read as they lie in the file");
     {
         const uint32_t n = in.count(8);
         c.parts.resize(n);
-        for (auto &p : c.parts) {
-            p.first = in.u32();
-            p.count = in.u32();
-        }
+        in.bulk(c.parts.data(), n, 8);
     }
     {
         const uint32_t n = in.count(8);
         c.points.resize(n);
-        for (auto &p : c.points) {
-            p.lat = in.i32();
-            p.lon = in.i32();
-        }
+        in.bulk(c.points.data(), n, 8);
     }
     {
         const uint32_t n = in.count(8);
         c.depths.resize(n);
-        for (auto &d : c.depths) d = in.f64();
+        in.bulk(c.depths.data(), n, 8);
     }
     {
         const uint32_t n = in.count(6);
@@ -359,18 +360,24 @@ bool EncParse(const std::string &bytes, EncCell &out, std::string &why)
 
 bool EncLoadFile(const std::string &path, EncCell &out, std::string &why)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        why = std::string("cannot be read: ") + std::strerror(errno);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = std::string("cannot be read: ") + (fd < 0 || errno ? std::strerror(errno) : "not a file");
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) {
-        why = "read error";
-        return false;
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    return EncParse(ss.str(), out, why);
+    ::close(fd);
+    bytes.resize(got);
+    return EncParse(bytes, out, why);
 }
 
 int EncCell::class_index(const char *acronym) const

@@ -84,6 +84,22 @@ void SoundingFigures(double metres, int units, std::string &whole, std::string &
     if (v < 31 && dm % 10) fraction = std::to_string(dm % 10);
 }
 
+void ChartPortrayal::seg(int x1, int y1, int x2, int y2, uintptr_t gc)
+{
+    if (gc != segs_gc_) flush_segments();
+    segs_gc_ = gc;
+    auto c16 = [](int v) { return static_cast<int16_t>(std::clamp(v, -30000, 30000)); };
+    segs_.push_back({c16(x1), c16(y1)});
+    segs_.push_back({c16(x2), c16(y2)});
+}
+
+void ChartPortrayal::flush_segments()
+{
+    if (segs_gc_ && segs_.size() >= 2) canvas_->DrawSegments(segs_.data(), static_cast<int>(segs_.size() / 2), segs_gc_);
+    segs_.clear();
+    segs_gc_ = 0;
+}
+
 void ChartPortrayal::set_cell(const EncCell *cell)
 {
     cell_ = cell;
@@ -93,9 +109,24 @@ void ChartPortrayal::set_cell(const EncCell *cell)
     ox_ = MercatorX((cell->west + 0.5 * (double(cell->east) - cell->west)) * 1e-7);
     oy_ = MercatorY((cell->south + 0.5 * (double(cell->north) - cell->south)) * 1e-7);
     plane_.resize(cell->points.size());
-    for (size_t i = 0; i < cell->points.size(); ++i)
-        plane_[i] = {static_cast<float>(MercatorX(cell->points[i].lon * 1e-7) - ox_),
-                     static_cast<float>(MercatorY(cell->points[i].lat * 1e-7) - oy_)};
+    // The northings from a table of every 1e-4 degree across the cell, linearly between:
+    // within micrometres of the formula there, and a fraction of its cost per point.
+    const int64_t south = cell->south, steps = (int64_t(cell->north) - south) / 1000 + 2;
+    std::vector<double> table(static_cast<size_t>(std::clamp<int64_t>(steps, 2, 200000)));
+    for (size_t i = 0; i < table.size(); ++i) table[i] = MercatorY((south + int64_t(i) * 1000) * 1e-7) - oy_;
+    const double kx = MercatorX(1e-7);
+    for (size_t i = 0; i < cell->points.size(); ++i) {
+        const EncPoint q = cell->points[i];
+        const int64_t d = int64_t(q.lat) - south;
+        double y;
+        if (d >= 0 && d / 1000 + 1 < int64_t(table.size())) {
+            const size_t k = static_cast<size_t>(d / 1000);
+            y = table[k] + (table[k + 1] - table[k]) * double(d % 1000) * 1e-3;
+        } else {
+            y = MercatorY(q.lat * 1e-7) - oy_;
+        }
+        plane_[i] = {static_cast<float>(q.lon * kx - ox_), static_cast<float>(y)};
+    }
     a_objnam_ = cell->attr_index("OBJNAM");
     a_scamin_ = cell->attr_index("SCAMIN");
     classify();
@@ -139,6 +170,13 @@ void ChartPortrayal::recolour()
 void ChartPortrayal::classify()
 {
     const EncCell &c = *cell_;
+    // Depth areas, for the water around each danger.
+    std::vector<uint32_t> depth_areas;
+    const int drval1 = c.attr_index("DRVAL1");
+    for (uint32_t i = 0; i < c.objects.size(); ++i) {
+        const std::string &a = c.classes[c.objects[i].cls].acronym;
+        if ((a == "DEPARE" || a == "DRGARE") && c.objects[i].prim == EncPrim::area) depth_areas.push_back(i);
+    }
     for (uint32_t i = 0; i < c.objects.size(); ++i) {
         const EncObject &o = c.objects[i];
         if (o.prim == EncPrim::none || o.part_count == 0 || c.parts[o.first_part].count == 0) continue;
@@ -213,10 +251,10 @@ void ChartPortrayal::classify()
             it.around = static_cast<float>(kNaN);
             if (point) {
                 const EncPoint q = c.points[c.parts[o.first_part].first];
-                for (const EncObject &d : c.objects) {
-                    const std::string &da = c.classes[d.cls].acronym;
-                    if ((da != "DEPARE" && da != "DRGARE") || !EncInsideArea(c, d, q.lat, q.lon)) continue;
-                    const float v = static_cast<float>(number_or(c.attr(d, "DRVAL1"), 0));
+                for (uint32_t k : depth_areas) {
+                    const EncObject &d = c.objects[k];
+                    if (!EncInsideArea(c, d, q.lat, q.lon)) continue;
+                    const float v = static_cast<float>(number_or(c.attr(d, drval1), 0));
                     if (!(it.around <= v)) it.around = v;
                 }
             }
@@ -292,13 +330,17 @@ void ChartPortrayal::ring_to_clipped(const EncPart &part)
         double x, y;
         to_px(part.first + k, &x, &y);
         // Consecutive points within a pixel add nothing at this scale.
-        if (std::fabs(x - lx) < 0.7 && std::fabs(y - ly) < 0.7 && k + 1 < part.count) continue;
+        if (std::fabs(x - lx) < 1 && std::fabs(y - ly) < 1 && k + 1 < part.count) continue;
         ring_.push_back(x);
         ring_.push_back(y);
         lx = x;
         ly = y;
     }
-    for (int edge = 0; edge < 4 && ring_.size() >= 6; ++edge) {
+    // A ring inside the clip rectangle (every ring at small scales) needs no clipping.
+    bool inside_all = true;
+    for (size_t i = 0; i < ring_.size() && inside_all; i += 2)
+        inside_all = ring_[i] >= clip_x0_ && ring_[i] <= clip_x1_ && ring_[i + 1] >= clip_y0_ && ring_[i + 1] <= clip_y1_;
+    for (int edge = 0; edge < 4 && ring_.size() >= 6 && !inside_all; ++edge) {
         tmp_.clear();
         const size_t n = ring_.size() / 2;
         auto inside = [&](double x, double y) {
@@ -352,6 +394,7 @@ void ChartPortrayal::fill_area(const Item &it)
         pts_.push_back(pts_[first]);
         if (first > 0) pts_.push_back(pts_[0]);
     }
+    flush_segments();
     if (pts_.size() >= 3) canvas_->FillPolygon(pts_.data(), static_cast<int>(pts_.size()), pen(it.colour, 1));
 }
 
@@ -362,7 +405,7 @@ void ChartPortrayal::polyline_clipped(const EncPart &part, uintptr_t gc, int das
     pts_.clear();
     double phase = 0;
     auto flush = [&] {
-        if (pts_.size() >= 2) canvas_->DrawPolyline(pts_.data(), static_cast<int>(pts_.size()), gc);
+        if (pts_.size() >= 2) flush_segments(), canvas_->DrawPolyline(pts_.data(), static_cast<int>(pts_.size()), gc);
         pts_.clear();
     };
     auto put = [&](double x, double y) {
@@ -424,7 +467,7 @@ void ChartPortrayal::dashed(double x1, double y1, double x2, double y2, uintptr_
         const double step = in < dash ? std::min(dash - in, len - s) : std::min(period - in, len - s);
         if (in < dash) {
             const double a = s / len, b = (s + step) / len;
-            canvas_->DrawLine(static_cast<int>(std::lround(x1 + a * (x2 - x1))), static_cast<int>(std::lround(y1 + a * (y2 - y1))),
+            seg(static_cast<int>(std::lround(x1 + a * (x2 - x1))), static_cast<int>(std::lround(y1 + a * (y2 - y1))),
                               static_cast<int>(std::lround(x1 + b * (x2 - x1))), static_cast<int>(std::lround(y1 + b * (y2 - y1))), gc);
         }
         s += std::max(step, 1e-3);
@@ -441,6 +484,7 @@ void ChartPortrayal::stroke_object(const Item &it, ChartColour colour, int width
 
 void ChartPortrayal::poly(const double *xy, int n, uintptr_t gc, bool fill)
 {
+    flush_segments();
     pts_.clear();
     for (int i = 0; i < n; ++i)
         pts_.push_back({static_cast<int16_t>(std::lround(std::clamp(xy[2 * i], -30000.0, 30000.0))),
@@ -475,13 +519,13 @@ void ChartPortrayal::draw_figure(double x, double y, double depth, uintptr_t gc)
         const int X0 = static_cast<int>(std::lround(ox)), X1 = static_cast<int>(std::lround(ox + w));
         const int Y0 = static_cast<int>(std::lround(oy)), Y1 = static_cast<int>(std::lround(oy + h / 2)),
                   Y2 = static_cast<int>(std::lround(oy + h));
-        if (s & 0x01) canvas_->DrawLine(X0, Y0, X1, Y0, gc);
-        if (s & 0x02) canvas_->DrawLine(X1, Y0, X1, Y1, gc);
-        if (s & 0x04) canvas_->DrawLine(X1, Y1, X1, Y2, gc);
-        if (s & 0x08) canvas_->DrawLine(X0, Y2, X1, Y2, gc);
-        if (s & 0x10) canvas_->DrawLine(X0, Y1, X0, Y2, gc);
-        if (s & 0x20) canvas_->DrawLine(X0, Y0, X0, Y1, gc);
-        if (s & 0x40) canvas_->DrawLine(X0, Y1, X1, Y1, gc);
+        if (s & 0x01) seg(X0, Y0, X1, Y0, gc);
+        if (s & 0x02) seg(X1, Y0, X1, Y1, gc);
+        if (s & 0x04) seg(X1, Y1, X1, Y2, gc);
+        if (s & 0x08) seg(X0, Y2, X1, Y2, gc);
+        if (s & 0x10) seg(X0, Y1, X0, Y2, gc);
+        if (s & 0x20) seg(X0, Y0, X0, Y1, gc);
+        if (s & 0x40) seg(X0, Y1, X1, Y1, gc);
     };
     const double w = 4, h = 7, gap = 2;
     const double total = whole.size() * (w + gap) - gap;
@@ -495,7 +539,7 @@ void ChartPortrayal::draw_figure(double x, double y, double depth, uintptr_t gc)
         ox += 5;
     }
     if (depth < 0)   // a drying height is underlined
-        canvas_->DrawLine(static_cast<int>(x - total / 2), static_cast<int>(oy + h + 2),
+        seg(static_cast<int>(x - total / 2), static_cast<int>(oy + h + 2),
                           static_cast<int>(ox), static_cast<int>(oy + h + 2), gc);
 }
 
@@ -528,26 +572,26 @@ void ChartPortrayal::draw_danger(const Item &it, double x, double y)
     if (isolated) {
         const uintptr_t m = pen(kBoundary, 2);
         circle(x, y, 7, m, false);
-        canvas_->DrawLine(static_cast<int>(x - 4), static_cast<int>(y - 4), static_cast<int>(x + 4), static_cast<int>(y + 4), m);
-        canvas_->DrawLine(static_cast<int>(x - 4), static_cast<int>(y + 4), static_cast<int>(x + 4), static_cast<int>(y - 4), m);
+        seg(static_cast<int>(x - 4), static_cast<int>(y - 4), static_cast<int>(x + 4), static_cast<int>(y + 4), m);
+        seg(static_cast<int>(x - 4), static_cast<int>(y + 4), static_cast<int>(x + 4), static_cast<int>(y - 4), m);
         return;
     }
     if (acr == "WRECKS") {
         // A hull and three masts.
-        canvas_->DrawLine(static_cast<int>(x - 7), static_cast<int>(y), static_cast<int>(x + 7), static_cast<int>(y), black);
+        seg(static_cast<int>(x - 7), static_cast<int>(y), static_cast<int>(x + 7), static_cast<int>(y), black);
         for (int dx : {-4, 0, 4})
-            canvas_->DrawLine(static_cast<int>(x + dx), static_cast<int>(y - 3), static_cast<int>(x + dx), static_cast<int>(y + 3), black);
+            seg(static_cast<int>(x + dx), static_cast<int>(y - 3), static_cast<int>(x + dx), static_cast<int>(y + 3), black);
     } else if (acr == "UWTROC") {
-        canvas_->DrawLine(static_cast<int>(x - 4), static_cast<int>(y), static_cast<int>(x + 4), static_cast<int>(y), black);
-        canvas_->DrawLine(static_cast<int>(x), static_cast<int>(y - 4), static_cast<int>(x), static_cast<int>(y + 4), black);
-        canvas_->DrawLine(static_cast<int>(x - 3), static_cast<int>(y - 3), static_cast<int>(x + 3), static_cast<int>(y + 3), black);
-        canvas_->DrawLine(static_cast<int>(x - 3), static_cast<int>(y + 3), static_cast<int>(x + 3), static_cast<int>(y - 3), black);
+        seg(static_cast<int>(x - 4), static_cast<int>(y), static_cast<int>(x + 4), static_cast<int>(y), black);
+        seg(static_cast<int>(x), static_cast<int>(y - 4), static_cast<int>(x), static_cast<int>(y + 4), black);
+        seg(static_cast<int>(x - 3), static_cast<int>(y - 3), static_cast<int>(x + 3), static_cast<int>(y + 3), black);
+        seg(static_cast<int>(x - 3), static_cast<int>(y + 3), static_cast<int>(x + 3), static_cast<int>(y - 3), black);
     } else {
         // An obstruction: a dotted circle.
         for (int i = 0; i < 8; ++i) {
             const int px = static_cast<int>(std::lround(x + 5 * std::cos(i * M_PI / 4)));
             const int py = static_cast<int>(std::lround(y + 5 * std::sin(i * M_PI / 4)));
-            canvas_->DrawLine(px, py, px, py, black);
+            seg(px, py, px, py, black);
         }
     }
     if (!std::isnan(it.value)) draw_figure(x + 12, y, it.value, black);
@@ -602,18 +646,18 @@ void ChartPortrayal::draw_point_symbol(const Item &it)
             const double xy[] = {x - 6, y, x + 6, y, x + 4, y - 4, x + 3, y - 13, x, y - 13, x - 2, y - 4};
             shape(xy, 6);
         }
-        canvas_->DrawLine(static_cast<int>(x - 8), static_cast<int>(y), static_cast<int>(x + 8), static_cast<int>(y), black);
+        seg(static_cast<int>(x - 8), static_cast<int>(y), static_cast<int>(x + 8), static_cast<int>(y), black);
         circle(x, y, 1.5, black, false);
     } else if (acr.compare(0, 3, "BCN") == 0) {
         const int s = first_number(cell_->attr(o, "BCNSHP"), 1);
         if (s == 1 || s == 2) {   // stake, withy: a pole
             const uintptr_t p = pen(PaintColour(colours[0]), 3);
-            canvas_->DrawLine(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y - 13), p);
+            seg(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y - 13), p);
         } else {   // tower, lattice, pile, cairn: a tower
             const double xy[] = {x - 5, y, x + 5, y, x + 2, y - 13, x - 2, y - 13};
             shape(xy, 4);
         }
-        canvas_->DrawLine(static_cast<int>(x - 7), static_cast<int>(y), static_cast<int>(x + 7), static_cast<int>(y), black);
+        seg(static_cast<int>(x - 7), static_cast<int>(y), static_cast<int>(x + 7), static_cast<int>(y), black);
         circle(x, y, 1.5, black, false);
     } else if (acr == "DAYMAR" || acr == "TOPMAR") {
         const int s = first_number(cell_->attr(o, "TOPSHP"), 19);
@@ -631,12 +675,12 @@ void ChartPortrayal::draw_point_symbol(const Item &it)
             shape(xy, 12);
         } else if (s == 7) {
             const uintptr_t p = pen(PaintColour(colours[0]), 2);
-            canvas_->DrawLine(static_cast<int>(x - 5), static_cast<int>(top - 5), static_cast<int>(x + 5), static_cast<int>(top + 5), p);
-            canvas_->DrawLine(static_cast<int>(x - 5), static_cast<int>(top + 5), static_cast<int>(x + 5), static_cast<int>(top - 5), p);
+            seg(static_cast<int>(x - 5), static_cast<int>(top - 5), static_cast<int>(x + 5), static_cast<int>(top + 5), p);
+            seg(static_cast<int>(x - 5), static_cast<int>(top + 5), static_cast<int>(x + 5), static_cast<int>(top - 5), p);
         } else if (s == 8) {
             const uintptr_t p = pen(PaintColour(colours[0]), 2);
-            canvas_->DrawLine(static_cast<int>(x), static_cast<int>(top - 5), static_cast<int>(x), static_cast<int>(top + 5), p);
-            canvas_->DrawLine(static_cast<int>(x - 5), static_cast<int>(top), static_cast<int>(x + 5), static_cast<int>(top), p);
+            seg(static_cast<int>(x), static_cast<int>(top - 5), static_cast<int>(x), static_cast<int>(top + 5), p);
+            seg(static_cast<int>(x - 5), static_cast<int>(top), static_cast<int>(x + 5), static_cast<int>(top), p);
         } else if (s == 12) {
             const double xy[] = {x, top - 6, x + 5, top, x, top + 6, x - 5, top};
             shape(xy, 4);
@@ -662,7 +706,7 @@ void ChartPortrayal::draw_point_symbol(const Item &it)
                 xy[2 * i] = x + r * std::cos((-110 + i * 10) * M_PI / 180), xy[2 * i + 1] = y + r * std::sin((-110 + i * 10) * M_PI / 180);
             pts_.clear();
             for (int i = 0; i < 5; ++i) pts_.push_back({static_cast<int16_t>(std::lround(xy[2 * i])), static_cast<int16_t>(std::lround(xy[2 * i + 1]))});
-            canvas_->DrawPolyline(pts_.data(), 5, pen(kBoundary, 1));
+            flush_segments(), canvas_->DrawPolyline(pts_.data(), 5, pen(kBoundary, 1));
         }
     } else {
         circle(x, y, 1.5, pen(it.colour, 1), true);
@@ -692,6 +736,7 @@ void ChartPortrayal::draw_light(const Item &it)
             const double a = (a1 + span * i / steps) * M_PI / 180;
             pts_.push_back({static_cast<int16_t>(std::lround(x + r * std::sin(a))), static_cast<int16_t>(std::lround(y - r * std::cos(a)))});
         }
+        flush_segments();
         canvas_->DrawPolyline(pts_.data(), static_cast<int>(pts_.size()), pen(colours.empty() ? kPaintYellow : PaintColour(colours[0]), 3));
         if (span < 360)
             for (double a : {a1, a2}) {
@@ -707,7 +752,7 @@ void ChartPortrayal::draw_light(const Item &it)
     }
     if (view_.zoom >= 1) {
         const std::string t = LightCharacteristic(*cell_, o);
-        if (!t.empty()) canvas_->DrawLabel(LabelFont::small, static_cast<int>(x + 10), static_cast<int>(y + 14), t.c_str(), static_cast<int>(t.size()));
+        if (!t.empty()) flush_segments(), canvas_->DrawLabel(LabelFont::small, static_cast<int>(x + 10), static_cast<int>(y + 14), t.c_str(), static_cast<int>(t.size()));
     }
 }
 
@@ -731,7 +776,7 @@ void ChartPortrayal::draw_name(const Item &it)
     }
     if (x < -200 || y < 0 || x > view_.width || y > view_.height + 12) return;
     const bool big = cell_->classes[o.cls].acronym == "SEAARE" || cell_->classes[o.cls].acronym == "LNDRGN";
-    canvas_->DrawLabel(big ? LabelFont::large : LabelFont::small, static_cast<int>(x), static_cast<int>(y), n->c_str(),
+    flush_segments(), canvas_->DrawLabel(big ? LabelFont::large : LabelFont::small, static_cast<int>(x), static_cast<int>(y), n->c_str(),
                        static_cast<int>(n->size()));
 }
 
@@ -772,5 +817,6 @@ void ChartPortrayal::draw(VectorCanvas &canvas, const ChartView &view)
         case Kind::name: draw_name(it); break;
         }
     }
+    flush_segments();
     canvas_ = nullptr;
 }

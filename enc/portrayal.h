@@ -85,6 +85,9 @@ private:
     void draw_danger(const Item &it, double x, double y);
     void dashed(double x1, double y1, double x2, double y2, uintptr_t gc, int dash, double &phase);
     void poly(const double *xy, int n, uintptr_t gc, bool fill);
+    // Separate lines go out together, one request per run of one pen.
+    void seg(int x1, int y1, int x2, int y2, uintptr_t gc);
+    void flush_segments();
     void circle(double x, double y, double r, uintptr_t gc, bool fill);
 
     const EncCell *cell_ = nullptr;
@@ -101,6 +104,8 @@ private:
     double k_ = 1, cx_ = 0, cy_ = 0, vx_ = 0, vy_ = 0;
     double clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
     std::vector<VecPoint> pts_;
+    std::vector<VecPoint> segs_;
+    uintptr_t segs_gc_ = 0;
     std::vector<double> ring_, tmp_;
     // Attribute indexes used at every drawing.
     int a_objnam_ = -1, a_scamin_ = -1;
