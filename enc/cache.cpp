@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kConverter = "zarn-enc-import";
+constexpr const char *kConverter = "zarn-convert";
 
 bool executable(const fs::path &p) { return access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p); }
 
@@ -37,10 +37,10 @@ bool run_converter(const std::string &cell, const std::string &out, std::string 
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    char *argv[] = {const_cast<char *>(prog.c_str()), const_cast<char *>(cell.c_str()),
-                    const_cast<char *>(out.c_str()), nullptr};
+    char *argv[] = {const_cast<char *>(prog.c_str()), const_cast<char *>("enc"), const_cast<char *>("import"),
+                    const_cast<char *>(cell.c_str()), const_cast<char *>(out.c_str()), nullptr};
     pid_t pid;
-    const int rc = posix_spawnp(&pid, prog.c_str(), &fa, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&fa);
     close(pipefd[1]);
     if (rc != 0) {
@@ -70,11 +70,12 @@ std::string EncConverterProgram()
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         self[n] = '\0';
+        // Beside this program (installed), or in the build tree's tool/ folder.
         const fs::path dir = fs::path(self).parent_path();
-        for (const fs::path &p : {dir / kConverter, dir.parent_path() / "enc" / kConverter})
+        for (const fs::path &p : {dir / kConverter, dir.parent_path() / "tool" / kConverter})
             if (executable(p)) return p.string();
     }
-    return kConverter;
+    return std::string(ZARN_BINDIR) + "/" + kConverter;
 }
 
 bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *converted)

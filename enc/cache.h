@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The converter program: beside the running program, in the build tree's enc/ folder, or
-// on PATH.
+// The converter program zarn-convert: beside the running program, in the build tree's
+// tool/ folder, else the installed one.
 std::string EncConverterProgram();
 
 // Loads the cell at `path` (a .000 file), converting it when the cache is missing, stale
