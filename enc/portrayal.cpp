@@ -762,7 +762,19 @@ void ChartPortrayal::draw_name(const Item &it)
     const std::string *n = cell_->attr(o, a_objnam_);
     if (!n) return;
     double x, y;
+    const std::string &acr = cell_->classes[o.cls].acronym;
+    std::string shown;
     if (o.prim == EncPrim::point) {
+        // Aids to navigation carry their number as charts print it ("13" of "Harris Creek
+        // Daybeacon 13"); other named points are named once the view is close enough.
+        const bool aid = acr.compare(0, 3, "BOY") == 0 || acr.compare(0, 3, "BCN") == 0 || acr == "DAYMAR";
+        if (aid) {
+            const size_t sp = n->find_last_of(' ');
+            shown = "\"" + (sp == std::string::npos ? *n : n->substr(sp + 1)) + "\"";
+            n = &shown;
+        } else if (view_.zoom < 2) {
+            return;
+        }
         to_px(cell_->parts[o.first_part].first, &x, &y);
         x += 8;
         y -= 4;
@@ -775,7 +787,7 @@ void ChartPortrayal::draw_name(const Item &it)
         x -= n->size() * kSmallCellW / 2.0;
     }
     if (x < -200 || y < 0 || x > view_.width || y > view_.height + 12) return;
-    const bool big = cell_->classes[o.cls].acronym == "SEAARE" || cell_->classes[o.cls].acronym == "LNDRGN";
+    const bool big = acr == "SEAARE" || acr == "LNDRGN";
     flush_segments(), canvas_->DrawLabel(big ? LabelFont::large : LabelFont::small, static_cast<int>(x), static_cast<int>(y), n->c_str(),
                        static_cast<int>(n->size()));
 }

@@ -7,6 +7,7 @@
 #include "enc/palette.h"
 #include "enc/pick.h"
 #include "enc/portrayal.h"
+#include "tests/testutil/enc_positions.h"
 #include "tests/testutil/fresh_random.h"
 #include "tests/testutil/testutil.h"
 #include "vector/recording_canvas.h"
@@ -164,9 +165,6 @@ protected:
 TEST_F(EncRealCell, RandomPositionsInEachDepthBandAreDrawnInThatBandsShadeAndLandInLands)
 {
     auto rng = zarn::test::fresh_random("enc-bands");
-    const std::set<std::string> filled = {"LNDARE", "BUAARE", "LAKARE", "RIVERS", "CANALS", "UNSARE", "SLCONS",
-                                          "PONTON", "HULKES", "BRIDGE", "DRYDOC", "FLODOC", "CAUSWY", "BUISGL",
-                                          "SILTNK", "OFSPLF", "MORFAC", "LNDMRK"};
     // Two views: the cell's middle at its own scale, and a harbour at four times that.
     const ChartView views[] = {view(38.70, -76.35, 1), view(38.975, -76.47, 4)};
     std::map<int, int> checked;   // expected colour -> positions checked
@@ -184,30 +182,8 @@ TEST_F(EncRealCell, RandomPositionsInEachDepthBandAreDrawnInThatBandsShadeAndLan
         std::uniform_int_distribution<int> rx(0, v.width - 1), ry(0, v.height - 1);
         for (int tries = 0; tries < 600; ++tries) {
             const int x = rx(rng), y = ry(rng);
-            const auto picked = EncPick(cell_, v, x + 0.5, y + 0.5, 50);
-            int expected = -1, depth_areas = 0;
-            bool clear = true;
-            for (const auto &p : picked) {
-                const EncObject &o = cell_.objects[p.object];
-                const std::string &a = cell_.classes[o.cls].acronym;
-                if (a == "LIGHTS") clear = false;   // sector arcs reach far
-                if (p.distance > 14) continue;
-                if (o.prim != EncPrim::area) clear = false;
-                else if (a == "DEPARE" || a == "DRGARE") {
-                    if (p.distance > 0 || EncOutlineDistance(cell_, o, v, x + 0.5, y + 0.5) < 3) {
-                        clear = false;
-                        continue;
-                    }
-                    ++depth_areas;
-                    const double d = std::atof(cell_.attr(o, "DRVAL1") ? cell_.attr(o, "DRVAL1")->c_str() : "0");
-                    expected = d < 0 ? kDrying : d < 2 ? kVeryShallow : d < 10 ? kShallow : d < 30 ? kMedium : kDeep;
-                } else if (a == "LNDARE" && p.distance == 0 && depth_areas == 0 && EncOutlineDistance(cell_, o, v, x + 0.5, y + 0.5) > 3) {
-                    expected = kLand;
-                    ++depth_areas;
-                } else if (p.distance == 0 && filled.count(a)) clear = false;
-                else if (EncOutlineDistance(cell_, o, v, x + 0.5, y + 0.5) <= 14) clear = false;
-            }
-            if (!clear || depth_areas != 1) continue;
+            const int expected = zarn::test::enc_clear_colour(cell_, v, x, y);
+            if (expected < 0) continue;
             const Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(expected));
             const unsigned char *got = img.at(x, y);
             EXPECT_TRUE(got[0] == want.r && got[1] == want.g && got[2] == want.b)
