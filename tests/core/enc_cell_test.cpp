@@ -179,21 +179,18 @@ TEST_F(EncRealCell, RandomPositionsInEachDepthBandAreDrawnInThatBandsShadeAndLan
         zarn::test::PpmImage img;
         ASSERT_TRUE(zarn::test::parse_ppm(zarn::test::read_file(out), img));
         ASSERT_EQ(img.width, v.width);
-        std::uniform_int_distribution<int> rx(0, v.width - 1), ry(0, v.height - 1);
-        for (int tries = 0; tries < 600; ++tries) {
-            const int x = rx(rng), y = ry(rng);
-            const int expected = zarn::test::enc_clear_colour(cell_, v, x, y);
-            if (expected < 0) continue;
-            const Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(expected));
-            const unsigned char *got = img.at(x, y);
-            EXPECT_TRUE(got[0] == want.r && got[1] == want.g && got[2] == want.b)
-                << "pixel " << x << "," << y << " of the view at " << c << " zoom " << z << ": " << int(got[0]) << ","
-                << int(got[1]) << "," << int(got[2]) << " where colour " << expected << " belongs";
-            ++checked[expected];
-        }
+        for (int band : {kDrying, kVeryShallow, kShallow, kMedium, kDeep, kLand})
+            for (const auto &[x, y] : zarn::test::enc_clear_positions(cell_, v, band, rng, 10, 200)) {
+                const Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(band));
+                const unsigned char *got = img.at(x, y);
+                EXPECT_TRUE(got[0] == want.r && got[1] == want.g && got[2] == want.b)
+                    << "pixel " << x << "," << y << " of the view at " << c << " zoom " << z << ": " << int(got[0])
+                    << "," << int(got[1]) << "," << int(got[2]) << " where colour " << band << " belongs";
+                ++checked[band];
+            }
     }
     for (int band : {kVeryShallow, kShallow, kMedium, kLand})
-        EXPECT_GE(checked[band], 3) << "too few clear positions of colour " << band << " to check";
+        EXPECT_GE(checked[band], 8) << "too few clear positions of colour " << band << " to check";
 }
 
 TEST_F(EncRealCell, TheSafetyContourFollowsTheSetting)

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 using namespace zarn::test;
 
@@ -65,28 +64,24 @@ TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryMode
     })) << v.save_screenshot("enc-window");
 
     auto rng = fresh_random("enc-window-bands");
-    std::uniform_int_distribution<int> rx(0, view.width - 1), ry(0, view.height - 1);
-    std::map<int, int> checked;
     int inked = 0;
-    for (int tries = 0; tries < 500; ++tries) {
-        const int px = rx(rng), py = ry(rng);
-        const int expected = enc_clear_colour(cell, view, px, py);
-        if (expected < 0) continue;
-        const ::Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(expected));
-        const zarn::test::Rgb got = shot.at(px, py);
-        // Names are drawn in the X fonts, black on a white shadow, wherever their object's
-        // middle lies: their ink may cover a clear position, nothing else may.
-        const bool ink = (got.r == 0 && got.g == 0 && got.b == 0) || (got.r == 255 && got.g == 255 && got.b == 255);
-        if (ink && want.r != 255) {
-            ++inked;
-            continue;
+    for (int band : {kShallow, kMedium, kLand}) {
+        const auto positions = enc_clear_positions(cell, view, band, rng, 12, 300);
+        EXPECT_GE(positions.size(), 5u) << "too few clear positions of colour " << band << " to check";
+        const ::Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(band));
+        for (const auto &[px, py] : positions) {
+            const zarn::test::Rgb got = shot.at(px, py);
+            // Names are drawn in the X fonts, black on a white shadow, wherever their
+            // object's middle lies: their ink may cover a clear position, nothing else may.
+            if ((got.r == 0 && got.g == 0 && got.b == 0) || (got.r == 255 && got.g == 255 && got.b == 255)) {
+                ++inked;
+                continue;
+            }
+            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
+                << "pixel " << px << "," << py << " is " << got << " where colour " << band << " belongs";
         }
-        EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
-            << "pixel " << px << "," << py << " is " << got << " where colour " << expected << " belongs";
-        ++checked[expected];
     }
-    EXPECT_LT(inked, 20) << "names cover too many of the positions";
-    for (int band : {kShallow, kMedium, kLand}) EXPECT_GE(checked[band], 3) << "colour " << band;
+    EXPECT_LT(inked, 8) << "names cover too many of the positions";
 
     // Query mode from the View menu, then a click on a light.
     const XWindow menu = v.widget_window("view");
