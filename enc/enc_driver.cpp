@@ -7,6 +7,7 @@
 #include "base/settings_keys.h"
 #include "enc/cache.h"
 #include "enc/cell_files.h"
+#include "enc/depth_dialog.h"
 #include "enc/pick.h"
 #include "enc/portrayal.h"
 #include "enc/text_dialog.h"
@@ -18,6 +19,7 @@
 #include "mapview/mapview.h"
 #include "mapview/pointer_owners.h"
 #include "print/ps_canvas.h"
+#include "profile/profile.h"
 #include "profile/settings.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -345,10 +347,19 @@ void cell_info(Widget, XtPointer)
 void set_palette(ChartPalette p)
 {
     WriteSetting(settings::kChartPalette, PaletteName(p), app.profile_path.c_str());
+    PROFILE_Flush();
     if (!is_open()) return;
     ed.portrayal.set_settings(read_settings());
     render();
 }
+void depths_changed()
+{
+    if (!is_open()) return;
+    ed.portrayal.set_settings(read_settings());
+    render();
+}
+void depths(Widget, XtPointer) { ShowChartDepthDialog(depths_changed); }
+
 void palette_day(Widget, XtPointer) { set_palette(ChartPalette::day); }
 void palette_dusk(Widget, XtPointer) { set_palette(ChartPalette::dusk); }
 void palette_night(Widget, XtPointer) { set_palette(ChartPalette::night); }
@@ -371,7 +382,9 @@ ZARN_REGISTRATION(enc_registration)
                       .toggle = true, .separator_before = true, .command = query_toggled, .widget = &ed.query_toggle});
     RegisterMenuItem({.key = "enc.info", .menu = "view", .after = "enc.query", .label = "Chart Cell Information...",
                       .mnemonic = 'I', .command = cell_info});
-    RegisterMenuItem({.key = "enc.day", .menu = "view", .after = "enc.info", .label = "Chart Colours: Day", .command = palette_day});
+    RegisterMenuItem({.key = "enc.depths", .menu = "view", .after = "enc.info", .label = "Chart Depths...",
+                      .mnemonic = 'D', .command = depths});
+    RegisterMenuItem({.key = "enc.day", .menu = "view", .after = "enc.depths", .label = "Chart Colours: Day", .command = palette_day});
     RegisterMenuItem({.key = "enc.dusk", .menu = "view", .after = "enc.day", .label = "Chart Colours: Dusk", .command = palette_dusk});
     RegisterMenuItem({.key = "enc.night", .menu = "view", .after = "enc.dusk", .label = "Chart Colours: Night", .command = palette_night});
     AddNormalPointerOwner(50, {.click = query_click});

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 using namespace zarn::test;
 
@@ -82,6 +85,60 @@ TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryMode
         }
     }
     EXPECT_LT(inked, 8) << "names cover too many of the positions";
+
+    // The safety contour set to 4 m in Chart Depths...: shallow water from 4 m down is
+    // shaded as water beyond the safety contour at once.
+    std::vector<std::pair<int, int>> moved;
+    for (const auto &[px, py] : enc_clear_positions(cell, view, kShallow, rng, 40, 800))
+        for (const auto &p : EncPick(cell, view, px + 0.5, py + 0.5, 0)) {
+            const EncObject &o = cell.objects[p.object];
+            const std::string *d = cell.attr(o, "DRVAL1");
+            if (cell.classes[o.cls].acronym == "DEPARE" && d && std::atof(d->c_str()) >= 4) moved.push_back({px, py});
+        }
+    ASSERT_GE(moved.size(), 3u) << "no clear shallow water of 4 m and more to watch";
+    auto menu_item = [&](const char *label) {
+        const XWindow menu = v.widget_window("view");
+        ASSERT_NE(menu, 0u);
+        const Rect mr = x.geometry(menu);
+        x.click(mr.x + mr.width / 2, mr.y + mr.height / 2);
+        XWindow item = 0;
+        ASSERT_TRUE(wait_until([&] {
+            item = v.widget_window(label, true);
+            return item && x.viewable(item);
+        })) << label;
+        const Rect ir = x.geometry(item);
+        x.click(ir.x + ir.width / 2, ir.y + ir.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(item); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(menu_item("Chart Depths..."));
+    XWindow safety = 0, ok = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const auto fields = v.widgets(true).find_all("depth");
+        const WidgetInfo *b = v.widgets().find("chartDepths.ok");
+        if (fields.size() != 3 || !b || !x.viewable(fields[1]->window)) return false;
+        safety = fields[1]->window;
+        ok = b->window;
+        return true;
+    })) << v.save_screenshot("enc-depths");
+    const Rect sr = x.geometry(safety);
+    x.click(sr.x + sr.width - 3, sr.y + sr.height / 2);
+    x.key("End");
+    for (int i = 0; i < 4; ++i) x.key("BackSpace");
+    x.type("4");
+    const Rect okr = x.geometry(ok);
+    x.click(okr.x + okr.width / 2, okr.y + okr.height / 2);
+    x.move(1015, 760);
+    const ::Rgb medium = ChartRgb(ChartPalette::day, kMedium);
+    ASSERT_TRUE(wait_until([&] {
+        const Image now = x.capture(area);
+        for (const auto &[px, py] : moved) {
+            const zarn::test::Rgb got = now.at(px, py);
+            const bool ink = (got.r == 0 && got.g == 0 && got.b == 0) || (got.r == 255 && got.g == 255 && got.b == 255);
+            if (!ink && !(got.r == medium.r && got.g == medium.g && got.b == medium.b)) return false;
+        }
+        return true;
+    })) << v.save_screenshot("enc-safety-moved");
+    EXPECT_EQ(v.profile_value("Charts", "safety_contour"), std::optional<std::string>("4")) << v.profile();
 
     // Query mode from the View menu, then a click on a light.
     const XWindow menu = v.widget_window("view");
