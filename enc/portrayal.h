@@ -7,7 +7,7 @@
 #include "enc/cell.h"
 #include "enc/chart_view.h"
 #include "enc/palette.h"
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // tests: polygons filled even-odd at pixel centres, as X fills them; lines with a square pen
 // of the style's width. Labels are not rendered (the image has no fonts).
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
 
 #include <string>
 #include <vector>
