@@ -8,9 +8,11 @@ jobs=$(nproc)
 
 "$top/scripts/setup.sh" "$top/build"
 
-# On a fresh CI machine (root, nothing installed) install the build, so the first-run test can
-# start the viewer without a profile on the installed default map directory.
-if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && [ ! -e /usr/local/zarn/maps/map.db ]; then
+# On a fresh CI machine (root, nothing installed) install the build at its prefix (/usr/local),
+# so the first-run tests can start the viewer without a profile on the installed default map
+# directory, /usr/local/share/zarn/maps.
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$top/build/CMakeCache.txt")
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && [ ! -e "$prefix/share/zarn/maps/map.db" ]; then
   cmake --install "$top/build" >/dev/null
 fi
 

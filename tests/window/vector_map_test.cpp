@@ -3,6 +3,7 @@
 // on a click, shows the grid once it is switched on, and shows lakes as water on both sides
 // of a border. The map data is the set-up's build of the real world, lake, US and city data
 // (scripts/make-vmap.sh); a first run without a profile uses the installed copy.
+#include "base/data_dir.h"
 #include "tests/harness/harness.h"
 #include "vector/projection.h"
 
@@ -283,7 +284,7 @@ TEST_F(VectorMapTest, LakeSuperiorIsWaterOnBothSidesOfTheBorder)
 
 TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
 {
-    const std::string installed = std::string(ZARN_INSTALL_DIR) + "/maps";
+    const std::string installed = DataDir() + "/maps";
     if (!file_exists(installed + "/world.des") || !file_exists(installed + "/vmap/index"))
         GTEST_SKIP() << "the default vector map is not installed at " << installed;
     Viewer::Options o;
