@@ -16,3 +16,8 @@ add_test(NAME packaging.metainfo
 set_tests_properties(packaging.desktop_entry PROPERTIES LABELS core
                      FAIL_REGULAR_EXPRESSION "error:|warning:")
 set_tests_properties(packaging.metainfo PROPERTIES LABELS core)
+
+# The help pages' own test reads the packed help file.
+if(TARGET core_tests AND TARGET zarn_help_file)
+  add_dependencies(core_tests zarn_help_file)
+endif()
