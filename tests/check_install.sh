@@ -13,7 +13,7 @@ root=$stage$prefix
 data=$root/share/zarn
 status=0
 missing() { echo "missing ${1#$stage}"; status=1; }
-for p in zarn zarn-tool zarn-gpsserver; do
+for p in zarn zarn-tool zarn-convert zarn-gpsserver; do
   [ -x "$root/bin/$p" ] || missing "$root/bin/$p"
   v=$("$root/bin/$p" --version 2>&1) || { echo "$p --version failed: $v"; status=1; }
 done
@@ -22,7 +22,7 @@ grep -qF "ZARN_BUILT_DATADIR \"$prefix/share/zarn\"" "$build/generated/base/buil
   { echo "the programs look for their data elsewhere than $prefix/share/zarn"; status=1; }
 for f in maps/map.db zarn.hlp; do [ -f "$data/$f" ] || missing "$data/$f"; done
 [ -d "$data/maps/vmap" ] || missing "$data/maps/vmap/"
-for page in zarn zarn-tool zarn-gpsserver; do
+for page in zarn zarn-tool zarn-convert zarn-gpsserver; do
   [ -f "$root/share/man/man1/$page.1.gz" ] || missing "$root/share/man/man1/$page.1.gz"
 done
 for f in share/applications/org.kelvor.zarn.desktop share/metainfo/org.kelvor.zarn.metainfo.xml \
@@ -58,5 +58,5 @@ else
     { echo "systemd-analyze verify failed"; status=1; }
   [ -z "$out" ] || { echo "systemd-analyze verify says:"; echo "$out"; status=1; }
 fi
-[ $status -eq 0 ] && echo "installed under $prefix: bin/zarn bin/zarn-tool bin/zarn-gpsserver, share/zarn, man pages, desktop files, the service"
+[ $status -eq 0 ] && echo "installed under $prefix: bin/zarn bin/zarn-tool bin/zarn-convert bin/zarn-gpsserver, share/zarn, man pages, desktop files, the service"
 exit $status

@@ -13,7 +13,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+/[^"]+)"', re.M)
 X_HEADER = re.compile(r'^\s*#\s*include\s+<(X11|Xm|Xbae|XmHTML)/', re.M)
-PROGRAMS = {'tool', 'gpsserver'}
+PROGRAMS = {'tool', 'convert', 'gpsserver'}
 
 
 def read_rules(path):
