@@ -25,8 +25,9 @@ lines and stamps can be drawn on the map and the visible map printed as
 PostScript.
 .
 The package holds the viewer (zarn), its batch companion for charts,
-coordinates and track logs (zarn-tool), the GPS server (zarn-gpsserver)
-with a systemd unit, the default world map and the help file.")
+coordinates and track logs (zarn-tool), the vector map builder that reads
+GDAL's formats (zarn-convert), the GPS server (zarn-gpsserver) with a
+systemd unit, the default world map and the help file.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The GPS server takes its fixes from gpsd; the viewer's texts are the X core fonts a desktop
 # X server has, and these packages bring them to one that lacks them.
