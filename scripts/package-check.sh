@@ -69,6 +69,7 @@ check() {  # check WHAT COMMAND...: runs COMMAND in the root and reports its fir
 check "zarn --version" zarn --version
 check "zarn-tool --version" zarn-tool --version
 check "zarn-gpsserver --version" zarn-gpsserver --version
+check "zarn-convert --version" zarn-convert --version
 check "man -w zarn zarn-tool zarn-gpsserver" sh -c 'man -w zarn zarn-tool zarn-gpsserver | tr "\n" " "'
 if [ -f "$chart" ]; then
   cp "$chart" "$root/root/chart.KAP"
