@@ -11,7 +11,7 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 #include "mapview/georef_view.h"
-#include "raster/file_identity.h"
+#include "base/file_identity.h"
 #include "raster/kap.h"
 #include "raster/mapping_guard.h"
 #include "mapview/map_open.h"

@@ -247,7 +247,7 @@ KapOpenError kap_open_file(ChartPanel &panel, const std::string &path, std::stri
     kap_close(panel);
     if (message)
         message->clear();
-    KapMapping file;
+    FileMapping file;
     if (!file.open(path)) {
         if (message)
             *message = std::string(std::strerror(errno)) + "\n";
