@@ -296,7 +296,9 @@ TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
     if (root && *root) {
         installed = std::string(root) + "/usr/share/zarn/maps";
         o.program = "/usr/sbin/chroot";
-        o.args = {"--userspec=nobody:nogroup", root, "/usr/bin/zarn"};
+        // The harness's own options go after the viewer's name, not chroot's.
+        o.splash = true;
+        o.args = {"--userspec=nobody:nogroup", root, "/usr/bin/zarn", "-xrm", "*splashTime: 0"};
         o.env = {{"HOME", "/tmp/zarn-home"}, {kDataDirVariable, ""}};
         o.help_file = false;
         ASSERT_TRUE(file_exists(installed + "/world.des") && file_exists(installed + "/vmap/index"))
