@@ -8,8 +8,13 @@ build=$(realpath -m "${1:-$top/build-pkg}")
 jobs=$(nproc)
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# ccache, where there is one, makes the next package build of the same flags quick.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DZARN_TESTS=OFF -DZARN_BENCH=OFF \
+      -DZARN_TESTS=OFF -DZARN_BENCH=OFF "${launcher[@]}" \
       -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
       -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
       -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
