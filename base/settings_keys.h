@@ -19,7 +19,8 @@ struct SettingKey {
     const char *section;
     const char *key;
     SettingForm form;
-    // The default as the profile would hold it; "%s" stands for the installation directory.
+    // The default as the profile would hold it; "%s" stands for the data directory
+    // (base/data_dir.h).
     // Null where the default is worked out where the key is used (window placements from the
     // main window's) or where there is none (the map history).
     const char *default_text;

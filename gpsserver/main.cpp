@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/build_config.h"
 #include "gpsserver/ais_service.h"
 #include "gpsserver/client_set.h"
 #include "gpsserver/clock.h"
@@ -34,7 +35,8 @@ const char kUsage[] =
     "  --speed N       replay N times faster\n"
     "  --loop          start the log again after its last fix\n"
     "  --idle-timeout N  close a client silent for N seconds (default 600)\n"
-    "  --max-age N     serve a gpsd fix not renewed for N seconds as no fix (default 5)\n";
+    "  --max-age N     serve a gpsd fix not renewed for N seconds as no fix (default 5)\n"
+    "  --version       the version of this program\n";
 
 struct Options {
     std::string listen = "127.0.0.1";
@@ -93,6 +95,9 @@ int main(int argc, char **argv)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kAisUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("zarn-gpsserver %s\n", ZARN_VERSION);
             return 0;
         } else if (a == "--listen") {
             if (!(v = value("--listen")))
