@@ -21,8 +21,10 @@ constexpr const SettingKey *kAll[] = {
     &kLayoutDigispeed, &kLayoutSpeedometer, &kLayoutDigiposition, &kLayoutUtmdigipos,
     &kCurrentMap, &kMap1, &kMap2, &kMap3, &kMap4, &kMap5, &kDatum, &kEllipsoid,
     &kServer1,
+    &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
+    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,
     &kMajorWaters, &kMinorWaters, &kWaterNames, &kRailroads, &kUrbans, &kMapTints, &kZipCodes,
 };
