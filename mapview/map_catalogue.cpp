@@ -1,5 +1,6 @@
 // The map catalogue: see map_catalogue.h.
 #include "mapview/map_catalogue.h"
+#include "base/save_file.h"
 
 #include "profile/profile.h"
 #include "profile/settings.h"
@@ -353,7 +354,7 @@ MapDescription parse_map_description(std::string_view text)
 
 std::optional<MapDescription> read_map_description(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());
     if (!f)
         return std::nullopt;
     // Six lines are all that is read; a huge file is not read whole for them.
@@ -390,7 +391,7 @@ bool is_description_text(std::string_view head)
 
 bool file_is_description(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());
     if (!f)
         return false;
     char head[2048];
