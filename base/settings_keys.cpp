@@ -24,6 +24,7 @@ constexpr const SettingKey *kAll[] = {
     &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
+    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,
     &kMajorWaters, &kMinorWaters, &kWaterNames, &kRailroads, &kUrbans, &kMapTints, &kZipCodes,
 };

@@ -95,6 +95,13 @@ ZARN_SETTING(kRouteAction, "Routes", "action", integer, "0", 20)
 ZARN_SETTING(kProximity, "Routes", "proximity", integer, "150", 20)
 ZARN_SETTING(kProximityUnits, "Routes", "units", integer, "3", 20)
 
+// Electronic charts: the colour set (day, dusk, night) and the depth contours, in metres,
+// that the depth shading and the soundings are read against.
+ZARN_SETTING(kChartPalette, "Charts", "palette", text, "day", 20)
+ZARN_SETTING(kChartShallow, "Charts", "shallow_contour", integer, "2", 20)
+ZARN_SETTING(kChartSafety, "Charts", "safety_contour", integer, "10", 20)
+ZARN_SETTING(kChartDeep, "Charts", "deep_contour", integer, "30", 20)
+
 ZARN_SETTING(kMajorRoads, "Map Features", "Major Roads", integer, "1", 20)
 ZARN_SETTING(kMinorRoads, "Map Features", "Minor Roads", integer, "1", 20)
 ZARN_SETTING(kRoadNames, "Map Features", "Road Names", integer, "1", 20)

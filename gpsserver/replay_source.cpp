@@ -1,8 +1,8 @@
 // Track log replay as the source of fixes, read from the file as it goes.
 #include "gpsserver/replay_source.h"
 
-#include "gpsserver/ais_service.h"
 #include "tracklog/track_playback.h"
+#include "gpsserver/ais_service.h"
 #include "tracklog/track_replay.h"
 
 #include <string_view>
