@@ -26,7 +26,7 @@
 #include "geo/datum_setting.h"
 #include "mapview/mapview.h"
 #include "profile/settings.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/BulletinB.h>
@@ -269,7 +269,7 @@ void StartupSequence(int argc, char **argv)
     RunStartupStage(kStartupHeartbeat);
 
     // The first map opens from the loop.
-    if (startup_map_type(app.current_map) == MAP_BSB) app.map_type = MAP_BSB;
+    app.map_type = startup_map_type(app.mapdir, app.current_map);
     StartFirstMapTimer();
     XtAppMainLoop(app.app_context);
     std::exit(0);

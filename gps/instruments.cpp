@@ -113,6 +113,15 @@ void initial_position(const Window_ &w, int *x, int *y)
     }
 }
 
+// The window's widgets and GCs went with it (its display may have gone too).
+void forget_cb(Widget, XtPointer client, XtPointer)
+{
+    Window_ &w = *static_cast<Window_ *>(client);
+    w.shell = w.area = nullptr;
+    w.gc = nullptr;
+    if (w.analog) dial = Dial{};
+}
+
 void create(Window_ &w)
 {
     int x = 0, y = 0;
@@ -127,6 +136,7 @@ void create(Window_ &w)
                               w.width, XmNheight, w.height, XmNresizePolicy, XmRESIZE_NONE,
                               XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
     XtAddCallback(w.area, XmNexposeCallback, expose_cb, &w);
+    XtAddCallback(w.shell, XtNdestroyCallback, forget_cb, &w);
     Display *dpy = XtDisplay(w.area);
     w.gc = XCreateGC(dpy, RootWindowOfScreen(XtScreen(w.area)), 0, nullptr);
     XSetForeground(dpy, w.gc, BlackPixelOfScreen(XtScreen(w.area)));

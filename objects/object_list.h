@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 enum : uint16_t { OBJ_STAMP = 0, OBJ_LINE = 5, OBJ_ROUTE = 7 };
 enum : uint16_t { OBJ_SAVED = 0x01, OBJ_NEW = 0x02, OBJ_MODIFIED = 0x04, OBJ_IMPORTED = 0x08 };

@@ -1,17 +1,12 @@
 // The vector map context: view, projection, style tables and the buffers of one drawing.
 #pragma once
+#include "canvas/canvas.h"
 #include "vector/style_config.h"
 
 #include <cstdint>
 #include <string>
 #include <set>
 #include <vector>
-
-// A window pixel as the point lists hold it (the layout of an X point).
-struct VecPoint {
-    int16_t x, y;
-};
-inline bool operator==(VecPoint a, VecPoint b) { return a.x == b.x && a.y == b.y; }
 
 // Header of the object being drawn, read from its record (checked against the file).
 struct ObjectHeader {

@@ -5,8 +5,8 @@
 #include "objects/object_file.h"
 #include "profile/profile.h"
 #include "raster/geotiff.h"
-#include "raster/kap_mapping.h"
-#include "raster/map_library.h"
+#include "base/file_mapping.h"
+#include "mapview/map_catalogue.h"
 #include "route/route_file.h"
 #include "tests/testutil/testutil.h"
 #include "tracklog/tracklog_format.h"
@@ -39,7 +39,7 @@ protected:
 TEST_F(FifoReaders, EveryReaderRefusesAFifo)
 {
     const std::pair<const char *, std::function<bool()>> readers[] = {
-        {"chart mapping", [&] { KapMapping m; return m.open(fifo); }},
+        {"chart mapping", [&] { FileMapping m; return m.open(fifo); }},
         {"help file", [&] { HelpFile h; return h.open(fifo) == HelpFileStatus::ok; }},
         {"description", [&] { return read_map_description(fifo).has_value(); }},
         {"TIFF", [&] { GeoTiff g; return geotiff_open(g, fifo); }},

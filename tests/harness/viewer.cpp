@@ -79,6 +79,10 @@ Viewer::Viewer(XServer &x, Options o) : x_(x)
 {
     write_setup(o);
     std::vector<std::string> argv = {o.program.empty() ? std::string(ZARN_VIEWER_BIN) : o.program};
+    if (!o.splash) {
+        argv.push_back("-xrm");
+        argv.push_back("*splashTime: 0");
+    }
     argv.insert(argv.end(), o.args.begin(), o.args.end());
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display_name()},

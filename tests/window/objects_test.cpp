@@ -67,7 +67,7 @@ protected:
         })) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
@@ -468,7 +468,7 @@ TEST(ObjectsOnPictures, DrawingAndStampsNeedACalibratedMap)
     };
     const XWindow draw = v.widget_window("draw_w");
     const Rect area = x.geometry(draw);
-    if (const XWindow splash = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow splash = x.find_by_instance("splash")) {
         press(splash);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(splash); }));
     }

@@ -1,4 +1,4 @@
-#include "raster/kap_mapping.h"
+#include "base/file_mapping.h"
 #include "base/save_file.h"
 
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-bool KapMapping::open(const std::string &path)
+bool FileMapping::open(const std::string &path)
 {
     reset();
     // A FIFO would block open() until a writer came: refused without opening it.
@@ -44,7 +44,7 @@ bool KapMapping::open(const std::string &path)
     return true;
 }
 
-void KapMapping::reset()
+void FileMapping::reset()
 {
     if (mapped_)
         ::munmap(const_cast<uint8_t *>(data_), size_);
@@ -57,7 +57,7 @@ void KapMapping::reset()
     id_ = FileIdentity{};
 }
 
-void KapMapping::swap(KapMapping &other) noexcept
+void FileMapping::swap(FileMapping &other) noexcept
 {
     std::swap(fd_, other.fd_);
     std::swap(data_, other.data_);
