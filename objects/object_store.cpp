@@ -50,34 +50,10 @@ ObjectStore store;
 
 void show_message(const char *text) { error(text, 0); }
 
-std::string user_data_dir()
-{
-    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/zarn";
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/zarn";
-}
-
-void make_dirs(const std::string &dir)
-{
-    for (size_t i = 1; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0700);
-}
-
 bool exists(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-// The map directory's own object file when this user may save there (the directory takes
-// a new file, or the file itself is writable); else the user's data directory, since a
-// normal user cannot write a system-wide map directory.
-std::string choose_path(const std::string &mapdir_file)
-{
-    const std::string dir = app.mapdir.empty() ? "." : app.mapdir;
-    if (::access(dir.c_str(), W_OK) == 0) return mapdir_file;
-    if (exists(mapdir_file) && !FileIsWriteProtected(mapdir_file)) return mapdir_file;
-    return user_data_dir() + "/zarn.obj";
 }
 
 // Beside the object file, for the drawings of a run that may not write it.
@@ -160,7 +136,7 @@ Sync sync(bool interactive, bool force = false)
         take_in(now_on_disk, interactive);
     }
     const std::string text = ObjectFileText(object_list);
-    if (store.path.rfind('/') != std::string::npos) make_dirs(store.path.substr(0, store.path.rfind('/')));
+    if (store.path.rfind('/') != std::string::npos) MakeDirectories(store.path.substr(0, store.path.rfind('/')));
     switch (SaveUserFile(store.path, text)) {
     case SaveStatus::saved:
         store.held = text;
@@ -218,7 +194,7 @@ bool save_elsewhere(bool interactive)
 
 const char *ObjectFileName()
 {
-    if (store.path.empty()) store.path = choose_path(ObjectFilePath(app.mapdir));
+    if (store.path.empty()) store.path = ObjectFileLocation(app.mapdir.empty() ? "." : app.mapdir);
     return store.path.c_str();
 }
 
