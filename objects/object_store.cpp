@@ -104,7 +104,22 @@ enum class Sync { nothing, saved, kept, failed };
 // One save of the object file. Interactive: may ask and show messages; otherwise (a signal,
 // the X connection gone) neither dialogs nor drawing. Unless forced (File, Save), nothing
 // is written when this run changed nothing.
+Sync sync_once(bool interactive, bool force);
+
 Sync sync(bool interactive, bool force = false)
+{
+    // A dialog of a save runs a nested event loop, where the gathering timer may fire: that
+    // save waits for this one. A signal's save (not interactive) always goes ahead.
+    static bool busy = false;
+    if (interactive && busy) return Sync::nothing;
+    const bool was = busy;
+    busy = true;
+    const Sync r = sync_once(interactive, force);
+    busy = was;
+    return r;
+}
+
+Sync sync_once(bool interactive, bool force)
 {
     if (!store.read_done) return Sync::nothing;
     if (!force && ObjectFileText(object_list) == store.held) return Sync::nothing;
