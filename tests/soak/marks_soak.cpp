@@ -115,11 +115,6 @@ int main(int argc, char **argv)
             std::printf("life %d: the viewer did not start\n%s", life, v.output().c_str());
             return 1;
         }
-        if (const XWindow s = x.wait_by_instance("splash", milliseconds(3000))) {
-            const Rect r = x.geometry(s);
-            x.click(r.x + r.width / 2, r.y + r.height / 2);
-            wait_until([&] { return !x.viewable(s); });
-        }
         const std::vector<XWindow> tools = v.toolbar_buttons();
         const XWindow draw_w = v.widget_window("draw_w");
         if (tools.size() != 12 || !draw_w) {
