@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>   // after gtest: its macros (None, Bool) clash with gtest's names
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <filesystem>
@@ -130,6 +131,11 @@ TEST_F(MarksSavedTest, LinesShownBeforeASignalOrALostDisplayAreInTheFile)
         if (e.signal) {
             EXPECT_FALSE(st->exited) << *st;
             EXPECT_EQ(st->signal, e.signal) << *st;
+            EXPECT_NE(d.v->output().find(std::string(::strsignal(e.signal)) + "; saving what was pending"),
+                      std::string::npos) << d.v->output();
+        } else {
+            EXPECT_NE(d.v->output().find("the X connection was lost; saving what was pending"), std::string::npos)
+                << d.v->output();
         }
         EXPECT_EQ(lines_in(object_file()), 2) << object_file() << d.v->output();
     }
