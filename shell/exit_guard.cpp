@@ -92,5 +92,10 @@ void InstallExitGuard(XtAppContext context)
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    for (int s : kSignals) sigaction(s, &sa, nullptr);
+    for (int s : kSignals) {
+        // A signal the parent had ignored (nohup, a background job's SIGINT) stays ignored.
+        struct sigaction was {};
+        if (sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaction(s, &sa, nullptr);
+    }
 }
