@@ -21,6 +21,7 @@ constexpr const SettingKey *kAll[] = {
     &kLayoutDigispeed, &kLayoutSpeedometer, &kLayoutDigiposition, &kLayoutUtmdigipos,
     &kCurrentMap, &kMap1, &kMap2, &kMap3, &kMap4, &kMap5, &kDatum, &kEllipsoid,
     &kServer1,
+    &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,

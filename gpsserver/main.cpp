@@ -1,5 +1,5 @@
 // zarn-gpsserver: serves GPS fixes to the viewer over TCP, one "GPSD,..." reply line per
-// request, taking them from gpsd or from a replayed track log.
+// request, taking them from gpsd or from a replayed track log; and the AIS targets heard.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gpsserver/ais_service.h"
 #include "gpsserver/client_set.h"
 #include "gpsserver/clock.h"
 #include "gpsserver/gpsd_source.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
         const char *v = nullptr;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kAisUsage, stdout);
             return 0;
         } else if (a == "--listen") {
             if (!(v = value("--listen")))
@@ -141,6 +143,9 @@ int main(int argc, char **argv)
         } else if (a == "--loop") {
             opt.loop = true;
             speed_or_loop = true;
+        } else if (const int taken = AisServerOption(argc, argv, i)) {
+            if (taken < 0)
+                return 2;
         } else {
             return usage_error(("unknown argument \"" + a + "\"").c_str());
         }

@@ -103,20 +103,31 @@ Viewer::Viewer(XServer &x, Options o) : x_(x)
 }
 
 namespace {
-// Viewers whose main window is known: a second viewer's window has the same title, so a
-// window of another viewer that still runs is passed over. (A window id of a viewer that
-// ended may come back for the next client.)
-std::vector<Viewer *> &known_viewers()
+// Main windows already taken by a viewer on the same server: a second viewer's window has
+// the same title, so the first one's is passed over.
+std::vector<std::pair<const XServer *, XWindow>> &claimed_windows()
 {
-    static std::vector<Viewer *> v;
+    static std::vector<std::pair<const XServer *, XWindow>> v;
     return v;
 }
 }  // namespace
 
+void Viewer::release_main_window()
+{
+    auto &c = claimed_windows();
+    c.erase(std::remove(c.begin(), c.end(), std::make_pair(static_cast<const XServer *>(&x_), main_)), c.end());
+}
+
+std::optional<ExitStatus> Viewer::wait_exit(milliseconds timeout)
+{
+    std::optional<ExitStatus> st = proc_->wait_exit(timeout);
+    if (st) release_main_window();
+    return st;
+}
+
 Viewer::~Viewer()
 {
-    auto &k = known_viewers();
-    k.erase(std::remove(k.begin(), k.end(), this), k.end());
+    release_main_window();
     proc_->terminate();
     // A failing test shows what the viewer said; a passing one stays quiet.
     if (::testing::Test::HasFailure())
@@ -154,16 +165,19 @@ std::optional<std::string> Viewer::profile_value(const std::string &section,
 XWindow Viewer::wait_main_window(milliseconds timeout)
 {
     const std::string prefix = "Kelvor Map Viewer - [";
-    auto &k = known_viewers();
+    auto &c = claimed_windows();
+    const XServer *server = &x_;
     const XWindow found = x_.wait_window_if(
         [&](XWindow w) {
             if (w == main_) return true;
-            for (Viewer *other : k)
-                if (other != this && &other->x_ == &x_ && other->main_ == w && other->running()) return false;
+            if (std::find(c.begin(), c.end(), std::make_pair(server, w)) != c.end()) return false;
             return x_.title(w).compare(0, prefix.size(), prefix) == 0;
         },
         timeout);
-    if (found && std::find(k.begin(), k.end(), this) == k.end()) k.push_back(this);
+    if (found && found != main_) {
+        c.erase(std::remove(c.begin(), c.end(), std::make_pair(server, main_)), c.end());
+        c.emplace_back(server, found);
+    }
     main_ = found;
     return main_;
 }
