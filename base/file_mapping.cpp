@@ -1,4 +1,5 @@
 #include "base/file_mapping.h"
+#include "base/save_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +11,8 @@
 bool FileMapping::open(const std::string &path)
 {
     reset();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO would block open() until a writer came: refused without opening it.
+    int fd = OpenRegularFile(path.c_str());
     if (fd < 0)
         return false;
     struct stat st {};

@@ -1,4 +1,5 @@
 #include "gps/instruments.h"
+#include "shell/screen_fit.h"
 
 #include "shell/app_state.h"
 #include "geo/coord_format.h"
@@ -104,8 +105,11 @@ void initial_position(const Window_ &w, int *x, int *y)
     const std::string stored = ReadSetting(*w.layout, text, app.profile_path.c_str());
     int px = 0, py = 0;
     if (std::sscanf(stored.c_str(), "+%d+%d", &px, &py) == 2) {
-        *x = px;
-        *y = py;
+        // Wholly on this screen, whatever screen the place was saved on.
+        const Screen *screen = XtScreen(app.toplevel);
+        const ScreenRect r = FitToScreen({px, py, w.width, w.height}, WidthOfScreen(screen), HeightOfScreen(screen));
+        *x = r.x;
+        *y = r.y;
     }
 }
 

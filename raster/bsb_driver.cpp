@@ -1,6 +1,7 @@
 // The chart map type: bands of the open panel decoded straight into the view's columns, drawn
 // and zoomed by the shared raster map driver.
 #include "raster/bsb_driver.h"
+#include "raster/bsb_kind.h"
 
 #include "shell/app_state.h"
 #include "mapview/current_map.h"
@@ -197,6 +198,7 @@ const MapDriver bsb_map_driver = {
     // A chart's description is its panel: new points are its REF fit's fallback for this run.
     .calibration_in_description = false,
     .open_named = open_chart_panel,
+    .open_error = "Can't read the BSB map file!\n",
     .open = bsb_open,
     .show = bsb_show,
     .draw = raster_map_draw,
@@ -213,4 +215,8 @@ const MapDriver bsb_map_driver = {
 
 }  // namespace
 
-ZARN_REGISTRATION(bsb_registration) { RegisterMapDriver(MAP_BSB, &bsb_map_driver); }
+ZARN_REGISTRATION(bsb_registration)
+{
+    RegisterMapDriver(MAP_BSB, &bsb_map_driver);
+    RegisterMapFileKind(bsb_file_kind());
+}

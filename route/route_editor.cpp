@@ -77,6 +77,18 @@ void write_cell_cb(Widget w, XtPointer, XtPointer call)
     MapViewRefresh(0);
 }
 
+// A text the waypoint cannot take stays in its cell, being edited, for the user to correct.
+void leave_cell_cb(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixLeaveCellCallbackStruct *>(call);
+    const MapObject *route = route_state.current;
+    if (!route || !cb->value) return;
+    if (const char *why = route_cell_refusal(*route, cb->row, cb->column, cb->value, app.coord_format)) {
+        cb->doit = False;
+        error(why, 0);
+    }
+}
+
 void enter_cell_cb(Widget, XtPointer, XtPointer call)
 {
     auto *cb = static_cast<XbaeMatrixEnterCellCallbackStruct *>(call);
@@ -93,6 +105,16 @@ void traverse_cell_cb(Widget, XtPointer, XtPointer call)
 }
 
 void popdown_cb(Widget, XtPointer, XtPointer) { route_editor_popdown(); }
+// OK stores the cell being edited first; a refused text keeps the editor open.
+void ok_cb(Widget, XtPointer, XtPointer)
+{
+    if (XbaeMatrixCommitEdit(editor.matrix, False)) route_editor_popdown();
+}
+void cancel_cb(Widget, XtPointer, XtPointer)
+{
+    XbaeMatrixCancelEdit(editor.matrix, False);
+    route_editor_popdown();
+}
 void help_cb(Widget, XtPointer, XtPointer) { show_help("routeedit.html"); }
 
 Widget button(const char *name, int x, XtCallbackProc cb)
@@ -122,9 +144,10 @@ void build()
     XtAddCallback(editor.matrix, XmNdrawCellCallback, draw_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNwriteCellCallback, write_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNenterCellCallback, enter_cell_cb, nullptr);
+    XtAddCallback(editor.matrix, XmNleaveCellCallback, leave_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNtraverseCellCallback, traverse_cell_cb, nullptr);
-    editor.ok = button("OK", 40, popdown_cb);
-    editor.cancel = button("Cancel", 140, popdown_cb);
+    editor.ok = button("OK", 40, ok_cb);
+    editor.cancel = button("Cancel", 140, cancel_cb);
     editor.help = button("Help", 240, help_cb);
 }
 

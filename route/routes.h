@@ -16,6 +16,8 @@ void route_move_point(int px, int py, int x, int y);
 RouteHit route_hit(int x, int y);
 // Clears the current route; ask offers to save an unsaved one. False when the user kept it.
 bool route_clear(bool ask);
+// File, Exit: true when there is no unsaved route or the user lets it go.
+bool routes_exit_check();
 // The file dialog's owners for "Select a route file" and "Save route file".
 void route_load(const char *path);
 void route_save(const char *path);

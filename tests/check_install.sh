@@ -7,7 +7,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /opt/zarn-check >/dev/null
 status=0
-for p in zarn zarn-tool zarn-gpsserver; do
+for p in zarn zarn-tool zarn-convert zarn-gpsserver; do
   [ -x "$stage/opt/zarn-check/bin/$p" ] || { echo "missing bin/$p"; status=1; }
 done
 [ -f "$stage$instdir/maps/map.db" ] || { echo "missing $instdir/maps/map.db"; status=1; }
@@ -23,5 +23,5 @@ if [ -f "$build/vmap/maps/world.des" ]; then
   done
   [ ! -e "$stage$instdir/maps/vmap/.built" ] || { echo "build stamp installed"; status=1; }
 fi
-[ $status -eq 0 ] && echo "installed: bin/zarn bin/zarn-tool bin/zarn-gpsserver, $instdir/maps"
+[ $status -eq 0 ] && echo "installed: bin/zarn bin/zarn-tool bin/zarn-convert bin/zarn-gpsserver, $instdir/maps"
 exit $status

@@ -2,6 +2,7 @@
 // fixes into the GPS fix. Stopping removes a pending step, so a quick stop and play never
 // leaves two chains stepping through the file at once.
 #include "tracklog/playback_dialog.h"
+#include "base/save_file.h"
 
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -250,7 +251,7 @@ bool PlaybackBegin(const char *path)
         Bell();
         return false;
     }
-    pd.file = std::fopen(path, "rb");
+    pd.file = FopenRegularFile(path);
     if (!pd.file) {
         const std::string text = std::string("Can't open \"") + path + "\"";
         error(text.c_str(), errno);

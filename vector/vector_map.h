@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <set>
 #include <vector>
 
 // Header of the object being drawn, read from its record (checked against the file).
@@ -66,6 +67,9 @@ struct VectorMap {
     bool grid_on = false;              // the grid display switch
     // The plain error dialog (text, system error number); null: standard error.
     void (*error)(const char *text, int errnum) = nullptr;
+    // Files whose damage was already told: a bad line or record is named once per file and
+    // run, not at every drawing (the map is drawn again at every pan).
+    std::set<std::string> told_damaged;
 };
 
 void ReportVectorError(const VectorMap &map, const char *text, int errnum);

@@ -521,7 +521,8 @@ TEST(ObjectFileKept, FileThatFailedToLoadIsNotReplacedAtExit)
          "zarn.obj 2\npixmap  3\n\t480703N0113100E\n"},
         {"no header line", std::string("pixmap  3\n"), true, "pixmap  3\n"},
         {"readable", good, false, good},
-        {"none yet", std::nullopt, false, "zarn.obj 1\n"},
+        // Nothing drawn: nothing written ("" for no file).
+        {"none yet", std::nullopt, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -546,7 +547,11 @@ TEST(ObjectFileKept, FileThatFailedToLoadIsNotReplacedAtExit)
         }
         auto st = v.close();
         ASSERT_TRUE(st && st->exited && st->code == 0) << v.output();
-        EXPECT_EQ(read_file(v.maps_dir() + "/zarn.obj"), c.after);
+        if (c.after.empty()) {
+            EXPECT_FALSE(file_exists(v.maps_dir() + "/zarn.obj"));
+        } else {
+            EXPECT_EQ(read_file(v.maps_dir() + "/zarn.obj"), c.after);
+        }
         if (!c.error_shown) {
             EXPECT_EQ(v.output().find("was not read"), std::string::npos);
         }
