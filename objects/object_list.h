@@ -2,6 +2,7 @@
 // order and file order; the list owns its objects. Core: no X here.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "objects/waypoint.h"
@@ -25,6 +26,7 @@ struct MapObject {
     int32_t capacity = 0;    // points the object may hold (drawn lines and routes: 500)
     std::vector<ObjectPoint> points;   // lines; size() is the count in use
     std::vector<Waypoint> waypoints;   // routes; size() is the count in use
+    std::string name;   // a stamp's name, when it came with one (the object file keeps none)
 
     int32_t count() const
     {

@@ -21,6 +21,7 @@
 #include <Xm/PushB.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,21 @@ Widget button(const char *name, int x, XtCallbackProc cb)
     return b;
 }
 
+struct ExtraButton {
+    const char *name, *label;
+    void (*activate)();
+};
+std::vector<ExtraButton> &extra_buttons()
+{
+    static std::vector<ExtraButton> buttons;
+    return buttons;
+}
+
+void extra_cb(Widget, XtPointer client, XtPointer)
+{
+    static_cast<const ExtraButton *>(client)->activate();
+}
+
 void build()
 {
     Widget top = app.toplevel;
@@ -150,9 +166,23 @@ void build()
     editor.ok = button("OK", 40, ok_cb);
     editor.cancel = button("Cancel", 140, cancel_cb);
     editor.help = button("Help", 240, help_cb);
+    int x = 340;
+    for (const ExtraButton &b : extra_buttons()) {
+        XmString label = XmStringCreateLocalized(const_cast<char *>(b.label));
+        Widget w = XtVaCreateManagedWidget(b.name, xmPushButtonWidgetClass, editor.board, XmNx, x,
+                                           XmNy, 246, XmNlabelString, label, nullptr);
+        XmStringFree(label);
+        XtAddCallback(w, XmNactivateCallback, extra_cb, const_cast<ExtraButton *>(&b));
+        x += 110;
+    }
 }
 
 }  // namespace
+
+void RouteEditorAddButton(const char *name, const char *label, void (*activate)())
+{
+    extra_buttons().push_back({name, label, activate});
+}
 
 void route_editor_open()
 {

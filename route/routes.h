@@ -28,6 +28,9 @@ void routes_draw();
 void route_editor_open();
 void route_editor_refresh();   // after a waypoint moved on the map
 void route_editor_popdown();
+// A button another subsystem adds to the editor's row of buttons (registered at start-up,
+// made with the editor); `label` is what it shows, `name` its widget name.
+void RouteEditorAddButton(const char *name, const char *label, void (*activate)());
 
 // Navigation along the current route, driven by the heartbeat.
 void nav_start();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/menu.h"
 #include "mapview/map_catalogue.h"
 #include "mapview/map_driver.h"
@@ -107,10 +109,14 @@ void build_with_registered_items(const std::string &display)
         XtVaGetValues(cascade, XmNsubMenuId, std::strcmp(name, "file") == 0 ? &file_menu : &gps_menu,
                       nullptr);
     }
-    const std::vector<std::string> file = item_names(file_menu);
     const std::vector<std::string> want = {"Open...", "Save", "Import Markers", "After Markers", "sep",
                                            "Chained", "Discard Changes"};
-    if (!std::equal(want.begin(), want.end(), file.begin())) std::exit(4);
+    // The viewer's own features register items too (GPX follows Import Markers as well): only
+    // the built-ins and this test's items count for the order.
+    std::vector<std::string> file;
+    for (const std::string &n : item_names(file_menu))
+        if (std::find(want.begin(), want.end(), n) != want.end()) file.push_back(n);
+    if (file.size() < want.size() || !std::equal(want.begin(), want.end(), file.begin())) std::exit(4);
     if (item_names(gps_menu).back() != "At End") std::exit(5);
     XtCallCallbacks(XtNameToWidget(file_menu, "After Markers"), XmNactivateCallback, nullptr);
     std::exit(test_item_ran ? 0 : 6);
@@ -153,8 +159,10 @@ TEST(Registries, AMapTypeRegisteredByNameIsNumberedAndKnowsItsFiles)
         if (!a || a->type != type || !b || b->type != MAP_IMAGE) std::exit(4);
         if (startup_map_type(dir.path(), "a.hello") != type) std::exit(5);
         const std::string text = unknown_map_file_text("/m", "x");
-        if (text.find("A map is a chart (.kap), a greeting (.hello) or a map description file.") ==
-            std::string::npos)
+        // Every registered kind is named (the viewer's own ones too), the description last.
+        if (text.find("A map is ") == std::string::npos || text.find("a chart (.kap)") == std::string::npos ||
+            text.find("a greeting (.hello)") == std::string::npos ||
+            text.find(" or a map description file.") == std::string::npos)
             std::exit(6);
         std::exit(0);
     };
