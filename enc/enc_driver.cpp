@@ -8,6 +8,7 @@
 #include "enc/cache.h"
 #include "enc/cell_files.h"
 #include "enc/depth_dialog.h"
+#include "enc/enc_driver.h"
 #include "enc/enc_kind.h"
 #include "enc/pick.h"
 #include "enc/portrayal.h"
@@ -313,6 +314,8 @@ void palette_dusk(Widget, XtPointer) { set_palette(ChartPalette::dusk); }
 void palette_night(Widget, XtPointer) { set_palette(ChartPalette::night); }
 
 }  // namespace
+
+void EncSettingsChanged() { depths_changed(); }
 
 ZARN_REGISTRATION(enc_registration)
 {
