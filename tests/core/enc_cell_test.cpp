@@ -324,6 +324,18 @@ TEST_F(EncRealCell, AMissingUpdateShowsTheBaseCellAndNamesIt)
     EXPECT_NE(r.out.find("note update US4MD81M.002 is missing"), std::string::npos) << r.out;
 }
 
+TEST_F(EncRealCell, AnUpdateOutOfOrderShowsTheBaseCellAndNamesIt)
+{
+    // The third update in the place of the second.
+    TempDir dir;
+    const std::string cell = copy_cell(dir, {"US4MD81M.002"});
+    std::filesystem::copy_file(dir.file("US4MD81M.003"), dir.file("US4MD81M.002"));
+    const auto r = run({ZARN_TOOL_BIN, "enc", "info", cell});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("update 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("update US4MD81M.002 is out of order"), std::string::npos) << r.err;
+}
+
 TEST_F(EncRealCell, DamagedCellsAndCachesAreToldAndNeverCrash)
 {
     TempDir dir;
