@@ -88,15 +88,26 @@ std::string cell_title(const EncCell &c)
     return name + ", edition " + c.edition + ", update " + c.update + " (" + printable_date(c.issue_date) + ")";
 }
 
+// The conversion's progress in the window title: the one text the user sees change while
+// the converter runs, without a round trip.
+std::string converting_name;
+void show_progress(int percent)
+{
+    SetMainTitle(("Converting " + converting_name + ": " + std::to_string(percent) + "%").c_str());
+    XFlush(XtDisplay(app.toplevel));
+}
+
 bool enc_open_named(std::string &name, std::string &title)
 {
     const std::string path = app.mapdir + "/" + name;
     SetViewCursor(1);
     std::string why;
     EncCell cell;
-    const bool ok = EncOpenCell(path, cell, why);
+    converting_name = name;
+    const bool ok = EncOpenCell(path, cell, why, nullptr, show_progress);
     SetViewCursor(0);
     if (!ok) {
+        SetMainTitle(name.c_str());
         std::snprintf(open_message, sizeof open_message, "Can't read the chart cell\n%s:\n%s", path.c_str(), why.c_str());
         errno = 0;
         return false;
