@@ -1,5 +1,6 @@
 // Accepting, reading, answering and dropping GPS server clients.
 #include "gpsserver/client_set.h"
+#include "gpsserver/watch.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,8 +26,9 @@ std::string address_text(const sockaddr *sa, socklen_t len)
     return h + ":" + serv;
 }
 
-// Sends what the socket takes now; false when the client is gone.
-bool flush_client(ServerClient &c)
+}  // namespace
+
+bool ClientFlush(ServerClient &c)
 {
     while (!c.out.empty()) {
         ssize_t n = ::send(c.fd.get(), c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -43,6 +45,8 @@ bool flush_client(ServerClient &c)
     return true;
 }
 
+namespace {
+
 // Reads once and queues the answers; false when the client is to be closed.
 bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, double now)
 {
@@ -53,10 +57,10 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     c.last_heard = now;
-    std::vector<std::string> requests;
-    SplitGpsRequests(std::string_view(buf, static_cast<std::size_t>(n)), requests);
-    for (const std::string &letters : requests) {
-        c.out += FormatGpsReply(fix, letters);
+    std::vector<GpsClientRequest> requests;
+    SplitGpsClientRequests(std::string_view(buf, static_cast<std::size_t>(n)), requests);
+    for (const GpsClientRequest &r : requests) {
+        c.out += AnswerGpsClientRequest(c.watch, fix, r, now);
         if (c.out.size() > set.max_output) {
             ++set.dropped;
             std::fprintf(stderr, "zarn-gpsserver: dropping %s: it does not read its replies\n",
@@ -64,7 +68,7 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
             return false;
         }
     }
-    return flush_client(c);
+    return ClientFlush(c);
 }
 
 void accept_clients(ClientSet &set, double now)
@@ -172,7 +176,7 @@ void ClientSetService(ClientSet &set, const std::vector<pollfd> &fds, std::size_
         if (re & (POLLERR | POLLNVAL))
             keep = false;
         if (keep && (re & POLLOUT))
-            keep = flush_client(c);
+            keep = ClientFlush(c);
         if (keep && (re & (POLLIN | POLLHUP)))
             keep = read_client(set, c, fix, now);
         if (keep && now - c.last_heard >= set.idle_timeout) {
