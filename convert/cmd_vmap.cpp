@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -126,31 +127,44 @@ struct Feature {
     std::vector<std::vector<MicroRing>> polygons;
 };
 
-bool read_layer(const std::string &path, const char *layer_name, std::vector<Feature> &out)
+struct LayerRequest {
+    const char *name;   // nullptr: the first layer
+    std::vector<Feature> *out;
+};
+
+// Reads the named layers of one source, which is opened (and parsed) once for them all.
+bool read_layers(const std::string &path, std::initializer_list<LayerRequest> layers)
 {
     GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds) {
         std::fprintf(stderr, "zarn-convert vmap: cannot open %s\n", path.c_str());
         return false;
     }
-    OGRLayerH layer = layer_name ? GDALDatasetGetLayerByName(ds, layer_name) : GDALDatasetGetLayer(ds, 0);
-    if (!layer) {
-        std::fprintf(stderr, "zarn-convert vmap: %s has no layer \"%s\"\n", path.c_str(), layer_name);
-        GDALClose(ds);
-        return false;
-    }
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-        Feature feat;
-        int name_i = OGR_F_GetFieldIndex(f, "name"), id_i = OGR_F_GetFieldIndex(f, "id");
-        if (name_i >= 0) feat.name = OGR_F_GetFieldAsString(f, name_i);
-        if (id_i >= 0) feat.id = OGR_F_GetFieldAsString(f, id_i);
-        if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) collect_polygons(g, feat.polygons);
-        if (!feat.polygons.empty()) out.push_back(std::move(feat));
-        OGR_F_Destroy(f);
+    for (const LayerRequest &want : layers) {
+        OGRLayerH layer = want.name ? GDALDatasetGetLayerByName(ds, want.name) : GDALDatasetGetLayer(ds, 0);
+        if (!layer) {
+            std::fprintf(stderr, "zarn-convert vmap: %s has no layer \"%s\"\n", path.c_str(), want.name);
+            GDALClose(ds);
+            return false;
+        }
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+            Feature feat;
+            int name_i = OGR_F_GetFieldIndex(f, "name"), id_i = OGR_F_GetFieldIndex(f, "id");
+            if (name_i >= 0) feat.name = OGR_F_GetFieldAsString(f, name_i);
+            if (id_i >= 0) feat.id = OGR_F_GetFieldAsString(f, id_i);
+            if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) collect_polygons(g, feat.polygons);
+            if (!feat.polygons.empty()) want.out->push_back(std::move(feat));
+            OGR_F_Destroy(f);
+        }
     }
     GDALClose(ds);
     return true;
+}
+
+bool read_layer(const std::string &path, const char *layer_name, std::vector<Feature> &out)
+{
+    return read_layers(path, {{layer_name, &out}});
 }
 
 // Names are shown in 8-bit fonts: UTF-8 becomes ISO 8859-1 where it can, "?" elsewhere.
@@ -559,8 +573,7 @@ int run_build(int argc, char **argv)
     size_t objects = 0;
 
     std::vector<Feature> nation, states, counties;
-    if (!us.empty() && (!read_layer(us, "nation", nation) || !read_layer(us, "states", states) ||
-                        !read_layer(us, "counties", counties)))
+    if (!us.empty() && !read_layers(us, {{"nation", &nation}, {"states", &states}, {"counties", &counties}}))
         return 1;
 
     // World regions: land areas of the countries; the US from the Census nation, whose
