@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -160,11 +161,6 @@ bool read_layers(const std::string &path, std::initializer_list<LayerRequest> la
     }
     GDALClose(ds);
     return true;
-}
-
-bool read_layer(const std::string &path, const char *layer_name, std::vector<Feature> &out)
-{
-    return read_layers(path, {{layer_name, &out}});
 }
 
 // Names are shown in 8-bit fonts: UTF-8 becomes ISO 8859-1 where it can, "?" elsewhere.
@@ -572,18 +568,29 @@ int run_build(int argc, char **argv)
     fs::create_directories(root, ec);
     size_t objects = 0;
 
-    std::vector<Feature> nation, states, counties;
-    if (!us.empty() && !read_layers(us, {{"nation", &nation}, {"states", &states}, {"counties", &counties}}))
-        return 1;
+    // The sources are parsed at once, each on a thread of its own (GDAL reads separate
+    // datasets independently): parsing is most of a build, and no source waits for another.
+    std::vector<Feature> nation, states, counties, world, small, fine_features, coarse_features;
+    auto reading = [](std::string path, auto... layers) {
+        return std::async(std::launch::async, [path = std::move(path), layers...] {
+            return path.empty() || read_layers(path, {layers...});
+        });
+    };
+    std::future<bool> us_read = reading(us, LayerRequest{"nation", &nation}, LayerRequest{"states", &states},
+                                        LayerRequest{"counties", &counties});
+    std::future<bool> world_read = reading(countries, LayerRequest{"countries", &world});
+    std::future<bool> small_read = reading(countries.empty() ? std::string() : coarse, LayerRequest{"countries", &small});
+    std::future<bool> lakes_read = reading(lakes, LayerRequest{"lakes", &fine_features});
+    std::future<bool> coarse_lakes_read = reading(coarse_lakes, LayerRequest{"lakes", &coarse_features});
+    if (!us_read.get()) return 1;
 
     // World regions: land areas of the countries; the US from the Census nation, whose
     // shapes are clipped to the shoreline (the Great Lakes and the bays stay water).
-    std::vector<Feature> world, small;
     const auto is_natural_earth_us = [&](const Feature &f) {
         return !nation.empty() && f.name == "United States of America";
     };
     if (!countries.empty()) {
-        if (!read_layer(countries, "countries", world)) return 1;
+        if (!world_read.get()) return 1;
         std::map<std::string, LayerWriter> regions;
         auto add_areas = [&](const Feature &f, const char *code = kCountryCode) {
             for (const auto &poly : f.polygons) {
@@ -592,7 +599,7 @@ int run_build(int argc, char **argv)
             }
         };
         if (!coarse.empty()) {
-            if (!read_layer(coarse, "countries", small)) return 1;
+            if (!small_read.get()) return 1;
             for (const auto &f : small) add_areas(f, kCoarseCountryCode);
         }
         for (const auto &f : world)
@@ -609,10 +616,7 @@ int run_build(int argc, char **argv)
     // large ones that the coarse set has (Tanganyika and Balkhash at 1:50m): a coarse lake
     // that no finer lake meets is drawn at the finer level too.
     if (!lakes.empty() || !coarse_lakes.empty()) {
-        std::vector<Feature> fine_features, coarse_features;
-        if ((!lakes.empty() && !read_layer(lakes, "lakes", fine_features)) ||
-            (!coarse_lakes.empty() && !read_layer(coarse_lakes, "lakes", coarse_features)))
-            return 1;
+        if (!lakes_read.get() || !coarse_lakes_read.get()) return 1;
         // GEOS's messages about the sources' self-touching rings, which are made valid here.
         CPLPushErrorHandler(CPLQuietErrorHandler);
         std::vector<Lake> fine = lakes_of(fine_features), rough = lakes_of(coarse_features);
