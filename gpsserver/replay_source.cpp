@@ -1,6 +1,7 @@
 // Track log replay as the source of fixes, read from the file as it goes.
 #include "gpsserver/replay_source.h"
 
+#include "tracklog/track_playback.h"
 #include "tracklog/track_replay.h"
 
 #include <string_view>
@@ -63,10 +64,14 @@ double gap(const ReplayFix &prev, const ReplayFix &next)
     return g < 0.0 ? 0.0 : g;
 }
 
-// The gap before the fix after the current one, at the replay's speed.
+// The gap before the fix after the current one, at the replay's speed. A gap of more than a
+// second at that speed (a receiver clock jumping by years, as at a GPS week rollover) is
+// shortened as the viewer's own playback shortens it, so the last fix before the jump is not
+// served as live for the length of the jump.
 double next_gap(const ReplaySource &s)
 {
-    return (s.has_next ? gap(s.current, s.next) : kTrackReplayNominalGap) / s.speed;
+    const double g = (s.has_next ? gap(s.current, s.next) : kTrackReplayNominalGap) / s.speed;
+    return g > 1.0 ? kPlaybackShortenedDelayMs / 1000.0 : g;
 }
 
 // Makes the first fix of the file current; false when the file holds none.
@@ -84,16 +89,26 @@ void serve_current(const ReplaySource &s, GpsServedFix &fix)
     fix = s.finished ? GpsServedFix{} : s.current.served;
 }
 
-// Whether the first line that is neither empty nor a "#" comment is an NMEA sentence.
+// Whether the file is an NMEA capture, judged by the lines that parse: a track log begins
+// with its header line; a capture (`cat /dev/ttyUSB0`) may begin mid-sentence or with binary
+// noise, so the first whole, valid sentence among its first lines decides.
 bool looks_like_nmea(TrackLogLineReader &lines)
 {
     std::string_view line;
     bool overlong = false;
-    while (TrackLogReadLine(lines, line, overlong)) {
-        if (overlong) return false;
+    bool first = true;
+    for (int n = 0; n < 1000 && TrackLogReadLine(lines, line, overlong); ++n) {
+        if (overlong) {
+            first = false;
+            continue;
+        }
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        return line[0] == '$' || line[0] == '!';
+        if (first && line.rfind("zarnlog", 0) == 0) return false;
+        first = false;
+        if ((line[0] == '$' || line[0] == '!') &&
+            NmeaSentenceValid(line))
+            return true;
     }
     return false;
 }

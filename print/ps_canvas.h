@@ -3,7 +3,7 @@
 // document's frame having set up a y-down page).
 #pragma once
 #include "print/print_job.h"
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
 
 #include <vector>
 

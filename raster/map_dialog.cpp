@@ -17,7 +17,7 @@
 #include "shell/lifecycle.h"
 #include "raster/action_area.h"
 #include "mapview/georef_view.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
 #include "widgets/outline.h"
 

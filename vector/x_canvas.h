@@ -1,6 +1,7 @@
 // The vector drawing primitives on an X drawable.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 #include <X11/Xlib.h>
 

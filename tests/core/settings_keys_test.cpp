@@ -3,7 +3,7 @@
 #include "base/settings_keys.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>

@@ -75,7 +75,7 @@ protected:
             << x->title(viewer->main_window()) << "\n" << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";

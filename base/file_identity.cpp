@@ -1,4 +1,4 @@
-#include "raster/file_identity.h"
+#include "base/file_identity.h"
 
 #include <sys/stat.h>
 

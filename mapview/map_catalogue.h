@@ -1,8 +1,10 @@
-// Map library core: the map directory check, the map database "map.db" (plain maps and
+// The map catalogue: the map directory check, the map database "map.db" (plain maps and
 // chart sets expanded into their panels), map description files, the chosen-file check and
-// the [Maps] history. No X here: texts the user must see are handed back as MapMessage
+// the [Maps] history. The kinds of map file (mapview/map_kinds.h) say which files are maps by
+// themselves and which list panels. No X here: texts the user must see are handed back as MapMessage
 // for the shell's dialogs, and the selection dialog only displays what map_tree() returns.
 #pragma once
+#include "mapview/map_kinds.h"
 #include "mapview/map_types.h"
 #include <cstddef>
 #include <cstdint>
@@ -30,34 +32,21 @@ struct MapDbEntry {
     std::optional<std::string> file;  // relative to the map directory; none for a group, or a
                                       // panel whose FN= was missing or led outside the directory
     unsigned flags = 0;
+    int16_t type = -1;                // a panel's map type (the kind whose set listed it)
 };
-
-// The chart-set side of the chart reader, as the database reader uses it: one chart-set
-// file open at a time, records found by key, fields cut at the next comma.
-struct ChartSetReader {
-    // Opens chart-set file `name` (relative to `mapdir`); on failure fills *error.
-    bool (*open)(const std::string &mapdir, const std::string &name, MapMessage *error);
-    // Field `field` (e.g. "FN=") of record `key` (e.g. "K01", "K02/"), the record's value
-    // cut to capacity - 1; none when the record or the field is missing. A null field
-    // gives the whole value.
-    std::optional<std::string> (*field)(const char *key, const char *field, std::size_t capacity);
-    void (*close)();
-};
-
-// The reader over the chart reader's chart-set files (raster/kap.h).
-const ChartSetReader &kap_chart_set_reader();
 
 struct MapDatabase {
     std::vector<MapDbEntry> entries;    // file order; grows past the historic 1000 slots
     std::vector<MapMessage> messages;   // for the dialogs, in the order they arose
 };
 
-// Parses map.db text. Chart-set lines are expanded through `reader`.
+// Parses map.db text. A line naming a chart set of a registered kind is expanded into its
+// panels through the kind's reader (or through `reader` where one is given, for tests).
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
-                         const ChartSetReader &reader = kap_chart_set_reader());
+                         const ChartSetReader *reader = nullptr);
 // Reads "%s/map.db"; none with a Fatal "Can't open map database!\n" when it cannot be opened.
 std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader &reader = kap_chart_set_reader());
+                                       const ChartSetReader *reader = nullptr);
 
 // The dialog's view of the database: the root's children in order; a group holds the
 // panel entries that follow it.
@@ -75,8 +64,7 @@ std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries
 
 // The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
 // time in file order by next_entry (null at the end), freed by close_db.
-bool open_db(const std::string &mapdir, MapMessage *error,
-             const ChartSetReader &reader = kap_chart_set_reader());
+bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader = nullptr);
 const MapDbEntry *next_entry();
 const MapDatabase *current_db();
 void close_db();
@@ -91,8 +79,9 @@ std::optional<MapMessage> check_map_directory(const std::string &mapdir);
 // `name` is the name found on disk; on failure *error holds the Error text.
 bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error);
 
-// What "OK" in the selection dialog does with an entry: check its file (folded for a chart
-// panel) and give the name and type to open; none (the bell) for a group or a bad file.
+// What "OK" in the selection dialog does with an entry: check its file (folded where its kind
+// folds names) and give the name and type to open; none (the bell) for a group or a bad file.
+// A file of no registered kind is given as MAP_IMAGE: its description decides.
 struct MapChoice {
     std::string file;
     int16_t type = 0;
@@ -109,15 +98,14 @@ MapDescription parse_map_description(std::string_view text);
 std::optional<MapDescription> read_map_description(const std::string &path);
 
 // Map types.
-// A chart file is named "*.kap" in any case (charts are often unpacked in upper case).
-bool is_chart_name(std::string_view name);
-// A chart name opens as a BSB chart at start-up; anything else as an image map.
-int16_t startup_map_type(std::string_view current_map);
+// The type the map `current_map` of `mapdir` opens as at start-up: its kind's, else MAP_IMAGE
+// (a description, whose own type is read when it opens).
+int16_t startup_map_type(const std::string &mapdir, const std::string &current_map);
 // Whether the first bytes of a file can be a map description (text lines, or nothing); false
 // for pictures, TIFFs and other binary files listed by mistake.
 bool is_description_text(std::string_view head);
 bool file_is_description(const std::string &path);
-// The error text for a map file that is neither a chart nor a description.
+// The error text for a map file that is of no registered kind and no description.
 std::string unknown_map_file_text(const std::string &mapdir, const std::string &name);
 // Type a description gives: vector when line 2 is empty, else image; a GeoTIFF candidate
 // when line 3 is exactly "DRG" (it becomes GeoTIFF only once the TIFF loads).

@@ -1,8 +1,10 @@
-// Map library core: map.db lines and chart sets, the directory and file checks, map
-// descriptions, the dialog's tree and the [Maps] history.
-#include "raster/map_library.h"
+// The map catalogue: map.db lines and chart sets, the directory and file checks, map
+// descriptions, the dialog's tree and the [Maps] history, with the chart kind registered as
+// the viewer registers it.
+#include "mapview/map_catalogue.h"
 
 #include "profile/profile.h"
+#include "raster/bsb_kind.h"
 #include "raster/kap.h"
 #include "tests/testutil/testutil.h"
 
@@ -21,6 +23,8 @@ using zarn::test::TempDir;
 using zarn::test::write_file;
 
 namespace {
+
+[[maybe_unused]] const bool chart_kind_registered = (RegisterMapFileKind(bsb_file_kind()), true);
 
 // Chart-set fixtures are files in a temporary map directory, one record per CR LF line,
 // read by the chart reader itself.
@@ -324,7 +328,7 @@ TEST(MapFile, ChecksWithCaseFallback)
     }
 
     // What "OK" does with an entry.
-    MapDbEntry panel{"P", "UPPER.KAP", MAPDB_PANEL | MAPDB_MEMBER};
+    MapDbEntry panel{"P", "UPPER.KAP", MAPDB_PANEL | MAPDB_MEMBER, MAP_BSB};
     auto c = choose_map_entry(d, panel, nullptr);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->file, "UPPER.KAP");
@@ -444,7 +448,7 @@ TEST(MapType, StartupNames)
                 {"12205_5.KAP", MAP_BSB}, {"14988_2.Kap", MAP_BSB}, {"x.kap.des", MAP_IMAGE},
                 {"world.des", MAP_IMAGE}, {"kap.des", MAP_IMAGE}};
     for (const Row &r : rows)
-        EXPECT_EQ(startup_map_type(r.name), r.type) << r.name;
+        EXPECT_EQ(startup_map_type("/nonexistent", r.name), r.type) << r.name;
 }
 
 TEST(MapHistory, ShiftsAndIgnoresTheCurrentMap)

@@ -1,4 +1,5 @@
-#include "raster/kap_mapping.h"
+#include "base/file_mapping.h"
+#include "base/save_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,10 +8,11 @@
 #include <unistd.h>
 #include <utility>
 
-bool KapMapping::open(const std::string &path)
+bool FileMapping::open(const std::string &path)
 {
     reset();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO would block open() until a writer came: refused without opening it.
+    int fd = OpenRegularFile(path.c_str());
     if (fd < 0)
         return false;
     struct stat st {};
@@ -42,7 +44,7 @@ bool KapMapping::open(const std::string &path)
     return true;
 }
 
-void KapMapping::reset()
+void FileMapping::reset()
 {
     if (mapped_)
         ::munmap(const_cast<uint8_t *>(data_), size_);
@@ -55,7 +57,7 @@ void KapMapping::reset()
     id_ = FileIdentity{};
 }
 
-void KapMapping::swap(KapMapping &other) noexcept
+void FileMapping::swap(FileMapping &other) noexcept
 {
     std::swap(fd_, other.fd_);
     std::swap(data_, other.data_);

@@ -1,11 +1,23 @@
-// The five drawing primitives every vector drawing goes through, behind one small interface:
+// The five drawing primitives every map drawing goes through, behind one small interface:
 // the X output draws on a drawable, the recording output keeps what was asked (tests), and
-// a printing output can write the same calls as PostScript.
+// the printing output writes the same calls as PostScript. Below both the vector maps and
+// printing, so neither needs the other's folder.
 #pragma once
-#include "vector/style_config.h"
-#include "vector/vector_map.h"
-
 #include <cstdint>
+
+// A window pixel as the point lists hold it (the layout of an X point).
+struct VecPoint {
+    int16_t x, y;
+};
+inline bool operator==(VecPoint a, VecPoint b) { return a.x == b.x && a.y == b.y; }
+
+// One pen (line, point) or fill colour. `gc` is the handle the output made for it at this
+// drawing (MakeStyleGC); 0 means the part draws nothing.
+struct StyleBlock {
+    int16_t red = 0, green = 0, blue = 0, width = 0;
+    char text[10] = "";   // the part's word when it is not numeric ("-": none); empty: numeric
+    uintptr_t gc = 0;
+};
 
 enum class LabelFont { small, large };
 

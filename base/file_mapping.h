@@ -1,22 +1,22 @@
-// Read-only memory mapping of a whole file, released when the object goes. Chart files
-// are never copied into buffers: every lookup and every row decode reads the mapping. A
-// file cut while it is mapped faults on the pages past its new end: the viewer checks the
-// file's identity before each drawing and reads under mapping_guarded (mapping_guard.h).
+// Read-only memory mapping of a whole file, released when the object goes. Charts, vector
+// maps and the help file are read through mappings and never copied into buffers. A file cut
+// while it is mapped faults on the pages past its new end: the viewer checks the file's
+// identity before each drawing and reads under mapping_guarded (raster/mapping_guard.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "raster/file_identity.h"
+#include "base/file_identity.h"
 
-class KapMapping {
+class FileMapping {
 public:
-    KapMapping() = default;
-    ~KapMapping() { reset(); }
-    KapMapping(const KapMapping &) = delete;
-    KapMapping &operator=(const KapMapping &) = delete;
-    KapMapping(KapMapping &&other) noexcept { swap(other); }
-    KapMapping &operator=(KapMapping &&other) noexcept
+    FileMapping() = default;
+    ~FileMapping() { reset(); }
+    FileMapping(const FileMapping &) = delete;
+    FileMapping &operator=(const FileMapping &) = delete;
+    FileMapping(FileMapping &&other) noexcept { swap(other); }
+    FileMapping &operator=(FileMapping &&other) noexcept
     {
         if (this != &other) {
             reset();
@@ -38,7 +38,7 @@ public:
     const FileIdentity &identity() const { return id_; }
 
 private:
-    void swap(KapMapping &other) noexcept;
+    void swap(FileMapping &other) noexcept;
 
     int fd_ = -1;
     const uint8_t *data_ = nullptr;

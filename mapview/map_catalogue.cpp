@@ -1,9 +1,10 @@
-// Map library core: see map_library.h.
-#include "raster/map_library.h"
+// The map catalogue: see map_catalogue.h.
+#include "mapview/map_catalogue.h"
+#include "base/save_file.h"
 
 #include "profile/profile.h"
 #include "profile/settings.h"
-#include "raster/kap.h"
+#include "base/folded_name.h"
 
 #include <cctype>
 #include <unordered_map>
@@ -98,7 +99,7 @@ std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
 }
 
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
-                      const std::string &description, const ChartSetReader &reader)
+                      const std::string &description, const ChartSetReader &reader, int16_t type)
 {
     MapMessage err;
     if (!reader.open(mapdir, file, &err)) {
@@ -110,6 +111,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
     if (n && *n == 1) {
         MapDbEntry e;
         e.flags = MAPDB_PANEL;
+        e.type = type;
         e.file = reader.field("K01", "FN=", kRecordCapacity);
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
@@ -130,6 +132,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             std::snprintf(key, sizeof key, "K%02ld/", k);
             MapDbEntry e;
             e.flags = MAPDB_PANEL | MAPDB_MEMBER;
+            e.type = type;
             e.name = reader.field(key, "NA=", kRecordCapacity);
             if (!e.name)
                 internal_error(db, "No BSB NA= record!");
@@ -155,36 +158,17 @@ struct OpenDb {
 };
 std::optional<OpenDb> open_database;
 
-bool kap_set_open(const std::string &mapdir, const std::string &name, MapMessage *error)
+const MapFileKind *set_kind_of(const std::string &file)
 {
-    std::string text;
-    if (bsb_open_bsb(mapdir, name, &text))
-        return true;
-    // The chart reader gives the text and the system's error on a second line.
-    auto lf = text.find('\n');
-    *error = {MapMessage::Error, text.substr(0, lf), lf == std::string::npos ? "" : text.substr(lf + 1)};
-    return false;
+    for (const MapFileKind &k : MapFileKinds())
+        if (k.set_suffix && ends_with_nocase(file, k.set_suffix)) return &k;
+    return nullptr;
 }
-
-std::optional<std::string> kap_set_field(const char *key, const char *field, std::size_t capacity)
-{
-    std::vector<char> buf(capacity);
-    if (!bsb_field(key, field, buf.data(), buf.size()))
-        return std::nullopt;
-    return std::string(buf.data());
-}
-
-const ChartSetReader kap_reader{kap_set_open, kap_set_field, bsb_close_bsb};
 
 }  // namespace
 
-const ChartSetReader &kap_chart_set_reader()
-{
-    return kap_reader;
-}
-
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
-                         const ChartSetReader &reader)
+                         const ChartSetReader *reader)
 {
     MapDatabase db;
     LineReader lines(text);
@@ -199,8 +183,10 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
         std::string file(line.substr(0, sep));
         // Without a separator there is no description: the file name stands for it.
         std::string description = sep == std::string_view::npos ? file : std::string(line.substr(sep + 1));
-        if (file.size() >= 4 && ends_with_nocase(file, ".bsb")) {
-            expand_chart_set(db, mapdir, file, description, reader);
+        const MapFileKind *set_kind = set_kind_of(file);
+        const ChartSetReader *set_reader = set_kind ? (reader ? reader : set_kind->set_reader) : nullptr;
+        if (set_reader) {
+            expand_chart_set(db, mapdir, file, description, *set_reader, set_kind->type);
         } else {
             MapDbEntry e;
             e.file = std::move(file);
@@ -212,7 +198,7 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
 }
 
 std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader &reader)
+                                       const ChartSetReader *reader)
 {
     std::string path = join(mapdir, "map.db");
     FILE *f = std::fopen(path.c_str(), "rb");
@@ -263,7 +249,7 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
     return root;
 }
 
-bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader &reader)
+bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader)
 {
     close_db();
     auto db = read_map_db(mapdir, error, reader);
@@ -322,7 +308,7 @@ bool check_map_file(const std::string &mapdir, std::string &name, bool fold, Map
     };
     // A folded name that names no file falls back to the name as written, as the chart
     // reader does when it opens the panel.
-    std::string chosen = fold ? kap_resolve_path(mapdir, name).substr(mapdir.size() + 1) : name;
+    std::string chosen = fold ? resolve_folded_name(mapdir, name).substr(mapdir.size() + 1) : name;
     struct stat st {};
     if (::stat(join(mapdir, chosen).c_str(), &st) != 0)
         return fail("  File does not exist: \n\n", chosen + "\n");
@@ -342,11 +328,13 @@ std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDb
     if (!entry.file || (entry.flags & MAPDB_GROUP))
         return std::nullopt;
     std::string file = *entry.file;
-    // A single chart listed by its own name opens as a chart, as a chart set's panel does.
-    bool panel = (entry.flags & MAPDB_PANEL) || is_chart_name(file);
-    if (!check_map_file(mapdir, file, panel, error))
+    // A panel opens as its set's kind; a file listed by its own name as the kind that knows it
+    // (a single chart opens as a chart, as a chart set's panel does).
+    const MapFileKind *kind = (entry.flags & MAPDB_PANEL) ? MapFileKindOfType(entry.type)
+                                                          : identify_map_file(mapdir, file);
+    if (!check_map_file(mapdir, file, kind && kind->fold_names, error))
         return std::nullopt;
-    return MapChoice{std::move(file), panel ? MAP_BSB : MAP_IMAGE};
+    return MapChoice{std::move(file), kind ? kind->type : MAP_IMAGE};
 }
 
 MapDescription parse_map_description(std::string_view text)
@@ -366,7 +354,7 @@ MapDescription parse_map_description(std::string_view text)
 
 std::optional<MapDescription> read_map_description(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());
     if (!f)
         return std::nullopt;
     // Six lines are all that is read; a huge file is not read whole for them.
@@ -382,14 +370,11 @@ std::optional<MapDescription> read_map_description(const std::string &path)
     return parse_map_description(text);
 }
 
-bool is_chart_name(std::string_view name)
+int16_t startup_map_type(const std::string &mapdir, const std::string &current_map)
 {
-    return name.size() >= 4 && strncasecmp(name.data() + name.size() - 4, ".kap", 4) == 0;
-}
-
-int16_t startup_map_type(std::string_view current_map)
-{
-    return is_chart_name(current_map) ? MAP_BSB : MAP_IMAGE;
+    std::string name = current_map;
+    const MapFileKind *kind = identify_map_file(mapdir, name);
+    return kind ? kind->type : MAP_IMAGE;
 }
 
 bool is_description_text(std::string_view head)
@@ -406,7 +391,7 @@ bool is_description_text(std::string_view head)
 
 bool file_is_description(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());
     if (!f)
         return false;
     char head[2048];
@@ -417,8 +402,12 @@ bool file_is_description(const std::string &path)
 
 std::string unknown_map_file_text(const std::string &mapdir, const std::string &name)
 {
-    return "  Not a map file of a known kind: \n\n" + join(mapdir, name) +
-           "\n\nA map is a chart (.kap) or a map description file.";
+    std::string kinds;
+    for (const MapFileKind &k : MapFileKinds())
+        if (k.what && *k.what) kinds += std::string(k.what) + ", ";
+    if (!kinds.empty()) kinds.replace(kinds.size() - 2, 2, " or ");
+    return "  Not a map file of a known kind: \n\n" + join(mapdir, name) + "\n\nA map is " + kinds +
+           "a map description file.";
 }
 
 int16_t description_map_type(const MapDescription &d)

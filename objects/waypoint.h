@@ -1,4 +1,5 @@
-// One waypoint of a route. Any of the three texts may be absent (empty).
+// One waypoint of a route, also what the object list keeps (objects sit below routes).
+// Any of the three texts may be absent (empty).
 #pragma once
 #include <string>
 
