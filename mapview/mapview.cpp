@@ -192,10 +192,11 @@ void MapViewResize(Widget, XtPointer, XtPointer)
 bool MapViewCenterOn(int x, int y)
 {
     const MapDriver &drv = CurrentMapDriver();
-    if (drv.origin_view) {
+    if (drv.origin_view && !curmap.file.empty()) {
         // At the map's edge the clamp may leave the origin where it is (a fix off the chart
         // asks for it on every reply): then the view shows what it shows already, and
-        // drawing it again would only send the whole view to the server once more.
+        // drawing it again would only send the whole view to the server once more. (With
+        // no map open the driver answers the pan itself.)
         const int32_t ox = centred_origin(app.origin_x, x, app.view_width, app.zoom, curmap.width);
         const int32_t oy = centred_origin(app.origin_y, y, app.view_height, app.zoom, curmap.height);
         if (ox == app.origin_x && oy == app.origin_y) return false;

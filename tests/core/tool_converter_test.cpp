@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <string>
@@ -29,6 +30,19 @@ std::string loaded_libraries(const std::vector<std::string> &command)
 TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
 {
     TempDir dir;
+    // One RGB pixel for the decoder.
+    TIFF *t = TIFFOpen(dir.file("pixel.tif").c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 1);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    unsigned char rgb[3] = {10, 20, 30};
+    ASSERT_EQ(TIFFWriteScanline(t, rgb, 0, 0), 1);
+    TIFFClose(t);
     struct Case {
         std::vector<std::string> command;
         bool gdal, geotiff, proj;
@@ -37,8 +51,8 @@ TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
         {{ZARN_TOOL_BIN, "coord", "format", "compact", "45", "-75"}, false, false, false},
         {{ZARN_TOOL_BIN, "--help"}, false, false, false},
         {{ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"}, false, false, true},
-        // libgeotiff needs PROJ, even for a file that is not there.
-        {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("missing.tif"), dir.file("out.ppm")}, false, true, true},
+        // libgeotiff needs PROJ.
+        {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, true, true},
         {{ZARN_CONVERT_BIN, "--help"}, true, true, true},
     };
     for (const Case &c : cases) {
