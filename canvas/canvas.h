@@ -37,6 +37,12 @@ public:
     virtual void DrawPolyline(const VecPoint *points, int n, uintptr_t gc) = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc) = 0;
     virtual void DrawLabel(LabelFont font, int x, int y, const char *text, int len) = 0;
+    // Separate lines, two points each (a chart's figures and dashes by the thousand): one
+    // request on the screen, line by line elsewhere.
+    virtual void DrawSegments(const VecPoint *ends, int segments, uintptr_t gc)
+    {
+        for (int i = 0; i < segments; ++i) DrawLine(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y, gc);
+    }
 };
 
 inline void FillRect(VectorCanvas &c, int x1, int y1, int x2, int y2, const StyleBlock &b)

@@ -1,6 +1,7 @@
 // zarn-convert: the converters that read their sources through GDAL/OGR (the vector map
 // builder, ...). They are a program of their own so that nothing else loads GDAL: zarn-tool
 // starts this program for their command words.
+#include "base/build_config.h"
 #include "convert/convert_command.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace {
 
 void usage(FILE *out)
 {
-    std::fprintf(out, "usage: zarn-convert COMMAND [ARGS...]\n");
+    std::fprintf(out, "usage: zarn-convert COMMAND [ARGS...]   (--version: the version)\n");
     auto list = zarn::convert::commands();
     std::sort(list.begin(), list.end(),
               [](const auto &a, const auto &b) { return std::strcmp(a.name, b.name) < 0; });
@@ -27,6 +28,10 @@ int main(int argc, char **argv)
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("zarn-convert %s\n", ZARN_VERSION);
+        return 0;
     }
     for (const auto &c : zarn::convert::commands())
         if (!std::strcmp(c.name, argv[1])) {

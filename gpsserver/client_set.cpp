@@ -2,6 +2,9 @@
 #include "gpsserver/client_set.h"
 #include "gpsserver/watch.h"
 
+#include "ais/ais_wire.h"
+#include "gpsserver/ais_service.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -57,10 +60,24 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     c.last_heard = now;
-    std::vector<GpsClientRequest> requests;
-    SplitGpsClientRequests(std::string_view(buf, static_cast<std::size_t>(n)), requests);
-    for (const GpsClientRequest &r : requests) {
-        c.out += AnswerGpsClientRequest(c.watch, fix, r, now);
+    // The fix requests (watch requests among them, gpsserver/watch.h) and the "ais" lines, in
+    // the order they came.
+    struct Request {
+        bool ais = false;
+        GpsClientRequest fix;
+        std::string line;
+    };
+    std::vector<Request> requests;
+    std::vector<GpsClientRequest> fixes;
+    SplitAisRequests(c.ais_pending, std::string_view(buf, static_cast<std::size_t>(n)),
+                     [&](std::string_view bytes) {
+                         fixes.clear();
+                         SplitGpsClientRequests(bytes, fixes);
+                         for (GpsClientRequest &f : fixes) requests.push_back({false, std::move(f), {}});
+                     },
+                     [&](std::string_view line) { requests.push_back({true, {}, std::string(line)}); });
+    for (const Request &r : requests) {
+        c.out += r.ais ? AisAnswerRequest(r.line, now) : AnswerGpsClientRequest(c.watch, fix, r.fix, now);
         if (c.out.size() > set.max_output) {
             ++set.dropped;
             std::fprintf(stderr, "zarn-gpsserver: dropping %s: it does not read its replies\n",

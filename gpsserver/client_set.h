@@ -22,6 +22,7 @@ struct ServerClient {
     std::string peer;       // for messages
     double last_heard = 0;  // when it connected or last sent a request
     ClientWatch watch;      // its watch request, if it sent one
+    std::string ais_pending;  // an "ais" request line not complete yet (gpsserver/ais_service.h)
 };
 
 struct ClientSet {

@@ -1,4 +1,5 @@
 #include "help/help_window.h"
+#include "base/data_dir.h"
 #include "shell/screen_fit.h"
 
 #include "help/help_file.h"
@@ -242,8 +243,9 @@ void help_open()
     const char *home = std::getenv("HOME");
     const std::string first = std::string(home ? home : "./") + "/zarn.hlp";
     HelpFileStatus st = help.file.open(first);
-    if (st == HelpFileStatus::not_found)
-        st = help.file.open(std::string(ZARN_INSTALL_DIR) + "/zarn.hlp");
+    for (const std::string &dir : HelpFileDirs())
+        if (st == HelpFileStatus::not_found)
+            st = help.file.open(dir + "/zarn.hlp");
     if (st == HelpFileStatus::not_found) {
         error("Help file not found, no help available!\n", errno);
         wait_error_ack();

@@ -87,10 +87,24 @@ void internal_error(MapDatabase &db, const char *text)
 
 // A panel named by a chart set must be a file of the map directory itself: a chart set
 // comes from outside, and its FN= must not lead the viewer to other files.
-std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
-                                      std::optional<std::string> fn)
+// A set member's name from below the set file: no step up, nothing absolute, no empty part.
+bool below_set(const std::string &fn)
 {
-    if (fn && (fn->find('/') != std::string::npos || *fn == ".." || *fn == ".")) {
+    if (fn.empty() || fn[0] == '/') return false;
+    size_t start = 0;
+    while (start <= fn.size()) {
+        const size_t end = std::min(fn.find('/', start), fn.size());
+        const std::string part = fn.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
+                                      std::optional<std::string> fn, bool subfolders)
+{
+    if (fn && (subfolders ? !below_set(*fn) : (fn->find('/') != std::string::npos || *fn == ".." || *fn == "."))) {
         db.messages.push_back({MapMessage::Error,
                                "Chart set " + set + " names a panel outside the map directory: " + *fn, {}});
         return std::nullopt;
@@ -99,7 +113,8 @@ std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
 }
 
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
-                      const std::string &description, const ChartSetReader &reader, int16_t type)
+                      const std::string &description, const ChartSetReader &reader, int16_t type,
+                      bool subfolders)
 {
     MapMessage err;
     if (!reader.open(mapdir, file, &err)) {
@@ -116,7 +131,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
         else
-            e.file = panel_file(db, file, e.file);
+            e.file = panel_file(db, file, e.file, subfolders);
         e.name = reader.field("K01", "NA=", kRecordCapacity);
         if (!e.name)
             internal_error(db, "No BSB NA= record!");
@@ -140,7 +155,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             if (!e.file)
                 internal_error(db, "No BSB FN= record!");
             else
-                e.file = panel_file(db, file, e.file);
+                e.file = panel_file(db, file, e.file, subfolders);
             db.entries.push_back(std::move(e));
         }
     }
@@ -186,7 +201,7 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
         const MapFileKind *set_kind = set_kind_of(file);
         const ChartSetReader *set_reader = set_kind ? (reader ? reader : set_kind->set_reader) : nullptr;
         if (set_reader) {
-            expand_chart_set(db, mapdir, file, description, *set_reader, set_kind->type);
+            expand_chart_set(db, mapdir, file, description, *set_reader, set_kind->type, set_kind->set_in_subfolders);
         } else {
             MapDbEntry e;
             e.file = std::move(file);

@@ -39,6 +39,9 @@ struct MapFileKind {
     // through set_reader. Null: the kind has no sets.
     const char *set_suffix = nullptr;
     const ChartSetReader *set_reader = nullptr;
+    // The set's members may lie in folders below the set file (an exchange set's cells);
+    // never above it or elsewhere.
+    bool set_in_subfolders = false;
 };
 
 // Adds a kind; a second kind of the same name is the same kind, and is kept once.

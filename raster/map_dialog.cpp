@@ -133,7 +133,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
 }
 
 void cancel_cb(Widget, XtPointer, XtPointer) { destroy_dialog(); }
-void help_cb(Widget, XtPointer, XtPointer) { show_help("index.html"); }
+void help_cb(Widget, XtPointer, XtPointer) { show_help("maps.html"); }
 
 void destroyed_cb(Widget, XtPointer, XtPointer)
 {

@@ -19,6 +19,7 @@ public:
     void DrawPolyline(const VecPoint *points, int n, uintptr_t gc) override;
     void DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc) override;
     void DrawLabel(LabelFont font, int x, int y, const char *text, int len) override;
+    void DrawSegments(const VecPoint *ends, int segments, uintptr_t gc) override;
 
 private:
     struct Colour {

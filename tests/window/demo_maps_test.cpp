@@ -156,9 +156,10 @@ TEST(DemoAgain, KeepsTheUsersMapsAndProfileAndRemakesOnlyChangedMaps)
     write_file(maps + "/mine.des", "My own map\nmine\n\n");
     write_file(maps + "/map.db", read_file(maps + "/map.db") + "mine.des My own map\n");
     std::string profile = read_file(ini);
-    const size_t at = profile.find("current=chesapeake.des");
+    // The demo's current map: the electronic chart where the real data is, else the GeoTIFF.
+    const size_t at = profile.find("current=");
     ASSERT_NE(at, std::string::npos) << profile;
-    profile.replace(at, 22, "current=mine.des");
+    profile.replace(at, profile.find('\r', at) - at, "current=mine.des");
     write_file(ini, profile + "[Layout]\r\nmain=700x500+20+30\r\n");
     const std::string kept_profile = read_file(ini), kept_db = read_file(maps + "/map.db");
     const long long tif = mtime(maps + "/chesapeake.tif");

@@ -473,15 +473,17 @@ GeodesicPoint offset(double lat, double lon, double course, double metres)
     return p;
 }
 
-TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives)
+TEST_F(RouteWindowTest, NavigationAlertsWithinTheWaypointsRadiusAndArrives)
 {
     const char *big = "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*";
-    // The first waypoint, a spot 151 m north of it, two spots 149 m east of it (a fix that
-    // moves a little, as a receiver's does), and a second waypoint 100 m from those.
+    // The first waypoint (its own alarm radius 150 m), a spot 151 m north of it, two spots
+    // 149 m from it a little east of north (a fix that moves a little, as a receiver's does;
+    // still short of the line through the waypoint square to the leg), and a second waypoint
+    // 100 m from those, whose radius is the Preferences' 150 m.
     const double lat1 = 40.8, lon1 = -69.8;
     const GeodesicPoint north = offset(lat1, lon1, 0.0, 151.0);
-    const GeodesicPoint east_a = offset(lat1, lon1, 90.0, 149.0);
-    const GeodesicPoint east_b = offset(lat1, lon1, 90.3, 149.0);
+    const GeodesicPoint east_a = offset(lat1, lon1, 10.0, 149.0);
+    const GeodesicPoint east_b = offset(lat1, lon1, 10.3, 149.0);
     const GeodesicPoint second = offset(east_a.latitude, east_a.longitude, 45.0, 100.0);
     ASSERT_NEAR(GeodesicInverse(north.latitude, north.longitude, lat1, lon1).metres, 151.0, 0.3);
     ASSERT_NEAR(GeodesicInverse(east_a.latitude, east_a.longitude, lat1, lon1).metres, 149.0, 0.3);
@@ -502,10 +504,11 @@ TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives
     // Held until the server binds it, so no other test's program can take it meanwhile.
     ReservedPort reserved;
     const int port = reserved.port();
-    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
+    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) +
+                    "\r\n[Routes]\r\nproximity=150\r\nunits=0\r\n");
     char route[256];
     std::snprintf(route, sizeof route, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
-                  "Gate,%f,%f,0.000000,,\n,%f,%f,0.000000,,\n", lat1, lon1, second.latitude,
+                  "Gate,%f,%f,150.000000,,\n,%f,%f,0.000000,,\n", lat1, lon1, second.latitude,
                   second.longitude);
     write_file(dir.file("walk.zrou"), route);
     menu("route", "Select Route...");

@@ -2,6 +2,7 @@
 // layout kept between runs, the toolbar and colour switches, the keyboard shortcuts, tool
 // help in the status bar, the Help menu's place, the fatal map-directory message, and the
 // splash and About windows. Each test runs the real program on its own Xvfb.
+#include "base/data_dir.h"
 #include "tests/harness/harness.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST_F(ShellTest, FirstRunWithoutProfileShowsTheDefaultWindow)
     ASSERT_NE(main, 0u) << "no main window";
     // Without a profile the map directory is the installation's; where the default world
     // map is installed, it opens and names the window.
-    const std::string install_maps = std::string(ZARN_INSTALL_DIR) + "/maps";
+    const std::string install_maps = DataDir() + "/maps";
     if (file_exists(install_maps + "/world.des")) {
         EXPECT_TRUE(wait_until([&] { return x->title(main) == "Kelvor Map Viewer - [World]"; }))
             << x->title(main);

@@ -159,8 +159,10 @@ TEST(Registries, AMapTypeRegisteredByNameIsNumberedAndKnowsItsFiles)
         if (!a || a->type != type || !b || b->type != MAP_IMAGE) std::exit(4);
         if (startup_map_type(dir.path(), "a.hello") != type) std::exit(5);
         const std::string text = unknown_map_file_text("/m", "x");
-        if (text.find("A map is a chart (.kap), a greeting (.hello) or a map description file.") ==
-            std::string::npos)
+        // Every registered kind is named (the viewer's own ones too), the description last.
+        if (text.find("A map is ") == std::string::npos || text.find("a chart (.kap)") == std::string::npos ||
+            text.find("a greeting (.hello)") == std::string::npos ||
+            text.find(" or a map description file.") == std::string::npos)
             std::exit(6);
         std::exit(0);
     };
