@@ -1,7 +1,7 @@
 #include "route/nav_figures.h"
 
 #include "geo/geodesic.h"
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 #include <cctype>
 #include <cmath>

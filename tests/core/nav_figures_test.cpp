@@ -2,7 +2,7 @@
 // equator and a meridian (both geodesics), where the perpendicular from the boat is a meridian
 // arc or nearly a parallel arc whose lengths follow from the ellipsoid's radii of curvature.
 #include "route/nav_figures.h"
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 #include <gtest/gtest.h>
 
