@@ -163,22 +163,25 @@ int LocateDialog(const char *title, double lat, double lon)
     XtVaSetValues(dlg.shell, XmNtitle, title, nullptr);
 
     dlg.open = true;
-    dlg.result = 0;
     XtManageChild(dlg.bul);
-    while (dlg.result == 0)
-        XtAppProcessEvent(app.app_context, XtIMAll);
-    XtUnmanageChild(dlg.bul);
-    dlg.open = false;
-
-    if (dlg.result == 1) {
+    // A position that cannot be read is refused with a word; the dialog stays, with the text.
+    for (;;) {
+        dlg.result = 0;
+        while (dlg.result == 0)
+            XtAppProcessEvent(app.app_context, XtIMAll);
+        if (dlg.result != 1) break;
         char *t1 = XmTextFieldGetString(dlg.t1);
         char *t2 = XmTextFieldGetString(dlg.t2);
         char *t3 = XmTextFieldGetString(dlg.t3);
-        LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
+        const bool read = LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
         XtFree(t1);
         XtFree(t2);
         XtFree(t3);
+        if (read) break;
+        error("This is no position the viewer can read.\nA latitude up to 90, a longitude up to 180, as shown.", 0);
     }
+    XtUnmanageChild(dlg.bul);
+    dlg.open = false;
     XFlush(XtDisplay(dlg.shell));
     return dlg.result;
 }
