@@ -390,3 +390,87 @@ TEST(VectorLabels, RealPlacesNeverOverlapAndThinOutAsTheViewWidens)
 }
 
 }  // namespace
+
+// Areas and lines across the meridian opposite the view's centre: cut there, never drawn as
+// bars across the window, and the cut left without an outline.
+TEST_F(VectorDrawTest, AreasAndLinesAreCutAtTheBackMeridian)
+{
+    profile(kUsaProfile);
+    auto along = [](MicroRing &ring, int lon1, int lat1, int lon2, int lat2) {
+        for (int k = 0; k < 20; ++k)
+            ring.push_back({int32_t((lon1 + (lon2 - lon1) * k / 20.0) * D), int32_t((lat1 + (lat2 - lat1) * k / 20.0) * D)});
+    };
+    MicroRing land, south;
+    along(land, 20, 50, 100, 50);   // a northern land from 20E to 100E, across 60E
+    along(land, 100, 50, 100, 80);
+    along(land, 100, 80, 20, 80);
+    along(land, 20, 80, 20, 50);
+    along(south, -180, -70, 0, -70);   // round the south pole, split at 180 as the sources are
+    along(south, 0, -70, 180, -70);
+    south.push_back({180 * D, -90 * D});
+    south.push_back({-180 * D, -90 * D});
+    LayerWriter water, roads;
+    water.add(5, "B20", "Land", {land});
+    water.add(5, "B20", "South", {south});
+    roads.add(4, "B11", "Parallel", {{{40 * D, 60 * D}, {80 * D, 60 * D}}});
+    write_layer("USA", "water", water);
+    write_layer("USA", "roads", roads);
+
+    struct View {
+        const char *what;
+        double lat, lon, span;
+        size_t land_pieces;   // fills of "Land" and "South" together
+    };
+    const View views[] = {
+        {"pole view centred at 120W", 60, -120, 90, 2},
+        {"90N 120W to 40N 60W", 65, -90, 60, 2},
+        {"whole world centred at 120W", 0, -120, 360, 4},
+        {"whole world centred at 0", 0, 0, 360, 2},
+    };
+    for (const View &v : views) {
+        SCOPED_TRACE(v.what);
+        Drawing d = draw(v.lat, v.lon, v.span);
+        auto visible = [](VecPoint p) { return p.x >= 0 && p.x < 100 && p.y >= 0 && p.y < 100; };
+        for (Kind k : {Kind::fill_polygon, Kind::polyline, Kind::line})
+            for (const RecordedPrimitive *r : d.of(k)) {
+                const auto &p = r->points;
+                for (size_t i = 0; i < p.size(); ++i) {
+                    const VecPoint a = p[i], b = p[(i + 1) % p.size()];
+                    if (k != Kind::fill_polygon && i + 1 == p.size()) break;
+                    if (visible(a) || visible(b)) {
+                        EXPECT_LE(std::abs(a.x - b.x), 50)
+                            << "edge " << a.x << "," << a.y << " - " << b.x << "," << b.y;
+                    }
+                }
+            }
+        EXPECT_EQ(d.of(Kind::fill_polygon).size(), v.land_pieces);
+    }
+}
+
+// An island split at 180 degrees, as the sources store it: both halves filled, their shores
+// outlined, the seam between them not.
+TEST_F(VectorDrawTest, TheSeamAt180DegreesIsNotOutlined)
+{
+    profile(kUsaProfile);
+    LayerWriter water;
+    water.add(5, "B20", "West half", {{{179 * D, 70 * D}, {180 * D, 70 * D}, {180 * D, 71 * D}, {179 * D, 71 * D}}});
+    water.add(5, "B20", "East half", {{{-180 * D, 70 * D}, {-179 * D, 70 * D}, {-179 * D, 71 * D}, {-180 * D, 71 * D}}});
+    write_layer("USA", "water", water);
+    for (double centre : {180.0, -179.5, 179.5}) {
+        SCOPED_TRACE("centred at " + std::to_string(centre));
+        Drawing d = draw(70.5, centre, 4.0);
+        ASSERT_EQ(d.of(Kind::fill_polygon).size(), 2u) << d.err;
+        int seam_x = INT_MIN;   // the west half's east edge
+        for (VecPoint p : d.of(Kind::fill_polygon)[0]->points) seam_x = std::max<int>(seam_x, p.x);
+        size_t segments = 0;
+        for (const RecordedPrimitive *l : d.of(Kind::polyline))
+            for (size_t i = 1; i < l->points.size(); ++i) {
+                const VecPoint a = l->points[i - 1], b = l->points[i];
+                ++segments;
+                if (std::abs(a.x - b.x) <= 1 && a.y != b.y) {
+                    EXPECT_GT(std::abs(a.x - seam_x), 1) << "a shore along the seam at x " << a.x;
+                }
+            }
+        EXPECT_EQ(segments, 6u);   // three shore edges of each half
+    }
+}
