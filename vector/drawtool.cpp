@@ -5,6 +5,7 @@
 #include "vector/projection.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -339,11 +340,16 @@ void DrawGridLabels(VectorCanvas &c, const VectorMap &map)
     LatLonToPixel(map, label_lat, wrap(first), &x1, &y);
     LatLonToPixel(map, label_lat, wrap(first + sp), &x2, &y);
     if (std::abs(x1 - x2) < 20) return;
+    // Near a pole the meridians meet: a label that would run into the one before is left out.
+    int free_from = INT32_MIN;
     for (int64_t lon = first; lon <= last; lon += sp) {
         int x;
         LatLonToPixel(map, label_lat, wrap(lon), &x, &y);
         if (x < 20 || x > map.width - 20) continue;
         int n = std::snprintf(text, sizeof text, fmt, double(wrap(lon)) / 1000000);
-        c.DrawLabel(LabelFont::small, x - n * kSmallCellW / 2, 9, text, n);
+        const int left = x - n * kSmallCellW / 2;
+        if (left < free_from) continue;
+        c.DrawLabel(LabelFont::small, left, 9, text, n);
+        free_from = left + n * kSmallCellW + kSmallCellW;
     }
 }

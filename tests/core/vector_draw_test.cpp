@@ -298,7 +298,7 @@ TEST_F(VectorDrawTest, OnlyTheFirstCitiesInViewCountAndTheLargestGetTheLargeFont
     std::vector<PlaceOut> places;
     places.push_back({50 * D, 50 * D, 9000000, "Far Away"});   // not in view
     for (int i = 0; i < 11; ++i)   // the label limit of a 100 x 100 view is 11
-        places.push_back({D / 12 * (i + 1), D / 12 * (i + 1), 100 + i, "P" + std::to_string(i)});
+        places.push_back({D / 12 * (i + 1), D / 12 * (i + 1) * 7 / 10, 100 + i, "P" + std::to_string(i)});
     places.push_back({D / 2, D / 3, 5000000, "Big Late"});      // beyond the limit
     write_file(data + "/places.dat", PlacesBytes(places));
     Drawing d = draw();
@@ -472,5 +472,59 @@ TEST_F(VectorDrawTest, TheSeamAt180DegreesIsNotOutlined)
                 }
             }
         EXPECT_EQ(segments, 6u);   // three shore edges of each half
+    }
+}
+
+// Labels are placed inside the window: a place near an edge is named on the side with room,
+// a place outside the window (though inside the wider view box) is not considered at all.
+TEST_F(VectorDrawTest, LabelsStayInsideTheWindow)
+{
+    profile("[order]\r\ndatasets=CITIES\r\n[dataset:CITIES]\r\nscale=-:-;-;0,0,0,1\r\n");
+    struct Case {
+        const char *name;
+        int32_t lat, lon;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"New York", D / 2, D * 97 / 100, true},   // at the right edge: named on its left
+        {"Far West", D * 3 / 4, D * 3 / 100, true},    // at the left edge: named on its right
+        {"South", D * 2 / 100, D / 2, true},       // near the bottom: above its dot
+        {"Beyond", D / 2, -D / 20, false},                // west of the window, in the view box
+        {"Above", D * 103 / 100, D / 2, false},           // north of the window, in the margin
+    };
+    std::vector<PlaceOut> places;
+    for (const Case &c : cases) places.push_back({c.lat, c.lon, 100, c.name});
+    write_file(data + "/places.dat", PlacesBytes(places));
+    Drawing d = draw();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordedPrimitive *label = nullptr;
+        for (const RecordedPrimitive *l : d.of(Kind::label))
+            if (l->text == c.name) label = l;
+        ASSERT_EQ(label != nullptr, c.drawn);
+        if (!label) continue;
+        const bool big = label->font == LabelFont::large;
+        const int w = int(label->text.size()) * (big ? kLargeCellW : kSmallCellW), h = big ? kLargeCellH : kSmallCellH;
+        EXPECT_GE(label->points[0].x, 0);
+        EXPECT_LE(label->points[0].x + w, 100);
+        EXPECT_GE(label->points[0].y - h, 0);
+        EXPECT_LE(label->points[0].y, 100);
+    }
+    EXPECT_EQ(d.of(Kind::line).size(), 3u);   // the dots of the places in the window
+}
+
+// Near a pole the meridians crowd together at the top edge: their labels never overlap.
+TEST_F(VectorDrawTest, MeridianLabelsNearAPoleKeepApart)
+{
+    profile("[order]\r\ndatasets=GRID\r\n[dataset:GRID]\r\nscale=-:5,5,5,1;-;-\r\n");
+    for (double lat : {60.0, 75.0, 45.0}) {
+        SCOPED_TRACE("centred at " + std::to_string(lat) + "N");
+        Drawing d = draw(lat, -120, 90, true);
+        std::vector<std::pair<int, int>> spans;   // the meridian labels along the top
+        for (const RecordedPrimitive *l : d.of(Kind::label))
+            if (l->points[0].y == 9) spans.push_back({l->points[0].x, l->points[0].x + int(l->text.size()) * kSmallCellW});
+        ASSERT_FALSE(spans.empty());
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
     }
 }

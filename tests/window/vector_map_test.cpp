@@ -213,17 +213,15 @@ TEST_F(VectorMapTest, ADraggedRectangleZoomsAndAClickRecentres)
         << panned.at(v.width / 2, v.height / 2) << " vs " << under;
 }
 
-TEST_F(VectorMapTest, TheGridShowsFromTheNextDrawingOnceSwitchedOn)
+TEST_F(VectorMapTest, TheGridShowsAndHidesAtOnceWhenSwitched)
 {
     start();
     const Image world = view_image();
     EXPECT_LT(share(world, kGrid), 0.001);
-    menu_item("options", "Show Grids");
-    press(zoom_in_button);
+    menu_item("options", "Show Grids", false);
     const Image with_grid = wait_change(world);
     EXPECT_GT(share(with_grid, kGrid), 0.002);
-    menu_item("options", "Show Grids");
-    press(zoom_out_button);
+    menu_item("options", "Show Grids", false);
     EXPECT_TRUE(shows(world));
     EXPECT_EQ(viewer->profile_value("General", "grid"), "off");
 }
