@@ -197,3 +197,26 @@ TEST(PrintVectorMap, RendersTheWindowsShapes)
     // Edges, line widths and the label fonts differ between X and Ghostscript; the areas agree.
     EXPECT_GT(same, total * 85 / 100) << same << " of " << total << " samples agree";
 }
+
+// A print says where it went: the file it wrote, or the command it fed.
+TEST_F(PrintTest, APrintSaysWhereItWent)
+{
+    struct Case {
+        std::string printing, wait_for, says;
+    };
+    const std::string file = out.file("said.ps"), piped = out.file("said-piped.ps");
+    const Case cases[] = {
+        {"filename=" + file + "\r\n", file, "Printed to " + file},
+        {"destination=printer\r\nprintcommand=cat > " + piped + "\r\n", piped, "Printed with cat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        viewer.reset();
+        print_chart(c.printing, c.wait_for);
+        ASSERT_FALSE(HasFailure());
+        const XWindow notice = x->wait_window("Printed");
+        ASSERT_NE(notice, 0u) << viewer->output();
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(notice), c.says).has_value(); }))
+            << "the notice does not read \"" << c.says << "\"";
+    }
+}
