@@ -332,3 +332,19 @@ TEST_F(GpsFirstFix, AFloodOfLinesKeepsMemoryFlatAndTheViewerAnswering)
     EXPECT_TRUE(wait_until([&] { return !x->viewable(monitor); }, milliseconds(10000)))
         << "the viewer does not answer under the flood";
 }
+
+// A receiver that loses its fix and finds it again at the same spot (a boat at rest): the
+// marker goes while there is no position and comes back with it.
+TEST_F(GpsFirstFix, TheMarkerComesBackWhenTheFixReturnsAtTheSameSpot)
+{
+    const std::string fix = "GPSD,S=1,P=44.750000 -122.500000,D=12/17/2026 10:00:00,A=10.0,V=0.0,M=3";
+    server.set_reply(fix);
+    menu("gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << v->save_screenshot("rest-first-marker");
+    server.set_reply("GPSD,S=1,P=?,D=?,A=?,V=?,M=1");
+    ASSERT_TRUE(wait_until([&] { return plain_view(); })) << "the marker stays without a position";
+    server.set_reply(fix);
+    EXPECT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << "no marker once the fix is back" << v->save_screenshot("rest-marker-back");
+}
