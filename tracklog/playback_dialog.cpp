@@ -7,6 +7,7 @@
 #include "shell/bell.h"
 #include "shell/messages.h"
 #include "shell/mode.h"
+#include "gps/gps_client.h"
 #include "gps/gps_protocol.h"
 #include "gps/tracking.h"
 #include "resources/builtin_images.h"
@@ -38,6 +39,7 @@ struct PlaybackDialog {
     TrackPlayback playback;
     XtIntervalId step_timer = 0;
     bool done = true;
+    bool paused_live = false;   // live tracking was on and waits for the playback's end
 };
 PlaybackDialog pd;
 
@@ -147,6 +149,11 @@ void finish()
     gps_fix.status = -1;
     UpdatePositionMarker();  // takes the played-back marker off the map
     pd.playback.playing = 0;
+    if (pd.paused_live) {
+        // Live tracking goes on: the next reply draws the receiver's marker again.
+        pd.paused_live = false;
+        GpsPauseLive(false);
+    }
     SetMode(MODE_LOG_PLAYBACK, 1);
 }
 
@@ -216,22 +223,33 @@ bool run_dialog(const char *path)
     if (!pd.shell) build_dialog();
     show_warp();
     show_cont();
-    XtVaSetValues(pd.shell, XmNtitle, path, nullptr);
+    // Live tracking pauses while the log plays, and the dialog says so.
+    pd.paused_live = gps_fix.socket >= 0;
+    const std::string title = std::string(path) + (pd.paused_live ? " (live tracking paused)" : "");
+    XtVaSetValues(pd.shell, XmNtitle, title.c_str(), nullptr);
     struct stat st{};
     if (fstat(fileno(pd.file), &st) != 0) {
         const int err = errno;
+        pd.paused_live = false;
         SetMode(MODE_LOG_PLAYBACK, 1);
         error("Could not get information about this file.\n", err);
         return false;
     }
     PlaybackOpen(pd.playback, pd.file, static_cast<long>(st.st_size));
     if (!PlaybackFindSection(pd.playback)) {
+        pd.paused_live = false;
         SetMode(MODE_LOG_PLAYBACK, 1);
         error("This file does not contain valid data.\nPossibly not a zarn log file.", 0);
         return false;
     }
     show_progress();
     show_section();
+    if (pd.paused_live) {
+        GpsPauseLive(true);
+        // The live marker comes off the map; the played one takes its place.
+        gps_fix.has_position = false;
+        UpdatePositionMarker();
+    }
     pd.done = false;
     XtManageChild(pd.bul);
     XtPopup(pd.shell, XtGrabNone);
