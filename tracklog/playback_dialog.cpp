@@ -62,7 +62,10 @@ void show_warp()
 void show_cont()
 {
     const Pixmap p = images.pbutton[pd.playback.stop_at_section_end ? PB_CONT_STOP : PB_CONT_GO];
-    if (p != None) XtVaSetValues(pd.cont, XmNlabelPixmap, p, nullptr);
+    if (p == None) return;
+    XtVaSetValues(pd.cont, XmNlabelPixmap, p, nullptr);
+    // A drawn button does not repaint for a new picture by itself: an exposure makes it.
+    if (XtIsRealized(pd.cont)) XClearArea(XtDisplay(pd.cont), XtWindow(pd.cont), 0, 0, 0, 0, True);
 }
 
 void cancel_pending_step()

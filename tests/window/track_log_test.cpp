@@ -353,6 +353,15 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
     EXPECT_TRUE(text_in(x, v.widget_window("bul.text", true), "Section: Mon Dec  8 00:53:20 2014"))
         << v.save_screenshot("playback-section");
 
+    // "cont" turns stopping at a section's end on and off, and its picture shows which.
+    const XWindow cont = v.widget_window("bul.cont", true);
+    ASSERT_NE(cont, 0u);
+    const Image go = x.capture(cont);
+    click_centre(x, x.geometry(cont));
+    EXPECT_TRUE(wait_until([&] { return !(x.capture(cont) == go); })) << v.save_screenshot("playback-cont");
+    click_centre(x, x.geometry(cont));
+    EXPECT_TRUE(wait_until([&] { return x.capture(cont) == go; })) << v.save_screenshot("playback-cont-back");
+
     // Play: the mark moves along the track, fix after fix, and stops at its end.
     const XWindow play = v.widget_window("bul.play", true);
     ASSERT_NE(play, 0u);
