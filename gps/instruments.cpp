@@ -21,6 +21,7 @@ namespace {
 
 struct Window_ {
     const char *shell_name;
+    const char *title;         // as the View menu names the window
     const char *area_name;
     int width, height;
     const SettingKey *layout;
@@ -36,10 +37,10 @@ enum { kDigital, kAnalog, kLatLon, kUtm, kWindows };
 void expose_cb(Widget, XtPointer client, XtPointer);
 
 Window_ windows[kWindows] = {
-    {"speedo", "sdraw", 120, 40, &settings::kLayoutDigispeed, false, DrawDigitalSpeed},
-    {"speeda", "draw", 162, 162, &settings::kLayoutSpeedometer, true, DrawAnalogSpeed},
-    {"position", "pdraw", 240, 80, &settings::kLayoutDigiposition, false, DrawPositionWindows},
-    {"utmposition", "updraw", 240, 80, &settings::kLayoutUtmdigipos, false, DrawPositionWindows},
+    {"speedo", "Digital Speedometer", "sdraw", 120, 40, &settings::kLayoutDigispeed, false, DrawDigitalSpeed},
+    {"speeda", "Analog Speedometer", "draw", 162, 162, &settings::kLayoutSpeedometer, true, DrawAnalogSpeed},
+    {"position", "Position (Lat/Lon)", "pdraw", 240, 80, &settings::kLayoutDigiposition, false, DrawPositionWindows},
+    {"utmposition", "Position (UTM)", "updraw", 240, 80, &settings::kLayoutUtmdigipos, false, DrawPositionWindows},
 };
 
 // The analog dial: its image, full scale, the eraser that paints with the image, and where
@@ -114,7 +115,7 @@ void create(Window_ &w)
     int x = 0, y = 0;
     initial_position(w, &x, &y);
     w.shell = XtVaCreatePopupShell(w.shell_name, xmDialogShellWidgetClass, app.toplevel,
-                                   XmNx, x, XmNy, y, XmNwidth, w.width, XmNheight, w.height,
+                                   XmNtitle, w.title, XmNx, x, XmNy, y, XmNwidth, w.width, XmNheight, w.height,
                                    XmNminWidth, w.width, XmNmaxWidth, w.width, XmNminHeight,
                                    w.height, XmNmaxHeight, w.height, XmNallowShellResize,
                                    False, XmNmwmFunctions, MWM_FUNC_MOVE, XmNdeleteResponse,

@@ -461,11 +461,12 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     struct Instrument {
         const char *instance, *key, *place;
         int x, y, width, height;
+        const char *title;   // as the View menu names it
     } instruments[] = {
-        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40},
-        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162},
-        {"position", "digiposition", "+620+280", 620, 280, 240, 80},
-        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80},
+        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40, "Digital Speedometer"},
+        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162, "Analog Speedometer"},
+        {"position", "digiposition", "+620+280", 620, 280, 240, 80, "Position (Lat/Lon)"},
+        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80, "Position (UTM)"},
     };
     std::string layout = "[Layout]\r\n";
     for (const Instrument &i : instruments) layout += std::string(i.key) + "=" + i.place + "\r\n";
@@ -477,6 +478,7 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
         const XWindow w = x->wait_by_instance(i.instance);
         ASSERT_NE(w, 0u) << i.instance;
         EXPECT_EQ(x->geometry(w), (Rect{i.x, i.y, i.width, i.height})) << i.instance;
+        EXPECT_EQ(x->title(w), i.title);
     }
     // The analog dial shows its image once it has drawn: the needle starts at zero, in red.
     EXPECT_TRUE(wait_until([&] {
