@@ -404,3 +404,37 @@ TEST_F(GpsFirstFix, PlaybackWhileTrackingPausesTheLiveMarkerAndGivesItBack)
     EXPECT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
         << "the live marker did not come back" << v->save_screenshot("live-after-playback");
 }
+
+// Start Tracking is enabled only while not tracking, Stop Tracking only while tracking: a
+// disabled item's label is greyed, with far less dark ink than an enabled one's.
+TEST_F(GpsFirstFix, StartAndStopTrackingAreEnabledAsTheyCanBeCarriedOut)
+{
+    server.set_reply("GPSD,S=1,P=44.750000 -122.500000,D=12/17/2026 10:00:00,A=10.0,V=0.0,M=3");
+    // The ink of both items' labels, the Gps menu pulled down and put away again.
+    auto ink = [&](size_t *start, size_t *stop) {
+        const XWindow c = v->widget_window("gps");
+        ASSERT_NE(c, 0u);
+        click_centre(*x, x->geometry(c));
+        XWindow s = 0, p = 0;
+        ASSERT_TRUE(wait_until([&] {
+            s = v->widget_window("Start Tracking", true);
+            p = v->widget_window("Stop Tracking", true);
+            return s && p && x->viewable(s) && x->viewable(p);
+        }));
+        *start = x->capture(s).dark_pixels();
+        *stop = x->capture(p).dark_pixels();
+        x->key("Escape");
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(s); }));
+    };
+    size_t start = 0, stop = 0;
+    ink(&start, &stop);
+    EXPECT_GT(start, 2 * stop) << "not tracking: Start " << start << ", Stop " << stop;
+    menu("gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }));
+    ink(&start, &stop);
+    EXPECT_GT(stop, 2 * start) << "tracking: Start " << start << ", Stop " << stop;
+    menu("gps", "Stop Tracking");
+    ASSERT_TRUE(wait_until([&] { return plain_view(); }));
+    ink(&start, &stop);
+    EXPECT_GT(start, 2 * stop) << "stopped: Start " << start << ", Stop " << stop;
+}
