@@ -141,7 +141,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
         Bell();
         return;
     }
-    clear_map_calibration();
+    // The shown map keeps its calibration until the chosen one opens (which may refuse).
     app.map_type = choice->type;
     app.current_map = choice->file;
     destroy_dialog();
