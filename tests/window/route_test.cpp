@@ -516,3 +516,29 @@ TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives
 }
 
 }  // namespace
+
+// Select Route... while a route is being made: an empty one is let go without a prompt; one
+// with waypoints is offered for saving, and Cancel leaves it being made.
+TEST_F(RouteWindowTest, SelectingARouteWhileMakingOneAsksOnlyForWaypointsAndCancelKeepsMaking)
+{
+    start();
+    menu("route", "New Route...");
+    menu("route", "Select Route...");
+    const XWindow files = x->wait_window("Select a route file");
+    ASSERT_NE(files, 0u) << "no file dialog";
+    EXPECT_EQ(find_dialog("Warning", "Do you want to save it now?"), 0u) << "a prompt for an empty route";
+    click_button(files, "Cancel");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(files); }));
+
+    const Point a{80, 80}, b{260, 200}, c{300, 80};
+    menu("route", "New Route...");
+    lay_out({a, b});
+    ASSERT_TRUE(wait_pixel(mid(a, b), true));
+    menu("route", "Select Route...");
+    const XWindow q = wait_dialog("Warning", "Do you want to save it now?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "Cancel");
+    // Still making the route: the next click adds a waypoint to it.
+    lay_out({c});
+    EXPECT_TRUE(wait_pixel(mid(b, c), true)) << "creation mode ended with the Cancel";
+}
