@@ -196,7 +196,8 @@ void build_dialog()
                               XmNheight, 80, XmNmarginWidth, 0, XmNmarginHeight, 0,
                               XmNresizePolicy, XmRESIZE_NONE, XmNforeground, black,
                               XmNnoResize, True, XmNautoUnmanage, False, XmNdialogStyle,
-                              XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+                              // The map can be zoomed, panned and printed while a log plays.
+                              XmDIALOG_MODELESS, nullptr);
     XtAddCallback(pd.bul, XmNunmapCallback, unmap_cb, nullptr);
     pd.text = XtVaCreateManagedWidget("text", xmTextFieldWidgetClass, pd.bul, XmNx, 20, XmNy, 6,
                                       XmNwidth, 260, XmNheight, 20, XmNeditable, False,
