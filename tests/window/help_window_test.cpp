@@ -283,3 +283,28 @@ TEST_F(HelpWindowTest, HelpFromPreferencesLeavesTheDialogInSight)
                !(p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height);
     })) << x->geometry(help) << " over " << x->geometry(prefs) << viewer->save_screenshot("help-over-preferences");
 }
+
+// A picture the help file does not hold: one line on standard error naming it, and nothing
+// drawn in its place (no broken-picture icon).
+TEST_F(HelpWindowTest, AMissingPictureIsReportedOnceAndLeavesNoIcon)
+{
+    start({{"index.html", "<HTML><BODY BGCOLOR=\"#00ff00\"><IMG SRC=\"gone.xpm\"></BODY></HTML>"}});
+    ASSERT_TRUE(steps->menu_item("help", "Index"));
+    const XWindow help = help_window();
+    ASSERT_NE(help, 0u) << viewer->output();
+    ASSERT_TRUE(page_shows(help, kGreen)) << viewer->save_screenshot("help-missing-picture");
+    ASSERT_TRUE(wait_until([&] { return viewer->output().find("gone.xpm") != std::string::npos; }));
+    viewer->widgets(true);   // the viewer has drawn the page once it answers
+    const XWindow area = steps->widget(help, "Help");
+    const Image img = x->capture(area);
+    // Only the page's colour and the display's own frame: nothing drawn on the page.
+    size_t other = 0;
+    for (int yy = 6; yy < img.height() - 6; ++yy)
+        for (int xx = 6; xx < img.width() - 20; ++xx)
+            if (!(img.at(xx, yy) == kGreen)) ++other;
+    EXPECT_EQ(other, 0u) << viewer->save_screenshot("help-broken-icon");
+    const std::string out = viewer->output();
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find('\n', at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+}
