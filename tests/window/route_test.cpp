@@ -542,3 +542,18 @@ TEST_F(RouteWindowTest, SelectingARouteWhileMakingOneAsksOnlyForWaypointsAndCanc
     lay_out({c});
     EXPECT_TRUE(wait_pixel(mid(b, c), true)) << "creation mode ended with the Cancel";
 }
+
+// Opening the route editor leaves the viewer's output clean: no toolkit warning.
+TEST_F(RouteWindowTest, TheRouteEditorOpensWithoutAToolkitWarning)
+{
+    start();
+    menu("route", "New Route...");
+    lay_out({{80, 80}, {260, 200}});
+    menu("route", "New Route...");   // ends route creation
+    menu("route", "Edit Current Route");
+    const XWindow editor = x->wait_window("Route Editor");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(wait_until([&] { return text_in(*x, editor, "Longitude").has_value(); }));
+    viewer->widgets(true);   // everything the opening wrote has been written once it answers
+    EXPECT_EQ(viewer->output().find("Warning"), std::string::npos) << viewer->output();
+}
