@@ -208,6 +208,8 @@ void DrawAnalogSpeed()
     int x = 0, y = 0;
     AnalogNeedleEnd(gps_display.speed, dial.full, &x, &y);
 
+    // The unit's band painted with the dial first, so a new unit never lands on the old one.
+    if (dial.image != None) XFillRectangle(dpy, win, dial.eraser, 10, 130, 142, 22);
     XSetForeground(dpy, w.gc, LookupColorPixel(w.area, "white"));
     const char *unit = gps_display.speedUnit;
     draw_text(w, app.small_font, (161 - text_width(app.small_font, unit)) / 2, 145, unit);
