@@ -409,3 +409,25 @@ TEST_F(VectorMapTest, ThePrintedGreatLakesAreWaterOnBothSides)
         EXPECT_TRUE(near(img.at(px, py), kBackground)) << pl.what << " on the screen";
     }
 }
+
+// The scale bar's distance and unit are read whole, however long the number: "3300.0 mi",
+// not "3300.0 m", which reads as metres.
+TEST_F(VectorMapTest, TheScaleBarsUnitIsNeverCutOff)
+{
+    struct Case {
+        const char *units, *unit;
+    };
+    for (const Case &c : {Case{"english", "mi"}, Case{"nautical", "nm"}, Case{"metric", "Km"}}) {
+        SCOPED_TRACE(c.units);
+        viewer.reset();
+        std::filesystem::remove(maps.file("world.des"));
+        start({std::string("units=") + c.units});
+        const XWindow bar = viewer->widget_window("text_3");
+        ASSERT_NE(bar, 0u);
+        const Rect r = x->geometry(bar);
+        // The field's own frame left out: what is drawn inside it.
+        EXPECT_TRUE(wait_until([&] {
+            return x->find_text(x->capture(Rect{r.x + 2, r.y, r.width - 4, r.height}), c.unit).has_value();
+        })) << viewer->save_screenshot(std::string("scale-bar-") + c.units);
+    }
+}
