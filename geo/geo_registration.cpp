@@ -15,4 +15,5 @@ ZARN_REGISTRATION(geo_registration)
     SetPointerReadout(UpdatePositionReadout);
     AddOverlay(kOverlayLocateMark, RedrawLocateMark);
     OnMapOpened(kMapOpenedLocate, RedrawLocateMark);
+    OnMapOpened(kMapOpenedLocate, ClearPositionReadout);
 }
