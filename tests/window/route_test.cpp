@@ -557,3 +557,34 @@ TEST_F(RouteWindowTest, TheRouteEditorOpensWithoutAToolkitWarning)
     viewer->widgets(true);   // everything the opening wrote has been written once it answers
     EXPECT_EQ(viewer->output().find("Warning"), std::string::npos) << viewer->output();
 }
+
+// Navigate shows the active waypoint's name whole, not cut at both ends (")FF50" for "OFF500").
+TEST_F(RouteWindowTest, NavigateShowsTheWaypointsNameWhole)
+{
+    const char *big = "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*";
+    std::string log = "zarnlog 1.0 Thu Dec 17 10:00:00 2026\n";
+    for (int t = 0; t < 120; ++t) {
+        char line[160];
+        std::snprintf(line, sizeof line, "1 40.790000 -69.800000 0.5 61 12/17/2026 10:%02d:%02d\n", t / 60, t % 60);
+        log += line;
+    }
+    write_file(dir.file("still.zlog"), log + "end Thu Dec 17 10:30:00 2026\n");
+    ReservedPort reserved;
+    const int port = reserved.port();
+    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
+    write_file(dir.file("off.zrou"), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                                     "OFF500,40.800000,-69.800000,0.000000,,\n,40.810000,-69.790000,0.000000,,\n");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("off.zrou"));
+    menu("route", "Execute Current Route");
+    const XWindow nav = x->wait_window("Navigate");
+    ASSERT_NE(nav, 0u);
+    Process server({ZARN_GPSSERVER_BIN, "--listen", "127.0.0.1", "--port", std::to_string(port),
+                    "--replay", dir.file("still.zlog")},
+                   {}, dir.path(), dir.file("server.log"));
+    ASSERT_TRUE(WaitForPort(port, 10.0)) << server.output();
+    menu("gps", "Start Tracking");
+    // Too long for the large font in its row, it is written in the label's own font, whole.
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, nav, "OFF500", big) || text_in(*x, nav, "OFF500"); }))
+        << viewer->save_screenshot("nav-name");
+}
