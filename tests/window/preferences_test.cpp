@@ -299,3 +299,26 @@ TEST_F(PreferencesTest, ALiveUnitChangeRewritesTheDialsUnit)
     ASSERT_TRUE(written("General", "units", "metric"));
     EXPECT_TRUE(wait_until([&] { return x->capture(band()) == want; })) << viewer->save_screenshot("dial-units");
 }
+
+// An unticked check toggle shows its empty box, so it reads as a check box, not a button.
+TEST_F(PreferencesTest, AnUntickedCheckToggleShowsItsBox)
+{
+    start("", {"nicecol=off"});
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u);
+    const XWindow toggle = steps->widget(dlg, "bn");
+    ASSERT_NE(toggle, 0u);
+    Image img;
+    ASSERT_TRUE(wait_until([&] {
+        img = x->capture(toggle);
+        return img.width() > 20 && x->find_text(img, "Be nice").has_value();
+    }));
+    // The indicator's place, left of the label and inside the toggle's own shadow: more
+    // than the toggle's background there.
+    const Rgb background = img.at(img.width() - 6, img.height() / 2);
+    int marks = 0;
+    for (int yy = 4; yy < img.height() - 4; ++yy)
+        for (int xx = 4; xx < 18 && xx < img.width(); ++xx)
+            if (!(img.at(xx, yy) == background)) ++marks;
+    EXPECT_GT(marks, 12) << "no box" << viewer->save_screenshot("unticked-toggle");
+}
