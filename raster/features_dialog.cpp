@@ -180,15 +180,24 @@ void legend_window(Widget)
     if (!legend.shell) {
         Position mx = 0, my = 0;
         XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, nullptr);
+        // The whole picture at first, and at most: the window is never larger than it.
+        int pw = 200, ph = 357;
+        if (images.legend != None) {
+            Window root = 0;
+            int px = 0, py = 0;
+            unsigned uw = 0, uh = 0, border = 0, depth = 0;
+            if (XGetGeometry(XtDisplay(app.toplevel), images.legend, &root, &px, &py, &uw, &uh, &border, &depth))
+                pw = int(uw), ph = int(uh);
+        }
         char def[64];
-        std::snprintf(def, sizeof def, "%dx%d+%d+%d", 160, 300, mx, my + 50);
+        std::snprintf(def, sizeof def, "%dx%d+%d+%d", pw, ph, mx, my + 50);
         const std::string geometry =
             ReadSetting(settings::kLayoutLegend, def, app.profile_path.c_str());
-        int w = 160, h = 300;
+        int w = pw, h = ph;
         std::sscanf(geometry.c_str(), "%dx%d", &w, &h);
         legend.shell = XtVaCreatePopupShell(
             "legenddialog", xmDialogShellWidgetClass, app.toplevel, XmNtitle, "Legend",
-            XmNminWidth, 60, XmNmaxWidth, 190, XmNminHeight, 30, XmNmaxHeight, 350, XmNgeometry,
+            XmNminWidth, 60, XmNmaxWidth, pw, XmNminHeight, 30, XmNmaxHeight, ph, XmNgeometry,
             XtNewString(geometry.c_str()), XmNdeleteResponse, XmUNMAP, nullptr);
         legend.draw = XtVaCreateWidget("draw", xmDrawingAreaWidgetClass, legend.shell, XmNwidth,
                                        w, XmNheight, h, XmNmarginWidth, 0, XmNmarginHeight, 0,

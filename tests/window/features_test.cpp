@@ -2,10 +2,12 @@
 // when it says nothing), OK writes all thirteen keys, Cancel writes none, only one dialog
 // opens at a time, and the legend window takes its stored geometry.
 #include "raster/map_features.h"
+#include "resources/builtin_images_data.h"
 #include "tests/window/dialog_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace zarn::test;
@@ -128,4 +130,21 @@ TEST_F(FeaturesTest, LegendTakesItsStoredGeometry)
         << viewer->save_screenshot("legend");
     ASSERT_TRUE(viewer->close().has_value());
     EXPECT_EQ(viewer->profile_value("Layout", "legend").value_or(""), "150x200+10+20");
+}
+
+// Without a stored place the legend opens showing its whole picture, every row of it.
+TEST_F(FeaturesTest, TheLegendOpensAtItsPicturesSize)
+{
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(legend_xpm_data[0], "%d %d", &w, &h), 2);
+    start();
+    ASSERT_TRUE(steps->menu_item("options", "Legend"));
+    const XWindow legend = x->wait_window("Legend");
+    ASSERT_NE(legend, 0u) << viewer->output();
+    const XWindow draw = steps->widget(legend, "draw");
+    ASSERT_NE(draw, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        const Rect g = x->geometry(draw);
+        return g.width == w && g.height == h;
+    })) << x->geometry(draw) << " for a picture of " << w << "x" << h;
 }
