@@ -71,7 +71,8 @@ TEST_F(FeaturesTest, OkWritesAllThirteenKeysFromTheTogglesAsTheyStand)
         ASSERT_NE(dlg, 0u) << viewer->output();
         const bool placed = wait_until([&] {
             const Rect g = x->geometry(dlg);
-            return g.width == 330 && g.height == 305 && g.x == 70 && g.y == 70;
+            // As tall as its groups need, never less than 305.
+            return g.width == 330 && g.height >= 305 && g.x == 70 && g.y == 70;
         });
         EXPECT_TRUE(placed) << x->geometry(dlg);
         if (c.click) {
@@ -147,4 +148,31 @@ TEST_F(FeaturesTest, TheLegendOpensAtItsPicturesSize)
         const Rect g = x->geometry(draw);
         return g.width == w && g.height == h;
     })) << x->geometry(draw) << " for a picture of " << w << "x" << h;
+}
+
+// Map Features: every group's title reads whole above its frame, and no frame runs under the
+// buttons at the bottom.
+TEST_F(FeaturesTest, TitlesAndFramesOfTheGroupsAreAllInSight)
+{
+    start();
+    const XWindow dialog = open_features();
+    ASSERT_NE(dialog, 0u) << viewer->output();
+    const XWindow board = steps->widget(dialog, "mapbul");
+    const XWindow buttons = steps->widget(dialog, "action_area");
+    ASSERT_NE(board, 0u);
+    ASSERT_NE(buttons, 0u);
+    for (const char *title : kMapFeatureGroups) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(board), title).has_value(); }))
+            << viewer->save_screenshot("features-titles");
+    }
+    const Rect area = x->geometry(buttons), visible = x->geometry(board);
+    for (const char *frame : {"frame_2", "frame_5", "frame_6", "frame_7"}) {
+        SCOPED_TRACE(frame);
+        const XWindow f = steps->widget(dialog, frame);
+        ASSERT_NE(f, 0u);
+        const Rect r = x->geometry(f);
+        EXPECT_LE(r.y + r.height, area.y) << "under the buttons";
+        EXPECT_LE(r.y + r.height, visible.y + visible.height) << "cut off by the pane";
+    }
 }
