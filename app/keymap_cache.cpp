@@ -5,6 +5,7 @@
 // is kept here for a second, which covers that burst: a new mapping is seen within a second
 // even where no MappingNotify reaches the program (XKB), and at once where Xt passes one to
 // XRefreshKeyboardMapping. Both calls are Xlib's, found behind these definitions.
+#include "shell/per_display.h"
 #include "shell/xlib_next.h"
 
 #include <X11/Xlib.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,11 +28,8 @@ struct KeymapCopy {
     std::vector<KeySym> keysyms;
 };
 
-std::vector<KeymapCopy> &copies()
-{
-    static auto *list = new std::vector<KeymapCopy>;   // outlives exit-time display closes
-    return *list;
-}
+// Gone with its display too: a display opened later may get the same address.
+using Copies = PerDisplay<KeymapCopy>;
 
 }  // namespace
 
@@ -39,13 +38,10 @@ extern "C" KeySym *XGetKeyboardMapping(Display *display, KeyCode first, int coun
     using Fn = KeySym *(*)(Display *, KeyCode, int, int *);
     static const Fn fetch = XlibNext<Fn>("XGetKeyboardMapping");
     if (!fetch) return nullptr;
-    auto &list = copies();
     const auto now = std::chrono::steady_clock::now();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [now](const KeymapCopy &c) { return now - c.fetched > kKeptFor; }),
-               list.end());
-    auto copy = std::find_if(list.begin(), list.end(), [display](const KeymapCopy &c) { return c.display == display; });
-    if (copy == list.end()) {
+    Copies::Erase([now](const KeymapCopy &c) { return now - c.fetched > kKeptFor; });
+    const KeymapCopy *copy = Copies::find([display](const KeymapCopy &c) { return c.display == display; });
+    if (!copy) {
         // The whole map at once: every later range is a slice of it (the server's keysyms
         // per keycode are the same for any range).
         int min = 0, max = 0;
@@ -56,10 +52,10 @@ extern "C" KeySym *XGetKeyboardMapping(Display *display, KeyCode first, int coun
             if (all) XFree(all);
             return fetch(display, first, count, per_keycode);
         }
-        list.push_back({now, display, min, max - min + 1, per,
-                        std::vector<KeySym>(all, all + size_t(max - min + 1) * size_t(per))});
+        copy = &Copies::Add(std::make_unique<KeymapCopy>(KeymapCopy{
+            now, display, min, max - min + 1, per,
+            std::vector<KeySym>(all, all + size_t(max - min + 1) * size_t(per))}));
         XFree(all);
-        copy = list.end() - 1;
     }
     const KeymapCopy &c = *copy;
     if (count <= 0 || first < c.first || first + count > c.first + c.count)
@@ -78,9 +74,7 @@ extern "C" int XRefreshKeyboardMapping(XMappingEvent *event)
     using Fn = int (*)(XMappingEvent *);
     static const Fn refresh = XlibNext<Fn>("XRefreshKeyboardMapping");
     if (event && event->request == MappingKeyboard) {
-        auto &list = copies();
-        for (auto it = list.begin(); it != list.end();)
-            it = it->display == event->display ? list.erase(it) : it + 1;
+        Copies::Erase([event](const KeymapCopy &c) { return c.display == event->display; });
     }
     return refresh ? refresh(event) : 0;
 }

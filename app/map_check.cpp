@@ -1,7 +1,7 @@
 #include "app/map_check.h"
 
 #include "shell/messages.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 
 void CheckMapDirectoryOrDie(const std::string &mapdir)
 {

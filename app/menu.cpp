@@ -2,6 +2,7 @@
 
 #include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/menu_registry.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/PushB.h>
@@ -11,6 +12,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -142,6 +144,50 @@ void set_toggle(Widget w, Boolean on)
     XmToggleButtonSetState(w, on, False);
 }
 
+// The key a table item is placed by: its command's key, or its label when it has no command.
+const char *item_key(const MenuItem &item)
+{
+    if (item.callback == CommandCallback)
+        return CommandKey(static_cast<CommandId>(reinterpret_cast<intptr_t>(item.callback_data)));
+    return item.label;
+}
+
+Widget create_item(Widget menu, const char *name, WidgetClass cls, char mnemonic,
+                   const char *accelerator, const char *accel_text)
+{
+    // Mnemonic and accelerator are creation arguments: set afterwards, each one costs a query
+    // of the input focus, a round trip to the server.
+    Arg args[3];
+    Cardinal n = 0;
+    XmString text = nullptr;
+    if (mnemonic) { XtSetArg(args[n], XmNmnemonic, mnemonic_keysym(mnemonic)); n++; }
+    if (accelerator) {
+        text = XmStringCreateLocalized(const_cast<char *>(accel_text ? accel_text : ""));
+        XtSetArg(args[n], XmNaccelerator, accelerator); n++;
+        XtSetArg(args[n], XmNacceleratorText, text); n++;
+    }
+    Widget w = XtCreateManagedWidget(name, cls, menu, args, n);
+    if (text) XmStringFree(text);
+    return w;
+}
+
+// The registered items that follow `after` in menu `menu_name`, and those that follow them.
+void place_registered(Widget menu, const char *menu_name, const char *after,
+                      std::set<const MenuEntry *> &placed)
+{
+    for (const MenuEntry *e : RegisteredMenuItems(menu_name, after)) {
+        if (!placed.insert(e).second) continue;
+        if (e->separator_before)
+            XtCreateManagedWidget("sep", xmSeparatorWidgetClass, menu, nullptr, 0);
+        const WidgetClass cls = e->toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass;
+        Widget w = create_item(menu, e->label, cls, e->mnemonic, e->accelerator, e->accel_text);
+        XtAddCallback(w, e->toggle ? XmNvalueChangedCallback : XmNactivateCallback,
+                      MenuEntryCallback, const_cast<MenuEntry *>(e));
+        if (e->widget) *e->widget = w;
+        place_registered(menu, menu_name, e->key, placed);
+    }
+}
+
 }  // namespace
 
 Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic, MenuItem *items)
@@ -184,6 +230,7 @@ Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic,
         XmStringFree(label);
     }
 
+    std::set<const MenuEntry *> placed;
     for (MenuItem *item = items; item->label; ++item) {
         if (item->submenu) {
             if (menu_type == MENU_OPTION) {
@@ -193,24 +240,22 @@ Widget BuildMenu(Widget parent, int menu_type, const char *title, char mnemonic,
             item->widget = BuildMenu(menu, MENU_PULLDOWN, item->label, item->mnemonic, item->submenu);
             continue;
         }
-        // Mnemonic and accelerator are creation arguments, for the same reason as above.
-        Arg args[3];
-        Cardinal n = 0;
-        XmString text = nullptr;
-        if (item->mnemonic) { XtSetArg(args[n], XmNmnemonic, mnemonic_keysym(item->mnemonic)); n++; }
-        if (item->accelerator) {
-            text = XmStringCreateLocalized(const_cast<char *>(item->accel_text ? item->accel_text : ""));
-            XtSetArg(args[n], XmNaccelerator, item->accelerator); n++;
-            XtSetArg(args[n], XmNacceleratorText, text); n++;
-        }
-        item->widget = XtCreateManagedWidget(item->label, *item->widget_class, menu, args, n);
-        if (text) XmStringFree(text);
+        item->widget = create_item(menu, item->label, *item->widget_class, item->mnemonic,
+                                   item->accelerator, item->accel_text);
         if (item->callback) {
             const char *reason = *item->widget_class == xmToggleButtonWidgetClass
                                      ? XmNvalueChangedCallback
                                      : XmNactivateCallback;
             XtAddCallback(item->widget, reason, item->callback, item->callback_data);
         }
+        if (menu_type == MENU_PULLDOWN && *item->widget_class != xmSeparatorWidgetClass)
+            place_registered(menu, title, item_key(*item), placed);
+    }
+    if (menu_type == MENU_PULLDOWN) {
+        // Items placed at the end, and those whose place the menu does not hold.
+        place_registered(menu, title, nullptr, placed);
+        for (const MenuEntry *e : RegisteredMenuItems(title))
+            if (!placed.count(e)) place_registered(menu, title, e->after, placed);
     }
 
     return (menu_type == MENU_BAR || menu_type == MENU_POPUP) ? menu : cascade;

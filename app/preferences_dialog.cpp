@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/help_link.h"
 #include "shell/lifecycle.h"
+#include "shell/preference_pages.h"
 #include "widgets/my_combo_box.h"
 #include "widgets/tab.h"
 
@@ -289,6 +290,8 @@ void ok_cb(Widget, XtPointer, XtPointer)
     app.ellipsoid = p.ellipsoid;
     const char *path = app.profile_path.c_str();
     WritePreferenceValues(p, path);
+    for (const PreferencePage &page : RegisteredPreferencePages())
+        if (page.ok) page.ok();
     XtPopdown(dlg.shell);
     PROFILE_Flush();
 }
@@ -340,6 +343,8 @@ void build(Widget invoker)
     build_gps_page();
     build_map_page();
     build_routes_page();
+    for (const PreferencePage &page : RegisteredPreferencePages())
+        page.build(bulletin_page(page.title));
     XtManageChild(dlg.tab);
     push_button(board, "OK", 40, ok_cb);
     push_button(board, "Cancel", 140, PreferencesCancel);

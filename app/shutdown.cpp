@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include "shell/app_state.h"
+#include "shell/exit_guard.h"
 #include "shell/lifecycle.h"
 #include "shell/shell_rules.h"
 #include "profile/profile.h"
@@ -27,6 +28,7 @@ void close_request_cb(Widget, XtPointer, XtPointer)
 
 void ShutdownSequence()
 {
+    if (!RunExitSavers()) return;
     const char *path = app.profile_path.c_str();
 
     Position x = 0, y = 0;

@@ -27,6 +27,22 @@ struct Splash {
 };
 Splash splash;
 
+// How long the start-up splash stays, in milliseconds: the resource "splashTime" (class
+// SplashTime), 3000 unless set. 0 shows no start-up splash at all (About still shows it):
+// the window tests set it, so that each waits on the window it needs, not on the splash.
+int splash_time()
+{
+    static int ms = -1;
+    if (ms < 0) {
+        int value = 3000;
+        XtResource r = {const_cast<char *>("splashTime"), const_cast<char *>("SplashTime"),
+                        XtRInt, sizeof(int), 0, XtRImmediate, reinterpret_cast<XtPointer>(3000)};
+        XtGetApplicationResources(app.toplevel, &value, &r, 1, nullptr, 0);
+        ms = value < 0 ? 3000 : value;
+    }
+    return ms;
+}
+
 void close_splash()
 {
     if (splash.timer) {
@@ -104,6 +120,7 @@ void create_splash()
 
 void ShowSplash(bool timed)
 {
+    if (timed && splash_time() == 0) return;
     if (!splash.shell)
         create_splash();
     XtManageChild(splash.draw);
@@ -111,7 +128,8 @@ void ShowSplash(bool timed)
     if (timed) {
         WaitUntilOnScreen(splash.shell);
         if (splash.shell && !splash.timer)
-            splash.timer = XtAppAddTimeOut(app.app_context, 3000, splash_timeout, nullptr);
+            splash.timer = XtAppAddTimeOut(app.app_context, static_cast<unsigned long>(splash_time()),
+                                           splash_timeout, nullptr);
     } else if (splash.timer) {
         // About over a start-up splash that is still up: it now stays until clicked.
         XtRemoveTimeOut(splash.timer);

@@ -10,9 +10,11 @@
 #include "mapview/map_open.h"
 #include "app/menu.h"
 #include "shell/messages.h"
+#include "shell/exit_guard.h"
 #include "shell/lifecycle.h"
 #include "shell/mode.h"
 #include "shell/tool_help.h"
+#include "shell/screen_fit.h"
 #include "shell/shell_rules.h"
 #include "app/shutdown.h"
 #include "app/splash.h"
@@ -24,7 +26,7 @@
 #include "geo/datum_setting.h"
 #include "mapview/mapview.h"
 #include "profile/settings.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
 
 #include <Xm/BulletinB.h>
@@ -194,6 +196,7 @@ void StartupSequence(int argc, char **argv)
     app.toplevel = OpenToolkit(&app.app_context, "Zarn", options, XtNumber(options), &argc, argv,
                                FallbackResources(nice), applicationShellWidgetClass);
     InstallShellProtocols(app.toplevel);
+    InstallExitGuard(app.app_context);
 
     // Coordinate form and the main window's geometry.
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
@@ -202,6 +205,10 @@ void StartupSequence(int argc, char **argv)
     SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = ReadSetting(settings::kLayoutMain, profile());
+    {
+        const Screen *screen = XtScreen(app.toplevel);
+        geometry = FitGeometryText(geometry, 600, 400, WidthOfScreen(screen), HeightOfScreen(screen));
+    }
     XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
     // Actions and application resources.
@@ -262,7 +269,7 @@ void StartupSequence(int argc, char **argv)
     RunStartupStage(kStartupHeartbeat);
 
     // The first map opens from the loop.
-    if (startup_map_type(app.current_map) == MAP_BSB) app.map_type = MAP_BSB;
+    app.map_type = startup_map_type(app.mapdir, app.current_map);
     StartFirstMapTimer();
     XtAppMainLoop(app.app_context);
     std::exit(0);

@@ -1,13 +1,10 @@
 #include "base/settings_keys.h"
 
+#include "base/data_dir.h"
 #include "base/text_scanner.h"
 
 #include <cstring>
 #include <strings.h>
-
-#ifndef ZARN_INSTALL_DIR
-#error "ZARN_INSTALL_DIR names the installation directory the map directory defaults lie in"
-#endif
 
 namespace {
 
@@ -21,8 +18,10 @@ constexpr const SettingKey *kAll[] = {
     &kLayoutDigispeed, &kLayoutSpeedometer, &kLayoutDigiposition, &kLayoutUtmdigipos,
     &kCurrentMap, &kMap1, &kMap2, &kMap3, &kMap4, &kMap5, &kDatum, &kEllipsoid,
     &kServer1,
+    &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
+    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,
     &kMajorWaters, &kMinorWaters, &kWaterNames, &kRailroads, &kUrbans, &kMapTints, &kZipCodes,
 };
@@ -49,7 +48,7 @@ std::string SettingDefaultText(const SettingKey &key)
     std::string out = key.default_text;
     const auto at = out.find("%s");
     if (at != std::string::npos)
-        out.replace(at, 2, ZARN_INSTALL_DIR);
+        out.replace(at, 2, DataDir());
     return out;
 }
 

@@ -19,7 +19,8 @@ struct SettingKey {
     const char *section;
     const char *key;
     SettingForm form;
-    // The default as the profile would hold it; "%s" stands for the installation directory.
+    // The default as the profile would hold it; "%s" stands for the data directory
+    // (base/data_dir.h).
     // Null where the default is worked out where the key is used (window placements from the
     // main window's) or where there is none (the map history).
     const char *default_text;
@@ -72,6 +73,18 @@ ZARN_SETTING(kEllipsoid, "Maps", "ellipsoid", integer, "20", 20)
 
 ZARN_SETTING(kServer1, "Servers", "server1", text, "", 128)
 
+// AIS targets: lost after `lost` seconds without a report and removed after `remove` (a slow
+// class A ship reports every 3 minutes), course/speed vectors of `vector` minutes, names
+// below `names` metres per pixel; the collision alarm (off until enabled) for a CPA under
+// `cpa` nautical miles within `tcpa` minutes.
+ZARN_SETTING(kAisLost, "AIS", "lost", integer, "360", 20)
+ZARN_SETTING(kAisRemove, "AIS", "remove", integer, "900", 20)
+ZARN_SETTING(kAisVector, "AIS", "vector", integer, "6", 20)
+ZARN_SETTING(kAisNames, "AIS", "names", integer, "40", 20)
+ZARN_SETTING(kAisAlarm, "AIS", "alarm", on_off, "off", kLineSize)
+ZARN_SETTING(kAisCpa, "AIS", "cpa", text, "0.5", 20)
+ZARN_SETTING(kAisTcpa, "AIS", "tcpa", integer, "20", 20)
+
 ZARN_SETTING(kPrintDestination, "Printing", "destination", text, "file", 128)
 ZARN_SETTING(kPrintCommand, "Printing", "printcommand", text, "lpr", 128)
 ZARN_SETTING(kPrintFilename, "Printing", "filename", text, "zarn.ps", 128)
@@ -82,6 +95,13 @@ ZARN_SETTING(kRouteColor, "Routes", "color", integer, "2", 20)
 ZARN_SETTING(kRouteAction, "Routes", "action", integer, "0", 20)
 ZARN_SETTING(kProximity, "Routes", "proximity", integer, "150", 20)
 ZARN_SETTING(kProximityUnits, "Routes", "units", integer, "3", 20)
+
+// Electronic charts: the colour set (day, dusk, night) and the depth contours, in metres,
+// that the depth shading and the soundings are read against.
+ZARN_SETTING(kChartPalette, "Charts", "palette", text, "day", 20)
+ZARN_SETTING(kChartShallow, "Charts", "shallow_contour", integer, "2", 20)
+ZARN_SETTING(kChartSafety, "Charts", "safety_contour", integer, "10", 20)
+ZARN_SETTING(kChartDeep, "Charts", "deep_contour", integer, "30", 20)
 
 ZARN_SETTING(kMajorRoads, "Map Features", "Major Roads", integer, "1", 20)
 ZARN_SETTING(kMinorRoads, "Map Features", "Minor Roads", integer, "1", 20)

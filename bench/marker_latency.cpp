@@ -134,6 +134,7 @@ void BM_FixToMarker(benchmark::State &state, const std::string &program)
     write_map(maps);
     JumpingServer server;
     Viewer::Options o;
+    o.splash = true;   // start-up as a user sees it
     o.program = program;
     o.mapdir = maps.path();
     o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" +

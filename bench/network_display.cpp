@@ -51,6 +51,7 @@ struct Run {
         fwd = std::make_unique<XForwarder>(server().display_name(),
                                            std::chrono::milliseconds(round_trip_ms));
         Viewer::Options o;
+        o.splash = true;   // start-up as a user sees it
         o.program = program;
         o.mapdir = maps.path();
         o.sections = std::string("[Maps]\r\ncurrent=") + kChart + "\r\n[Layout]\r\nmain=1000x740+0+0\r\n";

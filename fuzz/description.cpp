@@ -1,5 +1,5 @@
 // Fuzzes the map description reader.
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 
 #include <cstdint>
 #include <string_view>

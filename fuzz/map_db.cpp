@@ -1,8 +1,9 @@
 // Fuzzes the map.db parser. Every chart set named in the input reads the input itself as
 // its chart-set text through the chart reader, so CHK/ counts and K records come from the
 // fuzzer too.
+#include "raster/bsb_kind.h"
 #include "raster/kap.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 
 #include <cstdint>
 #include <string>
@@ -40,13 +41,16 @@ void close_set()
 
 const ChartSetReader reader{open_set, field, close_set};
 
+// Chart-set lines are known by the chart kind, as in the viewer.
+[[maybe_unused]] const bool chart_kind_registered = (RegisterMapFileKind(bsb_file_kind()), true);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     input_data = data;
     input_size = size;
-    MapDatabase db = parse_map_db(std::string_view(reinterpret_cast<const char *>(data), size), "/maps", reader);
+    MapDatabase db = parse_map_db(std::string_view(reinterpret_cast<const char *>(data), size), "/maps", &reader);
     auto tree = map_tree(db.entries);
     std::size_t n = 0;
     for (const auto &node : tree)

@@ -122,7 +122,14 @@ SeparatorRun scan_run(TextScanner &s, const char *set)
 // ("45 S"), the minutes ("76 18 W") or the seconds. Minutes written with a fraction count
 // whole ("76 18.5 W" is 76 degrees 18.5 minutes west); no seconds follow them. So do degrees
 // with a fraction ("76.5 W"), as the decimal form reads them; nothing follows those.
-double parse_sexagesimal(CoordFormat form, const char *text)
+// Where a parse stopped, and whether a part was out of its range (minutes or seconds of 60
+// or more), for the strict reader.
+struct ParseEnd {
+    const char *end = nullptr;
+    bool out_of_range = false;
+};
+
+double parse_sexagesimal(CoordFormat form, const char *text, ParseEnd *where = nullptr)
 {
     TextScanner s(text);
     int degrees = 0;
@@ -159,6 +166,10 @@ double parse_sexagesimal(CoordFormat form, const char *text)
             break;
         sw = scan_run(s, " \"").south_west;
     } while (false);
+    if (where) {
+        where->end = s.p;
+        where->out_of_range = minutes >= 60.0 || seconds >= 60.0 || minutes < 0 || seconds < 0;
+    }
     // The minus sign is kept even on zero degrees: "-0°30'" is half a degree south/west.
     const double v = (seconds / 60.0 + minutes) / 60.0 + degree_value;
     return (minus || sw) ? -v : v;
@@ -166,13 +177,35 @@ double parse_sexagesimal(CoordFormat form, const char *text)
 
 // A number, then the run of separators and hemisphere letters that the forms write after
 // it ("45.50431S", "45.5 W", "45.5°S").
-double parse_decimal(const char *text)
+double parse_decimal(const char *text, ParseEnd *where = nullptr)
 {
     TextScanner s(text);
     double v = 0.0;
-    if (!s.real(v))
+    if (!s.real(v)) {
+        if (where) where->end = text;
         return 0.0;
-    return scan_run(s, " \xB0'\"").south_west ? -v : v;
+    }
+    const bool sw = scan_run(s, " \xB0'\"").south_west;
+    if (where) where->end = s.p;
+    return sw ? -v : v;
+}
+
+// At most one hemisphere letter, and none that contradicts a minus sign or the axis.
+bool letters_agree(const char *text, double limit)
+{
+    int letters = 0;
+    for (const char *p = text; *p; ++p) {
+        const char c = static_cast<char>(*p & ~0x20);
+        if (c != 'N' && c != 'S' && c != 'E' && c != 'W') continue;
+        ++letters;
+        const bool latitude_letter = c == 'N' || c == 'S';
+        if (latitude_letter != (limit <= 90.0)) return false;
+        if (*p == 'N' || *p == 'E' || *p == 'n' || *p == 'e') {
+            for (const char *q = text; q < p; ++q)
+                if (*q == '-') return false;
+        }
+    }
+    return letters <= 1;
 }
 
 }  // namespace
@@ -195,6 +228,22 @@ CoordText FormatLatitudeCompact(double degrees)
 CoordText FormatLongitudeCompact(double degrees)
 {
     return compact_text(degrees, "%03.0f", 'E', 'W');
+}
+
+bool ReadCoordinate(CoordFormat form, const char *text, double limit, double *out)
+{
+    if ((form != kCoordDms && form != kCoordDm && form != kCoordDeg) || !text) return false;
+    const char *p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return false;
+    ParseEnd where;
+    const double v = form == kCoordDeg ? parse_decimal(text, &where) : parse_sexagesimal(form, text, &where);
+    if (!where.end || where.end == text || where.out_of_range) return false;
+    for (const char *q = where.end; *q; ++q)
+        if (*q != ' ' && *q != '\t') return false;   // something the parser did not read
+    if (!(std::fabs(v) <= limit) || !letters_agree(text, limit)) return false;
+    *out = v;
+    return true;
 }
 
 double ParseCoordinate(CoordFormat form, const char *text)

@@ -35,6 +35,12 @@ CoordText FormatLongitudeCompact(double degrees);
 // message sink and the result is 0.
 double ParseCoordinate(CoordFormat form, const char *text);
 
+// The same for a text that must be a position of one axis (limit 90 for a latitude, 180 for
+// a longitude): false, leaving *out alone, when the text is not read whole (a decimal comma
+// "91,35.1 W", a word), is empty, lies beyond the limit, has minutes or seconds of 60 or
+// more, or carries a letter of the other axis or one that contradicts its minus sign.
+bool ReadCoordinate(CoordFormat form, const char *text, double limit, double *out);
+
 // Where ParseCoordinate's message goes. The X layer installs the error dialog; the
 // default writes to standard error. Null restores the default.
 using CoordMessageSink = void (*)(const char *text);

@@ -1,4 +1,5 @@
 #include "gps/instruments.h"
+#include "shell/screen_fit.h"
 
 #include "shell/app_state.h"
 #include "geo/coord_format.h"
@@ -105,9 +106,21 @@ void initial_position(const Window_ &w, int *x, int *y)
     const std::string stored = ReadSetting(*w.layout, text, app.profile_path.c_str());
     int px = 0, py = 0;
     if (std::sscanf(stored.c_str(), "+%d+%d", &px, &py) == 2) {
-        *x = px;
-        *y = py;
+        // Wholly on this screen, whatever screen the place was saved on.
+        const Screen *screen = XtScreen(app.toplevel);
+        const ScreenRect r = FitToScreen({px, py, w.width, w.height}, WidthOfScreen(screen), HeightOfScreen(screen));
+        *x = r.x;
+        *y = r.y;
     }
+}
+
+// The window's widgets and GCs went with it (its display may have gone too).
+void forget_cb(Widget, XtPointer client, XtPointer)
+{
+    Window_ &w = *static_cast<Window_ *>(client);
+    w.shell = w.area = nullptr;
+    w.gc = nullptr;
+    if (w.analog) dial = Dial{};
 }
 
 void create(Window_ &w)
@@ -124,6 +137,7 @@ void create(Window_ &w)
                               w.width, XmNheight, w.height, XmNresizePolicy, XmRESIZE_NONE,
                               XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
     XtAddCallback(w.area, XmNexposeCallback, expose_cb, &w);
+    XtAddCallback(w.shell, XtNdestroyCallback, forget_cb, &w);
     Display *dpy = XtDisplay(w.area);
     w.gc = XCreateGC(dpy, RootWindowOfScreen(XtScreen(w.area)), 0, nullptr);
     XSetForeground(dpy, w.gc, BlackPixelOfScreen(XtScreen(w.area)));

@@ -1,4 +1,5 @@
 #include "gps/monitor.h"
+#include "shell/forget_on_destroy.h"
 
 #include "shell/app_state.h"
 #include "geo/coord_format.h"
@@ -74,6 +75,7 @@ void build()
                                      XmNx, place.x, XmNy, place.y,
                                      XmNtitle, "Monitor GPS Connection", XmNdeleteResponse,
                                      XmDO_NOTHING, XmNallowShellResize, False, nullptr);
+    ForgetOnDestroy(mon.shell, mon);
     Atom del = XmInternAtom(XtDisplay(mon.shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(mon.shell, del, continue_cb, nullptr);
 

@@ -45,7 +45,8 @@ bool number(std::string_view text, double &out)
 bool time_of_day(std::string_view text, double &out)
 {
     double v = 0;
-    if (text.size() < 6 || !number(text, v) || v < 0) return false;
+    // Checked before any conversion: a value past 23:59:61 would overflow the int hours.
+    if (text.size() < 6 || !number(text, v) || !(v >= 0 && v < 240000)) return false;
     const int hh = int(v / 10000), mm = int(v / 100) % 100;
     const double ss = v - hh * 10000 - mm * 100;
     if (hh > 23 || mm > 59 || ss >= 61) return false;

@@ -1,4 +1,7 @@
 #include "gps/tracking.h"
+#include "shell/per_display.h"
+
+#include <memory>
 
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -22,10 +25,28 @@ namespace {
 constexpr double kNoPosition = -1000.0;
 
 struct Clocks {
+    bool watched = false;
     XtIntervalId heartbeat = 0;
     XtIntervalId watchdog = 0;
 };
 Clocks clocks;
+
+// The timers go with the main window's display (and its application context): a viewer
+// started again in the same process, as the tests do, starts with none.
+struct ClockOwner {
+    explicit ClockOwner(Display *d) : display(d) {}
+    ClockOwner(const ClockOwner &) = delete;
+    ClockOwner &operator=(const ClockOwner &) = delete;
+    ~ClockOwner() { clocks = Clocks{}; }
+    Display *display;
+};
+
+void own_context()
+{
+    if (clocks.watched || !app.toplevel) return;
+    PerDisplay<ClockOwner>::Add(std::make_unique<ClockOwner>(XtDisplay(app.toplevel)));
+    clocks.watched = true;
+}
 
 // Where the marker was last drawn.
 struct Marker {
@@ -38,12 +59,14 @@ Marker marker;
 
 void arm_heartbeat()
 {
+    own_context();
     if (clocks.heartbeat) XtRemoveTimeOut(clocks.heartbeat);
     clocks.heartbeat = XtAppAddTimeOut(app.app_context, 1000, Heartbeat, nullptr);
 }
 
 void arm_watchdog()
 {
+    own_context();
     if (clocks.watchdog) XtRemoveTimeOut(clocks.watchdog);
     clocks.watchdog = XtAppAddTimeOut(app.app_context, 5000, Watchdog, nullptr);
 }

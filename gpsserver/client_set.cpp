@@ -1,6 +1,9 @@
 // Accepting, reading, answering and dropping GPS server clients.
 #include "gpsserver/client_set.h"
 
+#include "ais/ais_wire.h"
+#include "gpsserver/ais_service.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -54,9 +57,11 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     c.last_heard = now;
     std::vector<std::string> requests;
-    SplitGpsRequests(std::string_view(buf, static_cast<std::size_t>(n)), requests);
+    SplitAisRequests(c.ais_pending, std::string_view(buf, static_cast<std::size_t>(n)),
+                     [&](std::string_view bytes) { SplitGpsRequests(bytes, requests); },
+                     [&](std::string_view line) { requests.emplace_back(line); });
     for (const std::string &letters : requests) {
-        c.out += FormatGpsReply(fix, letters);
+        c.out += IsAisRequest(letters) ? AisAnswerRequest(letters, now) : FormatGpsReply(fix, letters);
         if (c.out.size() > set.max_output) {
             ++set.dropped;
             std::fprintf(stderr, "zarn-gpsserver: dropping %s: it does not read its replies\n",

@@ -20,6 +20,7 @@ struct ServerClient {
     std::string out;        // reply bytes not yet accepted by the socket
     std::string peer;       // for messages
     double last_heard = 0;  // when it connected or last sent a request
+    std::string ais_pending;  // an "ais" request line not complete yet (gpsserver/ais_service.h)
 };
 
 struct ClientSet {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gpsserver/ais_service.h"
 #include "gpsserver/unique_fd.h"
 
 namespace {
@@ -110,6 +111,8 @@ void take_report(GpsdSource &s, std::string &report, double now, GpsServedFix &f
         }
         if (fix.has_position && s.fix_at >= 0 && now - s.fix_at > s.max_age)
             fix = StaleGpsdFix(fix);
+    } else if (report.find("\"class\":\"AIS\"") != std::string::npos) {
+        AisTakeGpsdReport(report, now);
     } else if (report.find("\"class\":\"DEVICE\"") != std::string::npos &&
                report.find("\"activated\":0") != std::string::npos) {
         // The receiver went away (unplugged, or the feed ended): its last fix is stale.

@@ -1,5 +1,5 @@
 // zarn-gpsserver: serves GPS fixes to the viewer over TCP, one "GPSD,..." reply line per
-// request, taking them from gpsd or from a replayed track log.
+// request, taking them from gpsd or from a replayed track log; and the AIS targets heard.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/build_config.h"
+#include "gpsserver/ais_service.h"
 #include "gpsserver/client_set.h"
 #include "gpsserver/clock.h"
 #include "gpsserver/gpsd_source.h"
@@ -33,7 +35,8 @@ const char kUsage[] =
     "  --speed N       replay N times faster\n"
     "  --loop          start the log again after its last fix\n"
     "  --idle-timeout N  close a client silent for N seconds (default 600)\n"
-    "  --max-age N     serve a gpsd fix not renewed for N seconds as no fix (default 5)\n";
+    "  --max-age N     serve a gpsd fix not renewed for N seconds as no fix (default 5)\n"
+    "  --version       the version of this program\n";
 
 struct Options {
     std::string listen = "127.0.0.1";
@@ -91,6 +94,10 @@ int main(int argc, char **argv)
         const char *v = nullptr;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kAisUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("zarn-gpsserver %s\n", ZARN_VERSION);
             return 0;
         } else if (a == "--listen") {
             if (!(v = value("--listen")))
@@ -141,6 +148,9 @@ int main(int argc, char **argv)
         } else if (a == "--loop") {
             opt.loop = true;
             speed_or_loop = true;
+        } else if (const int taken = AisServerOption(argc, argv, i)) {
+            if (taken < 0)
+                return 2;
         } else {
             return usage_error(("unknown argument \"" + a + "\"").c_str());
         }

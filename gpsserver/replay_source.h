@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // One fix of the replayed file, as served, with its time for the schedule.
 struct ReplayFix {
@@ -14,11 +15,17 @@ struct ReplayFix {
     bool has_time = false;
     std::time_t time = 0;
     bool section_start = false;   // a track log's first record after a header
+    std::vector<std::string> ais; // AIS sentences of its epoch, replayed with it
 };
+
+inline constexpr int kAisReplayStep = 10;
+inline constexpr std::size_t kAisReplayMaxPerEpoch = 1024;
 
 struct ReplaySource {
     std::FILE *file = nullptr;
     bool nmea = false;            // an NMEA capture, not a track log
+    bool ais_only = false;        // AIS sentences and no fix: replayed a few messages a step
+    std::size_t ais_sentences = 0;
     TrackLogFixReader reader;     // its line reader serves both kinds
     NmeaEpochs epochs;
     std::size_t fix_count = 0;    // fixes in the whole log, counted when it was opened
@@ -39,8 +46,10 @@ struct ReplaySource {
 };
 
 // Opens the file and reads it through once to check it and count its fixes: a file whose
-// first sentence-like line starts with "$" is an NMEA capture (RMC, GGA, VTG, GSA), anything
-// else a track log (one without a header is refused with the track log's no-data text).
+// first sentence-like line starts with "$" or "!" is an NMEA capture (RMC, GGA, VTG, GSA, and
+// AIS sentences, which go to the AIS targets as their epoch is replayed; a capture of AIS
+// sentences only is replayed kAisReplayStep messages a second), anything else a track log
+// (one without a header is refused with the track log's no-data text).
 // False with `error` set.
 bool ReplaySourceOpen(ReplaySource &s, const std::string &path, std::string &error);
 

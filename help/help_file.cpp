@@ -17,7 +17,7 @@ uint32_t be32(const uint8_t *p)
 HelpFileStatus HelpFile::open(const std::string &path)
 {
     *this = HelpFile();
-    KapMapping m;
+    FileMapping m;
     if (!m.open(path))
         return HelpFileStatus::not_found;
     HelpFileStatus st = load(m.data(), m.size());

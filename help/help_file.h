@@ -2,7 +2,7 @@
 // through a read-only mapping. Entries 0 .. pages-1 are pages, the rest are images; the data
 // blocks follow each other in directory order after a base offset.
 #pragma once
-#include "raster/kap_mapping.h"
+#include "base/file_mapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +48,7 @@ private:
     };
     int find_prefix(int first, int end, std::string_view request) const;
 
-    KapMapping mapping_;
+    FileMapping mapping_;
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
     int pages_ = 0;

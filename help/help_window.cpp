@@ -1,4 +1,6 @@
 #include "help/help_window.h"
+#include "base/data_dir.h"
+#include "shell/screen_fit.h"
 
 #include "help/help_file.h"
 #include "help/help_history.h"
@@ -215,7 +217,13 @@ void place_window()
     Position mx = 0, my = 0;
     XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, nullptr);
     const std::string stored = ReadSetting(settings::kLayoutHelp, "", app.profile_path.c_str());
-    const HelpGeometry g = HelpInitialGeometry(stored, mx, my);
+    HelpGeometry g = HelpInitialGeometry(stored, mx, my);
+    const Screen *screen = XtScreen(app.toplevel);
+    const ScreenRect fit = FitToScreen({g.x, g.y, g.width, g.height}, WidthOfScreen(screen), HeightOfScreen(screen));
+    g.x = fit.x;
+    g.y = fit.y;
+    g.width = fit.width;
+    g.height = fit.height;
     first_geometry = g;
     XtVaSetValues(help.work_area, XmNwidth, g.width, XmNheight, g.height, nullptr);
     XtVaSetValues(help.shell, XmNx, g.x, XmNy, g.y, XmNwidth, g.width, XmNheight, g.height, nullptr);
@@ -286,8 +294,9 @@ void help_open()
     const char *home = std::getenv("HOME");
     const std::string first = std::string(home ? home : "./") + "/zarn.hlp";
     HelpFileStatus st = help.file.open(first);
-    if (st == HelpFileStatus::not_found)
-        st = help.file.open(std::string(ZARN_INSTALL_DIR) + "/zarn.hlp");
+    for (const std::string &dir : HelpFileDirs())
+        if (st == HelpFileStatus::not_found)
+            st = help.file.open(dir + "/zarn.hlp");
     if (st == HelpFileStatus::not_found) {
         error("Help file not found, no help available!\n", errno);
         wait_error_ack();

@@ -3,13 +3,15 @@
 
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
 #include "shell/mode.h"
+#include "shell/registration_keys.h"
 
 #include <Xm/Xm.h>
-#include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,23 +30,46 @@ const MapDriver &missing_driver()
     return table;
 }
 
-std::array<const MapDriver *, kMapTypeCount> &drivers()
+// By type number; the built-in numbers come first, registered types after them.
+std::vector<const MapDriver *> &drivers()
 {
-    static std::array<const MapDriver *, kMapTypeCount> table{};
+    static std::vector<const MapDriver *> table(kFirstRegisteredMapType, nullptr);
     return table;
+}
+
+const MapDriver *driver_at(int16_t type)
+{
+    return type >= 0 && static_cast<size_t>(type) < drivers().size() ? drivers()[static_cast<size_t>(type)]
+                                                                     : nullptr;
 }
 
 }  // namespace
 
 void RegisterMapDriver(int16_t type, const MapDriver *driver)
 {
-    if (type >= 0 && type < kMapTypeCount) drivers()[static_cast<size_t>(type)] = driver;
+    if (type < 0 || type >= kFirstRegisteredMapType || !driver) return;
+    if (drivers()[static_cast<size_t>(type)]) RefuseSecondRegistration("map type", driver->name);
+    drivers()[static_cast<size_t>(type)] = driver;
+}
+
+int16_t RegisterMapType(const char *name, const MapDriver *driver)
+{
+    if (MapTypeNamed(name) >= 0) RefuseSecondRegistration("map type", name);
+    drivers().push_back(driver);
+    return static_cast<int16_t>(drivers().size() - 1);
+}
+
+int16_t MapTypeNamed(const char *name)
+{
+    for (size_t t = 0; t < drivers().size(); ++t)
+        if (drivers()[t] && std::strcmp(drivers()[t]->name, name) == 0) return static_cast<int16_t>(t);
+    return -1;
 }
 
 const MapDriver &MapDriverFor(int16_t type)
 {
-    if (type < 0 || type >= kMapTypeCount) type = MAP_IMAGE;
-    const MapDriver *d = drivers()[static_cast<size_t>(type)];
+    if (!driver_at(type) && (type < 0 || static_cast<size_t>(type) >= drivers().size())) type = MAP_IMAGE;
+    const MapDriver *d = driver_at(type);
     return d ? *d : missing_driver();
 }
 
@@ -52,7 +77,7 @@ const MapDriver &CurrentMapDriver() { return MapDriverFor(app.map_type); }
 
 int16_t MapTypeForDescription(CurrentMap &map)
 {
-    for (int16_t t = kMapTypeCount - 1; t > MAP_IMAGE; --t) {
+    for (int16_t t = static_cast<int16_t>(drivers().size() - 1); t > MAP_IMAGE; --t) {
         const MapDriver *d = drivers()[static_cast<size_t>(t)];
         if (!d || !d->takes_description) continue;
         const int answer = d->takes_description(map);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mapview/map_types.h"
+#include <string_view>
 
 struct CurrentMap;
 struct PrintJob;
@@ -30,6 +31,8 @@ struct MapDriver {
     // itself: the name may be rewritten to the form the history keeps, and the title comes
     // back. False when it cannot be read (errno tells why when a system call failed).
     bool (*open_named)(std::string &name, std::string &title) = nullptr;
+    // What the user is told when open_named fails (the system's error follows it).
+    const char *open_error = "Can't read the map file!\n";
     // A type whose maps come with a description: whether this description is one of its maps
     // (kTakes), is not (kNotMine), or is but cannot be opened (kRefuses: the reason was shown,
     // and no other type tries it). It may load the map's data here.
@@ -67,8 +70,18 @@ struct MapDriver {
     bool (*print)(PrintJob &job) = nullptr;
 };
 
-// The owner of a map type installs its table (from a static registration block).
+// The owner of a built-in map type installs its table (from a static registration block); a
+// second table for a type is refused at start-up.
 void RegisterMapDriver(int16_t type, const MapDriver *driver);
+
+// A map type of a feature's own, registered by name from its folder: its number is given here
+// (from kFirstRegisteredMapType up). A name registered twice is refused at start-up. A type
+// whose files are maps by themselves also registers its kind (mapview/map_kinds.h) with this
+// number.
+int16_t RegisterMapType(const char *name, const MapDriver *driver);
+
+// The number of a registered type, -1 when there is none of that name.
+int16_t MapTypeNamed(const char *name);
 
 // The table of a type; a type nobody registered gets a table whose every command rings the
 // bell and whose maps never open.

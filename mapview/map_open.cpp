@@ -5,7 +5,7 @@
 #include "mapview/georef_view.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "shell/app_state.h"
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
@@ -107,7 +107,7 @@ void open_current_map()
     if (named.open_named) {
         std::string title;
         if (!named.open_named(app.current_map, title)) {
-            error("Can't read the BSB map file!\n", errno);
+            error(named.open_error, errno);
             reopen_shown_map();
             return;
         }

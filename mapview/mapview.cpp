@@ -1,5 +1,8 @@
 // Map view: GCs, refresh, expose, resize, panning and rectangle zoom.
 #include "mapview/mapview.h"
+#include "shell/registration_keys.h"
+#include <set>
+#include <string>
 
 #include "shell/app_state.h"
 #include "shell/mode.h"
@@ -115,7 +118,14 @@ HookList<void (*)()> &overlays()
 }
 }  // namespace
 
-void AddOverlay(int order, void (*redraw)()) { overlays().add(order, redraw); }
+void AddOverlay(int order, void (*redraw)())
+{
+    // The order number is the overlay's key: two owners at one place would draw in link order.
+    static std::set<int> taken;
+    if (!taken.insert(order).second)
+        RefuseSecondRegistration("overlay", std::to_string(order).c_str());
+    overlays().add(order, redraw);
+}
 
 void MapViewDrawOverlays() { overlays().run(); }
 

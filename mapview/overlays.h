@@ -9,6 +9,7 @@ enum OverlayOrder : int {
     kOverlayScaleBar = 400,        // the status bar's scale bar, after the map
 };
 
+// The order number is the overlay's key: a second overlay at a taken number is refused.
 void AddOverlay(int order, void (*redraw)());
 
 // Every overlay, in order (after a repaint).

@@ -35,6 +35,7 @@ void DrawModeToggle()
         object_draw(drawing_line);
         drawing_line = nullptr;
         rubber_anchor_clear();
+        objects_changed();
         return;
     }
     drawing_line = object_append(OBJ_LINE, OBJ_NEW);
@@ -59,6 +60,7 @@ void line_add_point(int x, int y)
         object_draw(drawing_line);
     }
     rubber_anchor_set(x, y);
+    objects_changed();
 }
 
 void DrawModeEnd()

@@ -27,6 +27,7 @@ void ObjectsClearDrawn()
     DrawModeEnd();
     objects_delete_unless(is_route);
     MapViewRefresh(0);
+    objects_changed();
 }
 
 void ObjectsClearImported()

@@ -1,5 +1,6 @@
 #include "objects/object_file.h"
 
+#include "base/save_file.h"
 #include "base/text_scanner.h"
 #include "geo/coord_format.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 const char kObjectFileHeader[] = "zarn.obj 1\n";
@@ -114,6 +116,49 @@ double DecodeCompactCoordinate(double v, char letter, char negative_letter)
     return letter == negative_letter ? -value : value;
 }
 
+namespace {
+
+// The damaged places of one file, gathered into one message.
+struct DamageReport {
+    std::string_view text;
+    int count = 0;
+    std::string lines;   // the first few, as "line N: what"
+
+    int line_of(size_t pos) const
+    {
+        int n = 1;
+        for (size_t i = 0; i < pos && i < text.size(); ++i) n += text[i] == '\n';
+        return n;
+    }
+    void add(size_t pos, const char *what)
+    {
+        if (++count > 5) return;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "line %d: %s\n", line_of(pos), what);
+        lines += buf;
+    }
+};
+
+bool blank(std::string_view line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// After a damaged record: what follows up to the next stamp or line belongs to it (the
+// unreadable point and those after it), one fault rather than one per line.
+void skip_rest_of_record(Reader &in)
+{
+    while (!in.at_end()) {
+        const std::string_view rest = in.text.substr(in.pos);
+        if (starts_with(rest, "complex") || starts_with(rest, "pixmap")) return;
+        in.next_line();
+    }
+}
+
+}  // namespace
+
 ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, ObjectMessageSink sink)
 {
     Reader in{bytes};
@@ -121,43 +166,79 @@ ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, Object
         if (sink) sink("Can't read the object file.\nIncorrect version.\n");
         return ObjectParseResult::bad_version;
     }
+    DamageReport damage;
+    damage.text = bytes;
     while (!in.at_end()) {
+        const size_t at = in.pos;
         const std::string_view line = in.next_line();
         if (starts_with(line, "complex")) {
             int count = 0;
-            if (!keyword_number(line, 7, &count) || count <= 0) continue;
+            if (!keyword_number(line, 7, &count) || count < 0) {
+                damage.add(at, "a line without a point count");
+                skip_rest_of_record(in);
+                continue;
+            }
+            if (count == 0) continue;   // a line ended before its first point, as written
             MapObject *o = object_append(OBJ_LINE, flags);
             o->capacity = count;
             // Points are added as they are read, so a count the file does not back up costs
             // no memory; a line cut short keeps the points it has.
             ObjectPoint p;
             for (int i = 0; i < count && in.coordinate(p); ++i) o->points.push_back(p);
+            if (o->count() < count) {
+                char what[96];
+                std::snprintf(what, sizeof what, "a line of %d points has only %d readable", count,
+                              o->count());
+                damage.add(at, what);
+                skip_rest_of_record(in);
+            }
             if (o->points.empty()) object_delete(o);
         } else if (starts_with(line, "pixmap")) {
             int index = 0;
-            if (!keyword_number(line, 6, &index)) continue;
+            if (!keyword_number(line, 6, &index)) {
+                damage.add(at, "a stamp without a number");
+                skip_rest_of_record(in);
+                continue;
+            }
             if (static_cast<unsigned>(index) > 15u) {
                 char text[96];
                 std::snprintf(text, sizeof text, "Invalid pixmap index %d!\nNothing will be drawn.\n",
                               index);
                 if (sink) sink(text);
+                damage.add(at, "a stamp of an unknown kind");
+                skip_rest_of_record(in);
                 continue;
             }
             ObjectPoint p;
-            if (!in.coordinate(p)) continue;
+            if (!in.coordinate(p)) {
+                damage.add(at, "a stamp without a readable position");
+                skip_rest_of_record(in);
+                continue;
+            }
             MapObject *o = object_append(OBJ_STAMP, flags);
             o->stamp_index = index;
             o->latitude = p.latitude;
             o->longitude = p.longitude;
+        } else if (!blank(line) && line[0] != '#') {
+            damage.add(at, "not a stamp, a line or one of their points");
+            // The rest of an over-long line is one more piece, not another fault.
+            while (!in.at_end() && bytes[in.pos - 1] != '\n') in.next_line();
         }
     }
-    return ObjectParseResult::ok;
+    if (damage.count == 0) return ObjectParseResult::ok;
+    if (sink) {
+        std::string text = "The object file is damaged; what could not be read:\n" + damage.lines;
+        if (damage.count > 5) text += "... and " + std::to_string(damage.count - 5) + " more\n";
+        sink(text.c_str());
+    }
+    return ObjectParseResult::damaged;
 }
 
 bool ReadObjectFileBytes(const char *path, std::string &bytes)
 {
     bytes.clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Not a regular file (a FIFO would block the start for ever): refused.
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     char buf[65536];
     for (;;) {

@@ -22,15 +22,18 @@ std::string ObjectFileText(const ObjectList &list);
 double DecodeCompactCoordinate(double v, char letter, char negative_letter);
 
 enum class ObjectParseResult {
-    ok,           // read to the end (lines it could not use are skipped)
+    ok,           // read to the end, every line used
     bad_version,  // the first line is not exactly the header
+    damaged,      // read to the end, but parts could not be used (each was reported)
 };
 
 // Where the reader's messages go (the error dialog in the viewer); text as shown.
 using ObjectMessageSink = void (*)(const char *text);
 
 // Reads the bytes of an object or marker file and appends its stamps and lines to the list
-// with `flags` (0 or OBJ_IMPORTED). Objects read before a fault stay in the list.
+// with `flags` (0 or OBJ_IMPORTED). Objects read before a fault stay in the list. What could
+// not be used (a point that is not a coordinate, a line with fewer points than it claims, a
+// stray line) is told to the sink in one message naming the lines.
 ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, ObjectMessageSink sink);
 
 // Reads the file at path: false with errno set when it cannot be opened or read.

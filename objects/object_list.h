@@ -2,9 +2,10 @@
 // order and file order; the list owns its objects. Core: no X here.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "route/waypoint.h"
+#include "objects/waypoint.h"
 
 enum : uint16_t { OBJ_STAMP = 0, OBJ_LINE = 5, OBJ_ROUTE = 7 };
 enum : uint16_t { OBJ_SAVED = 0x01, OBJ_NEW = 0x02, OBJ_MODIFIED = 0x04, OBJ_IMPORTED = 0x08 };
@@ -25,6 +26,7 @@ struct MapObject {
     int32_t capacity = 0;    // points the object may hold (drawn lines and routes: 500)
     std::vector<ObjectPoint> points;   // lines; size() is the count in use
     std::vector<Waypoint> waypoints;   // routes; size() is the count in use
+    std::string name;   // a stamp's name, when it came with one (the object file keeps none)
 
     int32_t count() const
     {

@@ -1,36 +1,224 @@
-// The object file on disk: read once at start-up, saved at exit and by File, Save; marker
-// files imported beside it. Saving goes through a temporary file and a rename, so a failed
-// save leaves the old file whole.
+// The object file on disk. Read once at start-up; after that every change reaches the disk
+// a moment later (the saves of a burst of clicks are gathered into one), and File, Exit, a
+// signal or the loss of the X connection save what is still pending. A save writes only
+// when this run changed something, and takes in first what another viewer wrote to the file
+// since this run last held it. A file that was not read whole is not rewritten without the
+// user's yes; a write-protected one is kept and the user told.
 #include "objects/objects_view.h"
 
-#include "shell/app_state.h"
-#include "shell/messages.h"
-#include "objects/object_file.h"
 #include "base/replace_file.h"
+#include "base/save_file.h"
 #include "mapview/georef_view.h"
+#include "mapview/mapview.h"
+#include "objects/object_file.h"
+#include "objects/object_sync.h"
+#include "shell/app_state.h"
+#include "shell/exit_guard.h"
+#include "shell/messages.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Changes this close together are saved once.
+constexpr unsigned long kSaveDelayMs = 300;
+
+enum class FileState {
+    whole,        // read whole (or absent): saved over freely
+    partly_read,  // damaged: rewritten only after the user agreed
+    kept,         // another version, or the user said no: never written by this run
+};
+
 struct ObjectStore {
-    std::string path;       // the object file of the map directory
-    // The list does not hold the user's objects: the object file exists but could not be
-    // read (unreadable, another version), or the program ends before it was read at all.
-    // The exit save must not replace the file then.
-    bool keep_file = true;
+    std::string path;        // where this run saves its objects
+    std::string held;        // our objects' file text as last read or saved
+    std::string disk;        // the file's bytes as last read or written ("" when absent)
+    bool disk_exists = false;
+    FileState state = FileState::whole;
+    bool read_done = false;  // before the start-up read, nothing may be written
+    bool told = false;       // a failing background save says so once, not on every change
+    XtIntervalId timer = 0;
 };
 ObjectStore store;
 
 void show_message(const char *text) { error(text, 0); }
 
+std::string user_data_dir()
+{
+    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/zarn";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/zarn";
+}
+
+void make_dirs(const std::string &dir)
+{
+    for (size_t i = 1; i <= dir.size(); ++i)
+        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0700);
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The map directory's own object file when this user may save there (the directory takes
+// a new file, or the file itself is writable); else the user's data directory, since a
+// normal user cannot write a system-wide map directory.
+std::string choose_path(const std::string &mapdir_file)
+{
+    const std::string dir = app.mapdir.empty() ? "." : app.mapdir;
+    if (::access(dir.c_str(), W_OK) == 0) return mapdir_file;
+    if (exists(mapdir_file) && !FileIsWriteProtected(mapdir_file)) return mapdir_file;
+    return user_data_dir() + "/zarn.obj";
+}
+
+// Beside the object file, for the drawings of a run that may not write it.
+std::string other_file_path()
+{
+    std::string base = store.path;
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".obj") == 0) base.resize(base.size() - 4);
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.obj", &tm);
+    return base + stamp;
+}
+
+// Our own objects in file order: the list's stamps and lines that are not imported.
+MapObject *own_object(size_t index)
+{
+    for (MapObject *o = object_list.head; o; o = o->next) {
+        if (o->flags & OBJ_IMPORTED || (o->kind != OBJ_STAMP && o->kind != OBJ_LINE)) continue;
+        if (index-- == 0) return o;
+    }
+    return nullptr;
+}
+
+// Takes in what another writer did to the file since we last held it.
+void take_in(const std::string &now_on_disk, bool interactive)
+{
+    const std::string ours = ObjectFileText(object_list);
+    const std::string base = store.disk_exists ? store.held : std::string(kObjectFileHeader);
+    const ObjectMerge m = MergeObjectFile(base, now_on_disk, ours);
+    std::vector<MapObject *> gone;
+    for (size_t i : m.drop)
+        if (MapObject *o = own_object(i)) gone.push_back(o);
+    for (MapObject *o : gone) object_delete(o);
+    MapObject *last = object_list.tail;
+    if (!m.add.empty()) ParseObjectFile(kObjectFileHeader + m.add, 0, nullptr);
+    if (!interactive || !map_calibrated()) return;
+    if (!gone.empty()) {
+        MapViewRefresh(0);
+    } else {
+        for (MapObject *o = last ? last->next : object_list.head; o; o = o->next) object_draw(o);
+    }
+}
+
+enum class Sync { nothing, saved, kept, failed };
+
+// One save of the object file. Interactive: may ask and show messages; otherwise (a signal,
+// the X connection gone) neither dialogs nor drawing. Unless forced (File, Save), nothing
+// is written when this run changed nothing.
+Sync sync(bool interactive, bool force = false)
+{
+    if (!store.read_done) return Sync::nothing;
+    if (!force && ObjectFileText(object_list) == store.held) return Sync::nothing;
+    if (store.state == FileState::kept) return Sync::kept;
+    if (store.state == FileState::partly_read) {
+        if (!interactive) return Sync::kept;
+        if (!ask_question("The object file was only partly read (see the message at start-up).\n"
+                          "Replace it with the objects shown now?")) {
+            store.state = FileState::kept;
+            return Sync::kept;
+        }
+        store.state = FileState::whole;
+    }
+    std::string now_on_disk;
+    bool on_disk = ReadObjectFileBytes(store.path.c_str(), now_on_disk);
+    if (!on_disk && errno != ENOENT) {
+        if (interactive) error("Can't read the object file before saving it!\nThe objects are not saved!", errno);
+        return Sync::failed;
+    }
+    // A file removed meanwhile was not cleared by a viewer (that writes the header): there
+    // is nothing to take in, and ours is written again.
+    if (on_disk && (!store.disk_exists || now_on_disk != store.disk)) {
+        if (on_disk && now_on_disk.compare(0, std::strlen(kObjectFileHeader), kObjectFileHeader) != 0) {
+            // Replaced meanwhile by a file this version cannot read: not overwritten.
+            store.state = FileState::kept;
+            if (interactive) error("The object file was replaced by a file of another version.\nIt is kept; the objects are not saved there.", 0);
+            return Sync::kept;
+        }
+        take_in(now_on_disk, interactive);
+    }
+    const std::string text = ObjectFileText(object_list);
+    if (store.path.rfind('/') != std::string::npos) make_dirs(store.path.substr(0, store.path.rfind('/')));
+    switch (SaveUserFile(store.path, text)) {
+    case SaveStatus::saved:
+        store.held = text;
+        store.disk = text;
+        store.disk_exists = true;
+        store.told = false;
+        return Sync::saved;
+    case SaveStatus::read_only:
+        store.state = FileState::kept;
+        if (interactive) {
+            const std::string msg = "The object file " + store.path +
+                                    " is write-protected and is kept as it is.\nThe objects are not saved there.";
+            error(msg.c_str(), 0);
+        }
+        return Sync::kept;
+    case SaveStatus::failed:
+        break;
+    }
+    const int err = errno;
+    if (interactive) error("Can't save the object file!\nThe objects are not saved!", err);
+    else std::fprintf(stderr, "zarn: can't save %s: %s\n", store.path.c_str(), std::strerror(err));
+    errno = err;
+    return Sync::failed;
+}
+
+void save_timer(XtPointer, XtIntervalId *)
+{
+    store.timer = 0;
+    // A background save that keeps failing tells the user once, not at every click.
+    if (sync(!store.told) == Sync::failed) store.told = true;
+}
+
+// A run that may not write the object file offers this run's drawings another file.
+bool save_elsewhere(bool interactive)
+{
+    const std::string other = other_file_path();
+    if (interactive) {
+        const std::string q = "The object file " + store.path +
+                              " is kept as it is, so the objects drawn now are not saved there.\n"
+                              "Save them to " + other + "?";
+        if (!ask_question(q.c_str())) return true;
+    }
+    if (SaveUserFile(other, ObjectFileText(object_list)) == SaveStatus::saved) {
+        std::fprintf(stderr, "zarn: the objects were saved to %s\n", other.c_str());
+        store.held = ObjectFileText(object_list);
+        return true;
+    }
+    const int err = errno;
+    if (interactive) error("Can't save the objects to another file!", err);
+    else std::fprintf(stderr, "zarn: can't save %s: %s\n", other.c_str(), std::strerror(err));
+    return false;
+}
+
 }  // namespace
 
 const char *ObjectFileName()
 {
-    store.path = ObjectFilePath(app.mapdir);
+    if (store.path.empty()) store.path = choose_path(ObjectFilePath(app.mapdir));
     return store.path.c_str();
 }
 
@@ -40,39 +228,76 @@ int objects_read(const char *path, int flags)
     std::string bytes;
     if (!ReadObjectFileBytes(path, bytes)) {
         const int err = errno;
-        // Before the first save there is no object file: that is an empty list, not a fault.
-        if (object_file && err == ENOENT) {
-            store.keep_file = false;
-            return 0;
+        if (object_file) {
+            store.read_done = true;
+            store.disk_exists = false;
+            store.disk.clear();
+            store.held = ObjectFileText(object_list);
+            // Before the first save there is no object file: that is an empty list, not a fault.
+            if (err == ENOENT) {
+                store.state = FileState::whole;
+                return 0;
+            }
+            store.state = FileState::kept;
         }
-        if (object_file) store.keep_file = true;
-        error("Can't read the object file", err);
+        error(object_file ? "Can't read the object file" : "Can't read the marker file", err);
         return 0;
     }
     const ObjectParseResult r =
         ParseObjectFile(bytes, static_cast<uint16_t>(flags & OBJ_IMPORTED), show_message);
-    if (object_file) store.keep_file = r != ObjectParseResult::ok;
-    return r == ObjectParseResult::ok ? 1 : 0;
+    if (object_file) {
+        store.read_done = true;
+        store.disk = bytes;
+        store.disk_exists = true;
+        store.held = ObjectFileText(object_list);
+        store.state = r == ObjectParseResult::ok        ? FileState::whole
+                      : r == ObjectParseResult::damaged ? FileState::partly_read
+                                                        : FileState::kept;
+    }
+    return r == ObjectParseResult::bad_version ? 0 : 1;
+}
+
+void objects_read_at_start()
+{
+    const std::string own = ObjectFilePath(app.mapdir);
+    const char *path = ObjectFileName();
+    RemoveStaleTemporaries(path);
+    // Marks of a system-wide map directory the user cannot write: shown, never rewritten.
+    if (own != path && exists(own)) objects_read(own.c_str(), OBJ_IMPORTED);
+    objects_read(path, 0);
+}
+
+void objects_changed()
+{
+    if (store.timer || !app.app_context) return;
+    store.timer = XtAppAddTimeOut(app.app_context, kSaveDelayMs, save_timer, nullptr);
 }
 
 int objects_save()
 {
-    if (!ReplaceFile(ObjectFileName(), ObjectFileText(object_list))) {
-        error("Can't open the object file!\nThe objects can not be saved!", errno);
-        return 0;
-    }
-    store.keep_file = false;
-    return 1;
+    const Sync r = sync(true, true);
+    if (r == Sync::kept) return save_elsewhere(true) ? 1 : 0;
+    return r == Sync::failed ? 0 : 1;
 }
 
-void objects_save_at_exit()
+bool objects_save_at_exit()
 {
-    if (store.keep_file) {
-        std::fprintf(stderr, "zarn: %s was not read, so it is kept and the objects are not saved\n",
-                     ObjectFileName());
-        return;
+    if (store.timer) {
+        XtRemoveTimeOut(store.timer);
+        store.timer = 0;
     }
-    objects_save();
+    switch (sync(true)) {
+    case Sync::nothing:
+    case Sync::saved: return true;
+    case Sync::kept: return save_elsewhere(true);
+    case Sync::failed: return false;   // told; the viewer stays open
+    }
+    return false;
+}
+
+void objects_save_pending()
+{
+    if (sync(false) == Sync::kept) save_elsewhere(false);
 }
 
 void markers_import_file(const char *path)

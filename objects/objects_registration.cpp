@@ -3,11 +3,11 @@
 // and exit save.
 #include "mapview/overlays.h"
 #include "mapview/pointer_owners.h"
-#include "base/replace_file.h"
 #include "objects/objects_view.h"
 #include "objects/rubber_anchor.h"
 #include "objects/stamps.h"
 #include "shell/commands.h"
+#include "shell/exit_guard.h"
 #include "shell/file_dialog.h"
 #include "shell/lifecycle.h"
 #include "shell/mode.h"
@@ -21,13 +21,6 @@ void clear_imported_cmd(Widget, XtPointer) { ObjectsClearImported(); }
 void import_cmd(Widget, XtPointer) { SelectFile(FILE_MARKERS); }
 void draw_cmd(Widget, XtPointer) { DrawModeToggle(); }
 void stamp_cmd(Widget, XtPointer) { StampPaletteToggle(); }
-
-// A save killed part-way in an earlier run left its temporary file beside the object file.
-void read_object_file()
-{
-    RemoveStaleTemporaries(ObjectFileName());
-    objects_read(ObjectFileName(), 0);
-}
 
 }  // namespace
 
@@ -53,7 +46,8 @@ ZARN_REGISTRATION(objects_registration)
     RegisterCommand(CMD_STAMP, stamp_cmd);
 
     // Read once after the first map is shown; drawn after that and every later opening.
-    OnStartup(kStartupFirstMap, read_object_file);
+    OnStartup(kStartupFirstMap, objects_read_at_start);
     OnMapOpened(kMapOpenedObjects, objects_draw);
-    OnShutdown(kShutdownObjects, objects_save_at_exit);
+    OnExitSave(kExitSaveObjects, objects_save_at_exit);
+    OnPendingSave(kExitSaveObjects, objects_save_pending);
 }

@@ -19,12 +19,21 @@ void DrawModeEnd();
 // Reads an object file (flags 0) or marker file (OBJ_IMPORTED); messages in dialogs.
 // Returns 1 when the file was read, 0 when it could not be.
 int objects_read(const char *path, int flags);
-// Writes the object file of the map directory; 1 on success, 0 after the error dialog.
+// The start-up read: the object file, and the map directory's own one beside it when this
+// run saves elsewhere.
+void objects_read_at_start();
+// Every change of the user's objects calls this: they are saved a moment later.
+void objects_changed();
+// File, Save: saves now; 1 on success (or nothing to save), 0 after the error dialog.
 int objects_save();
-// The exit save: as objects_save, except that an object file which failed to load at
-// start-up is kept as the user left it.
-void objects_save_at_exit();
-// The path of the object file: "%s/zarn.obj" in the map directory.
+// File, Exit: false when the objects could not be saved (the user was told) and the viewer
+// stays open. A file that is kept (another version, write-protected, partly read and the
+// user said no) is offered another file for this run's drawings.
+bool objects_save_at_exit();
+// A signal or the X connection gone: saves what is pending, no dialog and no X.
+void objects_save_pending();
+// The path of the object file: "%s/zarn.obj" in the map directory, or in the user's data
+// directory ($XDG_DATA_HOME/zarn) when this user cannot save in the map directory.
 const char *ObjectFileName();
 
 // Marker import, the owner of the file dialog's "Select a marker file".

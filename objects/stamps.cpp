@@ -4,6 +4,7 @@
 #include "shell/bell.h"
 #include "mapview/mapview.h"
 #include "objects/object_list.h"
+#include "objects/objects_view.h"
 #include "mapview/georef_view.h"
 #include "resources/builtin_images.h"
 
@@ -147,5 +148,6 @@ bool stamp_place(int x, int y)
     int16_t vx = 0, vy = 0;
     latlon_to_screen(o->latitude, o->longitude, &vx, &vy);
     DrawSymbol(o->stamp_index, vx, vy);
+    objects_changed();
     return true;
 }

@@ -3,7 +3,7 @@
 // having set up a y-down page fitted to the paper).
 #pragma once
 #include "print/print_job.h"
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
 
 #include <functional>
 #include <vector>

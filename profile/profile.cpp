@@ -1,6 +1,7 @@
 // Profile store: see profile.h. The whole file is held in memory as sections of entries in
 // file order, so a load and save keeps every line, recognised or not.
 #include "profile/profile.h"
+#include "base/save_file.h"
 #include "base/replace_file.h"
 
 #include <algorithm>
@@ -36,10 +37,17 @@ struct ProfileSection {
     std::vector<ProfileEntry> entries;
 };
 
+struct ProfileChange {
+    std::string section, key, value;
+};
+
 struct ProfileStore {
     std::optional<std::string> path;
     bool dirty = false;
     std::vector<ProfileSection> sections;
+    // What this run wrote: a save applies only these over the file as it is then, so two
+    // viewers sharing one profile keep each other's settings.
+    std::vector<ProfileChange> changes;
 };
 
 ProfileStore store;
@@ -136,7 +144,7 @@ void PROFILE_Load(const std::string &bytes)
 
 bool read_whole_file(const std::string &path, std::string &out)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = FopenRegularFile(path.c_str());   // a FIFO would block the start
     if (!f)
         return false;
     char buf[4096];
@@ -273,6 +281,22 @@ bool write_in_place(const std::string &path, const std::string &bytes)
     return ::close(fd) == 0 && ok;
 }
 
+// The file as it is now, with this run's writes applied over it (another program may have
+// written other keys since it was read).
+void reread_with_changes(const std::string &path)
+{
+    std::string bytes;
+    if (!read_whole_file(path, bytes))
+        return;   // gone or unreadable: the held image is written as it is
+    std::vector<ProfileChange> changes = std::move(store.changes);
+    store.changes.clear();
+    store.sections.clear();
+    PROFILE_Load(bytes);
+    for (const ProfileChange &c : changes)
+        PROFILE_WriteString(c.section.c_str(), c.key.c_str(), c.value.c_str(), path.c_str());
+    store.changes = std::move(changes);
+}
+
 }  // namespace
 
 int PROFILE_Save()
@@ -280,6 +304,7 @@ int PROFILE_Save()
     if (!store.dirty || !store.path)
         return 1;
     const std::string &path = *store.path;
+    reread_with_changes(path);
     bool saved = may_write(path);
     if (saved && !ReplaceFile(path, serialise())) {
         // No temporary file can go beside it, but the file itself may be written.
@@ -293,6 +318,7 @@ int PROFILE_Save()
         return 0;
     }
     store.dirty = false;
+    store.changes.clear();
     return 1;
 }
 
@@ -305,6 +331,7 @@ int PROFILE_Open(const char *path)
     std::string new_path(path);
     PROFILE_Save();
     store.sections.clear();
+    store.changes.clear();
     store.dirty = false;
     store.path = new_path;
     RemoveStaleTemporaries(new_path);
@@ -386,6 +413,13 @@ int PROFILE_WriteString(const char *section, const char *key, const char *value,
         return 1;
     entry->value = std::string(value);
     store.dirty = true;
+    auto same = std::find_if(store.changes.begin(), store.changes.end(), [&](const ProfileChange &c) {
+        return c.section == section && c.key == key;
+    });
+    if (same != store.changes.end())
+        same->value = value;
+    else
+        store.changes.push_back(ProfileChange{section, key, value});
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The chart map type: bands of the open panel decoded straight into the view's columns, drawn
 // and zoomed by the shared raster map driver.
 #include "raster/bsb_driver.h"
+#include "raster/bsb_kind.h"
 
 #include "shell/app_state.h"
 #include "mapview/current_map.h"
@@ -10,7 +11,7 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 #include "mapview/georef_view.h"
-#include "raster/file_identity.h"
+#include "base/file_identity.h"
 #include "raster/kap.h"
 #include "raster/mapping_guard.h"
 #include "mapview/map_open.h"
@@ -175,6 +176,7 @@ const MapDriver bsb_map_driver = {
     // A chart's description is its panel: new points are its REF fit's fallback for this run.
     .calibration_in_description = false,
     .open_named = open_chart_panel,
+    .open_error = "Can't read the BSB map file!\n",
     .open = bsb_open,
     .show = bsb_show,
     .draw = raster_map_draw,
@@ -191,4 +193,8 @@ const MapDriver bsb_map_driver = {
 
 }  // namespace
 
-ZARN_REGISTRATION(bsb_registration) { RegisterMapDriver(MAP_BSB, &bsb_map_driver); }
+ZARN_REGISTRATION(bsb_registration)
+{
+    RegisterMapDriver(MAP_BSB, &bsb_map_driver);
+    RegisterMapFileKind(bsb_file_kind());
+}

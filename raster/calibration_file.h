@@ -2,7 +2,7 @@
 // typed positions, and the description file rewritten with the two calibration points.
 #pragma once
 #include "raster/georef.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 // GeoTIFF map loader: see geotiff.h.
 #include "raster/geotiff.h"
+#include "base/save_file.h"
 
 #include <cerrno>
 #include <geotiffio.h>
@@ -214,6 +215,9 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
 {
     geotiff_close(g);
     TIFFSetWarningHandler(silent_warning);
+    // A FIFO would block the open for ever.
+    if (!IsReadableRegularFile(path))
+        return refuse(g, message, "Error opening input file.");
     // "m": read, do not map, so a file cut underneath gives read errors, not SIGBUS.
     g.tif = XTIFFOpen(path.c_str(), "rm");
     if (!g.tif)

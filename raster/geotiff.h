@@ -5,7 +5,7 @@
 // Two layers, as for the chart reader: a plain reader on an explicit `GeoTiff` record that
 // zarn-tool, the tests and the fuzzer use, and the viewer's calls on one module-level map.
 #pragma once
-#include "raster/file_identity.h"
+#include "base/file_identity.h"
 #include "raster/raster_image.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "mapview/mapview.h"
 #include "mapview/georef_view.h"
 #include "raster/geotiff.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "raster/raster_driver.h"
 #include "shell/lifecycle.h"
 

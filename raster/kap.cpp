@@ -1,6 +1,8 @@
 // Chart panel files (".kap"): header checks, palette and row decoding on the mapping.
 #include "raster/kap.h"
 
+#include "base/folded_name.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <memory>
@@ -245,7 +247,7 @@ KapOpenError kap_open_file(ChartPanel &panel, const std::string &path, std::stri
     kap_close(panel);
     if (message)
         message->clear();
-    KapMapping file;
+    FileMapping file;
     if (!file.open(path)) {
         if (message)
             *message = std::string(std::strerror(errno)) + "\n";
@@ -409,48 +411,11 @@ truncated:
 
 namespace {
 ChartPanel g_panel;   // the current chart's panel
-
-bool file_exists(const std::string &path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-}  // namespace
-
-namespace {
-
-// The entry of `dir` whose name equals `base` ignoring case, or "" when there is none.
-std::string find_ignoring_case(const std::string &dir, const std::string &base)
-{
-    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d)
-        return {};
-    while (const dirent *e = ::readdir(d.get()))
-        if (::strcasecmp(e->d_name, base.c_str()) == 0)
-            return e->d_name;
-    return {};
-}
-
 }  // namespace
 
 std::string kap_resolve_path(const std::string &mapdir, const std::string &name)
 {
-    std::string folded = name;
-    for (char &c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string lower = mapdir + "/" + folded;
-    if (file_exists(lower))
-        return lower;
-    const std::string as_written = mapdir + "/" + name;
-    if (folded != name && file_exists(as_written))
-        return as_written;
-    // Chart sets are often unpacked with upper-case names while the map history keeps the
-    // folded one: look for the file under any case in its directory.
-    const std::string full = mapdir + "/" + name;
-    const size_t slash = full.rfind('/');
-    const std::string dir = full.substr(0, slash);
-    const std::string found = find_ignoring_case(dir, full.substr(slash + 1));
-    return found.empty() ? lower : dir + "/" + found;
+    return resolve_folded_name(mapdir, name);
 }
 
 bool bsb_open_kap(const std::string &mapdir, const std::string &name)

@@ -19,7 +19,7 @@
 // A panel whose rows cannot reach the width its header declares is refused, so that no
 // buffer is sized from a header the data cannot fill.
 #pragma once
-#include "raster/kap_mapping.h"
+#include "base/file_mapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +48,7 @@ const char *kap_header_field(const uint8_t *text, size_t len, const char *key, c
 // Chart-set file: the whole file is the searchable header.
 
 struct ChartSet {
-    KapMapping file;               // empty when opened from memory
+    FileMapping file;               // empty when opened from memory
     const uint8_t *text = nullptr;
     size_t size = 0;
 };
@@ -78,7 +78,7 @@ struct KapRgb {
 };
 
 struct ChartPanel {
-    KapMapping file;                   // empty when opened from memory
+    FileMapping file;                   // empty when opened from memory
     const uint8_t *mapping = nullptr;  // the whole file
     size_t size = 0;
     size_t header_length = 0;          // offset of the first NUL: records are searched before it

@@ -17,7 +17,7 @@
 #include "shell/lifecycle.h"
 #include "raster/action_area.h"
 #include "mapview/georef_view.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
 #include "widgets/outline.h"
 
@@ -149,7 +149,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
 }
 
 void cancel_cb(Widget, XtPointer, XtPointer) { destroy_dialog(); }
-void help_cb(Widget, XtPointer, XtPointer) { show_help("index.html"); }
+void help_cb(Widget, XtPointer, XtPointer) { show_help("maps.html"); }
 
 void destroyed_cb(Widget, XtPointer, XtPointer)
 {

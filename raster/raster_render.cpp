@@ -4,6 +4,7 @@
 
 #include "shell/app_state.h"
 #include "shell/colour_cache.h"
+#include "shell/per_display.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
 
@@ -43,39 +44,12 @@ struct ColourContext {
     unsigned short last_r = 0, last_g = 0, last_b = 0;
 };
 
-// From Xlib's extension interface (Xlibint.h, whose macros are best kept out of C++).
-extern "C" int (*XESetCloseDisplay(Display *, int, int (*)(Display *, XExtCodes *)))(Display *,
-                                                                                    XExtCodes *);
-
 namespace {
 
 // One context per display and visual for the whole run: a new one per drawing would create
-// (and never free) a colormap every time.
-std::vector<std::unique_ptr<ColourContext>> &contexts()
-{
-    // Never destroyed: a display closed by another static's destructor at exit still
-    // finds the list.
-    static auto *list = new std::vector<std::unique_ptr<ColourContext>>;
-    return *list;
-}
-
-// A closed display's contexts go with it: a later display may reuse its address.
-int forget_display(Display *display, XExtCodes *)
-{
-    auto &list = contexts();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [display](const auto &c) { return c->display == display; }),
-               list.end());
-    return 0;
-}
-
-void watch_display_close(Display *display)
-{
-    for (const auto &c : contexts())
-        if (c->display == display) return;   // already watched
-    if (XExtCodes *codes = XAddExtension(display))
-        XESetCloseDisplay(display, codes->extension, forget_display);
-}
+// (and never free) a colormap every time. Gone with its display.
+using Contexts = PerDisplay<ColourContext>;
+Contexts::List &contexts() { return Contexts::entries(); }
 
 uint32_t key_of(unsigned r8, unsigned g8, unsigned b8) { return (r8 << 16) | (g8 << 8) | b8; }
 
@@ -197,7 +171,6 @@ ColourContext *colour_context_new(Widget shell)
         if (c->display == dpy && c->visual == visual && c->depth == depth)
             return c.get();
 
-    watch_display_close(dpy);
     auto ctx = std::make_unique<ColourContext>();
     ctx->display = dpy;
     ctx->visual = visual;
@@ -225,8 +198,7 @@ ColourContext *colour_context_new(Widget shell)
     }
     // The context's own colormap is known to the colour cache with its visual.
     colour_cache_for(dpy, ctx->colormap, visual);
-    contexts().push_back(std::move(ctx));
-    return contexts().back().get();
+    return &Contexts::Add(std::move(ctx));
 }
 
 unsigned long colour_context_pixel(ColourContext *ctx, XColor *colour)

@@ -1,9 +1,12 @@
 #include "raster/view_image.h"
 
+#include "shell/per_display.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -81,14 +84,32 @@ XImage *make_shared(Display *display, Visual *visual, int depth, int cols, int r
     return xi;
 }
 
+// The shared image belongs to one display: it goes when that display closes (a display
+// opened later at the same address never attached the segment) or another one draws.
+struct SharedOwner {
+    explicit SharedOwner(Display *d) : display(d) {}
+    SharedOwner(const SharedOwner &) = delete;
+    SharedOwner &operator=(const SharedOwner &) = delete;
+    Display *display;
+    ~SharedOwner()
+    {
+        if (shared.display != display) return;
+        drop_shared();
+        shared = SharedImage{};
+    }
+};
+using SharedOwners = PerDisplay<SharedOwner>;
+
 }  // namespace
 
 XImage *view_image_take(Display *display, Visual *visual, int depth, int cols, int rows)
 {
     if (shared.display != display) {
+        SharedOwners::Erase([](const SharedOwner &) { return true; });
         drop_shared();
         shared = SharedImage{};
         shared.display = display;
+        SharedOwners::Add(std::make_unique<SharedOwner>(display));
     }
     if (!shared.tried) {
         shared.tried = true;

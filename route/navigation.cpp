@@ -1,11 +1,13 @@
-// Navigation along the current route: the "Navigate" dialog with its readings, updated by the
-// heartbeat, and the proximity alert that steps to the next waypoint. Distances and courses
-// are WGS 84 geodesics, so the 150 m threshold is 150 m on the ground.
+// Navigation along the current route: the "Navigate" dialog with its readings and steering
+// figures, updated by the heartbeat, and the alert that steps to the next waypoint once it is
+// reached (within its own alarm radius, else the Preferences' proximity, or across the line
+// through it square to the leg). Distances and courses are WGS 84 geodesics.
 #include "route/routes.h"
 
 #include "geo/distance.h"
 #include "geo/geodesic.h"
 #include "gps/gps_display.h"
+#include "route/nav_figures.h"
 #include "route/nav_text.h"
 #include "route/route_model.h"
 #include "shell/app_state.h"
@@ -15,6 +17,8 @@
 #include "shell/messages.h"
 #include "shell/mode.h"
 #include "widgets/tab.h"
+#include "base/settings_keys.h"
+#include "profile/settings.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -24,12 +28,17 @@
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
 
-constexpr double kProximityKm = 0.15;
+// The steering bar's full scale either side.
+constexpr double kBarFullScaleMetres = 463.0;  // a quarter of a nautical mile
+constexpr double kKnotMetresPerSecond = 1852.0 / 3600.0;
 
 struct Navigation {
     int active = 0;
@@ -40,19 +49,30 @@ struct Navigation {
     Widget ok = nullptr, cancel = nullptr, help = nullptr;
     Widget alert = nullptr;
     bool tab_sized = false;
+    // The steering figures' labels and bar.
+    Widget xte = nullptr, bar = nullptr, vmg = nullptr, ttg = nullptr, eta = nullptr, end = nullptr;
+    Widget back = nullptr, skip = nullptr;
+    GC bar_gc = nullptr;
+    double bar_xte = 0.0;  // what the bar shows, metres (positive: right of the leg)
+    bool bar_known = false;
+    // Where the active leg starts: the waypoint before, or where the boat was when navigation
+    // began on the first one.
+    NavPosition leg_from;
+    bool leg_from_known = false;
     // What each value label shows, so a beat that changes nothing costs no X request.
-    std::string shown[4];
+    std::string shown[10];
 };
 Navigation nav;
 
-enum { kWpt, kCts, kCog, kDst };
+enum { kWpt, kCts, kCog, kDst, kXte, kVmg, kTtg, kEta, kEnd };
 
 void set_value(int which, const char *text)
 {
-    Widget w[] = {nav.wpt, nav.cts, nav.cog, nav.dst};
-    if (nav.shown[which] == text) return;
+    Widget w[] = {nav.wpt, nav.cts, nav.cog, nav.dst, nav.xte, nav.vmg, nav.ttg, nav.eta, nav.end};
+    if (!w[which] || nav.shown[which] == text) return;
     nav.shown[which] = text;
-    XmString s = XmStringCreate(const_cast<char *>(text), const_cast<char *>("BigFont"));
+    XmString s = which <= kDst ? XmStringCreate(const_cast<char *>(text), const_cast<char *>("BigFont"))
+                               : XmStringCreateLocalized(const_cast<char *>(text));
     if (which == kWpt && app.big_font && app.small_font) {
         // A waypoint's name is shown from its start; one too long for the large font is
         // written in the small one, so that "OFF500" is never cut at both ends.
@@ -64,6 +84,80 @@ void set_value(int which, const char *text)
     }
     XtVaSetValues(w[which], XmNlabelString, s, nullptr);
     XmStringFree(s);
+}
+
+// A duration as hours and minutes ("2:05"), or "--:--" when the boat is not closing.
+std::string duration_text(const std::optional<double> &seconds)
+{
+    if (!seconds || *seconds > 99 * 3600.0) return "--:--";
+    const long minutes = std::lround(*seconds / 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
+
+std::string eta_text(const std::optional<double> &seconds)
+{
+    if (!seconds || *seconds > 99 * 3600.0) return "ETA --:--";
+    const std::time_t at = std::time(nullptr) + static_cast<std::time_t>(*seconds);
+    std::tm tm {};
+    if (app.res.useutc) gmtime_r(&at, &tm); else localtime_r(&at, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, app.res.useutc ? "ETA %H:%MZ" : "ETA %H:%M", &tm);
+    return text;
+}
+
+std::string distance_text(double metres)
+{
+    return std::string(NavDistanceText(KmToDisplayDistance(metres / 1000.0, app.units)).c_str()) + " " +
+           gps_display.distanceUnit;
+}
+
+// The steering bar: the leg is the centre line, the boat's offset a block to its side, full
+// scale a quarter of a mile; the side to steer toward is the side the block is not on.
+void draw_bar()
+{
+    if (!nav.bar || !XtIsRealized(nav.bar)) return;
+    Display *dpy = XtDisplay(nav.bar);
+    Window win = XtWindow(nav.bar);
+    Dimension w = 0, h = 0;
+    XtVaGetValues(nav.bar, XmNwidth, &w, XmNheight, &h, nullptr);
+    if (!nav.bar_gc) nav.bar_gc = XCreateGC(dpy, win, 0, nullptr);
+    XClearWindow(dpy, win);
+    const int mid = w / 2;
+    XSetForeground(dpy, nav.bar_gc, LookupColorPixel(nav.bar, "Black"));
+    XDrawLine(dpy, win, nav.bar_gc, mid, 0, mid, h);
+    if (!nav.bar_known) return;
+    const double scale = std::fmax(-1.0, std::fmin(1.0, nav.bar_xte / kBarFullScaleMetres));
+    const int x = mid + static_cast<int>(std::lround(scale * (mid - 2)));
+    XSetForeground(dpy, nav.bar_gc, LookupColorPixel(nav.bar, std::fabs(nav.bar_xte) < 50 ? "ForestGreen" : "Red"));
+    XFillRectangle(dpy, win, nav.bar_gc, std::min(mid, x), 3, static_cast<unsigned>(std::abs(x - mid)) + 1, h - 6);
+}
+
+void bar_expose(Widget, XtPointer, XtPointer) { draw_bar(); }
+
+void show_bar(bool known, double xte)
+{
+    if (known == nav.bar_known && std::lround(xte) == std::lround(nav.bar_xte)) return;
+    nav.bar_known = known;
+    nav.bar_xte = xte;
+    draw_bar();
+}
+
+// The cross-track error with the side to steer: "0.12 nm <" means steer to port.
+std::string xte_text(double xte)
+{
+    return distance_text(std::fabs(xte)) + (std::fabs(xte) < 0.5 ? "" : xte > 0 ? " <" : " >");
+}
+
+// The radius that reaches a waypoint: its own, else the Preferences' proximity alarm.
+double arrival_radius(const Waypoint &wp)
+{
+    if (wp.alarm_radius > 0) return wp.alarm_radius;
+    const char *ini = app.profile_path.c_str();
+    return proximity_metres(ReadSettingInt(settings::kProximity, ini),
+                            ReadSettingInt(settings::kProximityUnits, ini))
+        .value_or(150.0);
 }
 
 Widget label(Widget parent, const char *name, int x, int y, bool value)
@@ -97,6 +191,22 @@ Widget framed_board(Widget parent, const char *frame, const char *board, int x, 
 void close_cb(Widget, XtPointer, XtPointer) { nav_stop(); }
 
 void help_cb(Widget, XtPointer, XtPointer) { show_help("navigate.html"); }
+
+void nav_back();
+
+void back_cb(Widget, XtPointer, XtPointer) { nav_back(); }
+void skip_cb(Widget, XtPointer, XtPointer)
+{
+    if (nav.alert) XtUnmanageChild(nav.alert);
+    nav_next();
+}
+
+Widget small_label(Widget parent, const char *name, int y)
+{
+    return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNx, 2, XmNy, y, XmNwidth, 104,
+                                   XmNrecomputeSize, False, XmNalignment, XmALIGNMENT_BEGINNING,
+                                   nullptr);
+}
 
 void alert_ok_cb(Widget, XtPointer, XtPointer)
 {
@@ -139,8 +249,23 @@ void build()
     XmString unit = XmStringCreateLocalized(const_cast<char *>(gps_display.distanceUnit));
     XtVaSetValues(nav.unit, XmNlabelString, unit, nullptr);
     XmStringFree(unit);
-    framed_board(nav.page, "fr2", "w2", 180, 10, 110, 70);
-    framed_board(nav.page, "fr3", "w3", 180, 90, 110, 92);
+    Widget w2 = framed_board(nav.page, "fr2", "w2", 180, 10, 110, 70);
+    label(w2, "XTE", 4, 2, false);
+    nav.xte = small_label(w2, "xte", 20);
+    nav.bar = XtVaCreateManagedWidget("steer", xmDrawingAreaWidgetClass, w2, XmNx, 4, XmNy, 40,
+                                      XmNwidth, 100, XmNheight, 22, nullptr);
+    XtAddCallback(nav.bar, XmNexposeCallback, bar_expose, nullptr);
+    Widget w3 = framed_board(nav.page, "fr3", "w3", 180, 90, 110, 92);
+    nav.vmg = small_label(w3, "vmg", 0);
+    nav.ttg = small_label(w3, "ttg", 15);
+    nav.eta = small_label(w3, "eta", 30);
+    nav.end = small_label(w3, "end", 45);
+    nav.back = XtVaCreateManagedWidget("Back", xmPushButtonWidgetClass, w3, XmNx, 2, XmNy, 63,
+                                       XmNwidth, 50, XmNheight, 24, XmNrecomputeSize, False, nullptr);
+    nav.skip = XtVaCreateManagedWidget("Skip", xmPushButtonWidgetClass, w3, XmNx, 56, XmNy, 63,
+                                       XmNwidth, 50, XmNheight, 24, XmNrecomputeSize, False, nullptr);
+    XtAddCallback(nav.back, XmNactivateCallback, back_cb, nullptr);
+    XtAddCallback(nav.skip, XmNactivateCallback, skip_cb, nullptr);
     nav.ok = button("OK", 40, close_cb);
     nav.cancel = button("Cancel", 140, close_cb);
     nav.help = button("Help", 240, help_cb);
@@ -170,12 +295,24 @@ void arrive()
 
 }  // namespace
 
+void clear_figures()
+{
+    set_value(kXte, "----");
+    set_value(kVmg, "VMG ----");
+    set_value(kTtg, "TTG --:--");
+    set_value(kEta, "ETA --:--");
+    set_value(kEnd, "END ----");
+    show_bar(false, 0.0);
+}
+
 void nav_start()
 {
     if (!nav.shell) build();
     nav.active = 0;
     nav.label_pending = true;
     nav.alarm_raised = false;
+    nav.leg_from_known = NavigationFixValid(gps_fix);
+    nav.leg_from = {gps_fix.lat, gps_fix.lon};
     if (route_count(route_state.current) == 0) {
         // Nothing to approach: the route is done before it starts.
         arrive();
@@ -186,6 +323,7 @@ void nav_start()
     set_value(kCts, "----");
     set_value(kCog, "----");
     set_value(kDst, "----");
+    clear_figures();
     XmTabSetCurrent(nav.tab, nav.page, True);
     XtManageChild(nav.board);
     XtPopup(nav.shell, XtGrabNone);
@@ -213,11 +351,28 @@ void nav_update()
         nav.label_pending = false;
     }
     set_value(kCog, NavCourseText(gps_display.heading).c_str());
-    const GeodesicLeg leg = GeodesicInverse(gps_fix.lat, gps_fix.lon, wp->latitude, wp->longitude);
-    const double km = leg.metres / 1000.0;
-    set_value(kDst, NavDistanceText(KmToDisplayDistance(km, app.units)).c_str());
-    set_value(kCts, NavCourseText(leg.course).c_str());
-    if (!nav.alarm_raised && km < kProximityKm) {
+    const NavPosition boat{gps_fix.lat, gps_fix.lon};
+    if (!nav.leg_from_known) {
+        nav.leg_from = boat;
+        nav.leg_from_known = true;
+    }
+    const NavPosition to{wp->latitude, wp->longitude};
+    const double cog = gps_display.heading_known ? gps_display.heading : 0.0;
+    const double sog = gps_display.heading_known ? gps_fix.speed * kKnotMetresPerSecond : 0.0;
+    const NavFigures f = nav_figures(boat, sog, cog, nav.leg_from, to,
+                                     route_state.current ? route_length_after(route_state.current->waypoints, nav.active) : 0.0);
+    set_value(kDst, NavDistanceText(KmToDisplayDistance(f.distance_m / 1000.0, app.units)).c_str());
+    set_value(kCts, NavCourseText(f.bearing).c_str());
+    set_value(kXte, xte_text(f.xte_m).c_str());
+    show_bar(true, f.xte_m);
+    char vmg[64];
+    std::snprintf(vmg, sizeof vmg, "VMG %.1f %s", KnotsToDisplaySpeed(f.vmg_mps / kKnotMetresPerSecond, app.units),
+                  gps_display.speedUnit);
+    set_value(kVmg, vmg);
+    set_value(kTtg, ("TTG " + duration_text(f.ttg_s)).c_str());
+    set_value(kEta, eta_text(f.ttg_s).c_str());
+    set_value(kEnd, ("END " + distance_text(f.route_left_m) + " " + duration_text(f.route_ttg_s)).c_str());
+    if (!nav.alarm_raised && nav_waypoint_reached(f, arrival_radius(*wp))) {
         nav.alarm_raised = true;
         show_alert(NavAlertText(nav.active + 1).c_str());
     }
@@ -235,11 +390,32 @@ void nav_stop()
 
 void nav_next()
 {
+    if (const Waypoint *reached = route_waypoint(nav.active)) {
+        nav.leg_from = {reached->latitude, reached->longitude};
+        nav.leg_from_known = true;
+    }
     ++nav.active;
     nav.alarm_raised = false;
     if (route_waypoint(nav.active)) {
         nav.label_pending = true;
+        clear_figures();
         return;
     }
     arrive();
 }
+
+namespace {
+// Back to the waypoint before; on the first one the leg starts again where the boat is.
+void nav_back()
+{
+    if (!ModeActive(MODE_NAVIGATE)) return;
+    if (nav.alert) XtUnmanageChild(nav.alert);
+    nav.alarm_raised = false;
+    if (nav.active > 0) --nav.active;
+    const Waypoint *before = nav.active > 0 ? route_waypoint(nav.active - 1) : nullptr;
+    nav.leg_from_known = before != nullptr;
+    if (before) nav.leg_from = {before->latitude, before->longitude};
+    nav.label_pending = true;
+    clear_figures();
+}
+}  // namespace

@@ -80,6 +80,18 @@ void route_cell_traverse(const MapObject &route, int *row, int *column)
     if (*column >= kColDistance && *column <= kColZone) *column = kColAlarm;
 }
 
+const char *route_cell_refusal(const MapObject &route, int row, int column, const char *text,
+                               CoordFormat coord_format)
+{
+    MapObject copy;
+    if (row < 0 || row >= route.count() || !text) return nullptr;
+    copy.kind = OBJ_ROUTE;
+    copy.waypoints.assign(route.waypoints.begin() + row, route.waypoints.begin() + row + 1);
+    const char *why = nullptr;
+    route_cell_commit(copy, 0, column, text, coord_format, &why);
+    return why;
+}
+
 RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *text,
                             CoordFormat coord_format, const char **refusal)
 {
@@ -98,8 +110,18 @@ RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *t
     }
     case kColLatitude:
     case kColLongitude: {
-        const double v = ParseCoordinate(coord_format, text);
         double &slot = column == kColLatitude ? wp.latitude : wp.longitude;
+        // The cell shows the position rounded: its own text given back (a Tab through the
+        // cell) leaves the waypoint where it is.
+        const CoordText shown = column == kColLatitude ? FormatLatitude(coord_format, slot)
+                                                       : FormatLongitude(coord_format, slot);
+        if (std::strcmp(shown.c_str(), text) == 0) return RouteEdit::Unchanged;
+        double v = 0;
+        if (!ReadCoordinate(coord_format, text, column == kColLatitude ? 90.0 : 180.0, &v)) {
+            *refusal = column == kColLatitude ? "This is no latitude the viewer can read."
+                                              : "This is no longitude the viewer can read.";
+            return RouteEdit::Refused;
+        }
         if (v == slot) return RouteEdit::Unchanged;
         slot = v;
         break;

@@ -43,3 +43,8 @@ enum class RouteEdit { Unchanged, Changed, Refused };
 // `refusal` names why. Marks the route modified when something changed.
 RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *text,
                             CoordFormat coord_format, const char **refusal);
+
+// Why route_cell_commit would refuse the text, or null; nothing changes. For the editor,
+// which keeps a refused text in its cell for the user to correct.
+const char *route_cell_refusal(const MapObject &route, int row, int column, const char *text,
+                               CoordFormat coord_format);

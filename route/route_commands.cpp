@@ -30,6 +30,7 @@ void route_load(const char *path)
         return;
     }
     MapViewRefresh(0);
+    if (!r.left_out.empty()) error(("The route was read, but not all of it:\n" + r.left_out).c_str(), 0);
 }
 
 void route_save(const char *path)
@@ -46,8 +47,9 @@ bool route_clear(bool ask)
         if (ask) {
             if (!ask_question("The current route has not been saved!\nDo you want to save it now?"))
                 return false;
-            // Only the file dialog's answer counts: a save that fails still clears.
             if (!SaveRouteDialog(kRoutePattern)) return false;
+            // A save that failed (and said so) keeps the route.
+            if (route_is_unsaved(route_state.current)) return false;
         } else if (!ask_question("The current route has not been saved!\nDo you want to clear it anyway?")) {
             return false;
         }
@@ -61,6 +63,15 @@ bool route_clear(bool ask)
     route_editor_popdown();
     nav_stop();
     return true;
+}
+
+bool routes_exit_check()
+{
+    end_creation_mode();
+    const MapObject *route = route_state.current;
+    if (!route_is_unsaved(route) || route->count() == 0) return true;
+    // Cancel keeps the viewer open, with the route, for Route, Save.
+    return ask_question("The current route has not been saved!\nExit without saving it?");
 }
 
 void RouteSelectCommand()

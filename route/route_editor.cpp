@@ -20,6 +20,7 @@
 #include <Xm/PushB.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,18 @@ void write_cell_cb(Widget w, XtPointer, XtPointer call)
     MapViewRefresh(0);
 }
 
+// A text the waypoint cannot take stays in its cell, being edited, for the user to correct.
+void leave_cell_cb(Widget, XtPointer, XtPointer call)
+{
+    auto *cb = static_cast<XbaeMatrixLeaveCellCallbackStruct *>(call);
+    const MapObject *route = route_state.current;
+    if (!route || !cb->value) return;
+    if (const char *why = route_cell_refusal(*route, cb->row, cb->column, cb->value, app.coord_format)) {
+        cb->doit = False;
+        error(why, 0);
+    }
+}
+
 void enter_cell_cb(Widget, XtPointer, XtPointer call)
 {
     auto *cb = static_cast<XbaeMatrixEnterCellCallbackStruct *>(call);
@@ -93,6 +106,16 @@ void traverse_cell_cb(Widget, XtPointer, XtPointer call)
 }
 
 void popdown_cb(Widget, XtPointer, XtPointer) { route_editor_popdown(); }
+// OK stores the cell being edited first; a refused text keeps the editor open.
+void ok_cb(Widget, XtPointer, XtPointer)
+{
+    if (XbaeMatrixCommitEdit(editor.matrix, False)) route_editor_popdown();
+}
+void cancel_cb(Widget, XtPointer, XtPointer)
+{
+    XbaeMatrixCancelEdit(editor.matrix, False);
+    route_editor_popdown();
+}
 void help_cb(Widget, XtPointer, XtPointer) { show_help("routeedit.html"); }
 
 Widget button(const char *name, int x, XtCallbackProc cb)
@@ -101,6 +124,21 @@ Widget button(const char *name, int x, XtCallbackProc cb)
                                        XmNy, 246, XmNwidth, 60, XmNrecomputeSize, False, nullptr);
     XtAddCallback(b, XmNactivateCallback, cb, nullptr);
     return b;
+}
+
+struct ExtraButton {
+    const char *name, *label;
+    void (*activate)();
+};
+std::vector<ExtraButton> &extra_buttons()
+{
+    static std::vector<ExtraButton> buttons;
+    return buttons;
+}
+
+void extra_cb(Widget, XtPointer client, XtPointer)
+{
+    static_cast<const ExtraButton *>(client)->activate();
 }
 
 void build()
@@ -122,13 +160,28 @@ void build()
     XtAddCallback(editor.matrix, XmNdrawCellCallback, draw_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNwriteCellCallback, write_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNenterCellCallback, enter_cell_cb, nullptr);
+    XtAddCallback(editor.matrix, XmNleaveCellCallback, leave_cell_cb, nullptr);
     XtAddCallback(editor.matrix, XmNtraverseCellCallback, traverse_cell_cb, nullptr);
-    editor.ok = button("OK", 40, popdown_cb);
-    editor.cancel = button("Cancel", 140, popdown_cb);
+    editor.ok = button("OK", 40, ok_cb);
+    editor.cancel = button("Cancel", 140, cancel_cb);
     editor.help = button("Help", 240, help_cb);
+    int x = 340;
+    for (const ExtraButton &b : extra_buttons()) {
+        XmString label = XmStringCreateLocalized(const_cast<char *>(b.label));
+        Widget w = XtVaCreateManagedWidget(b.name, xmPushButtonWidgetClass, editor.board, XmNx, x,
+                                           XmNy, 246, XmNlabelString, label, nullptr);
+        XmStringFree(label);
+        XtAddCallback(w, XmNactivateCallback, extra_cb, const_cast<ExtraButton *>(&b));
+        x += 110;
+    }
 }
 
 }  // namespace
+
+void RouteEditorAddButton(const char *name, const char *label, void (*activate)())
+{
+    extra_buttons().push_back({name, label, activate});
+}
 
 void route_editor_open()
 {

@@ -1,11 +1,15 @@
 #include "route/route_file.h"
+#include "base/save_file.h"
 
 #include "base/replace_file.h"
 #include "route/route_model.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/types.h>
 
 const char *route_read_message(RouteReadStatus status)
 {
@@ -60,16 +64,52 @@ RouteReadResult route_read_stream(std::FILE *in)
     route_state.header = line;
     route_state.has_header = true;
     route_state.current = route_new(OBJ_SAVED);
-    while (std::fgets(line, sizeof line, in)) {
-        Waypoint *wp = route_append_waypoint();
-        read_waypoint_line(line, *wp);
+    RouteReadResult result{RouteReadStatus::Ok, 0};
+    // A header longer than the buffer goes on to its line end: it is one line.
+    while (!std::strchr(line, '\n') && std::fgets(line, sizeof line, in)) route_state.header += line;
+
+    std::string said;
+    int refused = 0, first_past = 0, last_past = 0;
+    auto refuse = [&](int number, const char *why) {
+        if (++refused > 5) return;
+        said += "Line " + std::to_string(number) + " " + why + " and was left out.\n";
+    };
+    char *text = nullptr;
+    size_t room = 0;
+    int number = 1;
+    for (ssize_t n; (n = ::getline(&text, &room, in)) > 0;) {
+        ++number;
+        size_t len = static_cast<size_t>(n);
+        if (len && text[len - 1] == '\n') --len;
+        if (len && text[len - 1] == '\r') --len;
+        text[len] = '\0';
+        if (len == 0) {
+            refuse(number, "is blank");
+        } else if (len > static_cast<size_t>(kRouteLineBuffer - 1)) {
+            refuse(number, "is longer than 127 characters");
+        } else if (route_count(route_state.current) >= kRouteCapacity) {
+            if (!first_past) first_past = number;
+            last_past = number;
+        } else {
+            read_waypoint_line(text, *route_append_waypoint());
+        }
     }
-    return {RouteReadStatus::Ok, 0};
+    std::free(text);
+    if (refused > 5) said += "... and " + std::to_string(refused - 5) + " more lines.\n";
+    if (first_past) {
+        said += "A route holds 500 waypoints: only lines 2 to " + std::to_string(first_past - 1) +
+                " were read";
+        said += first_past == last_past ? ", line " + std::to_string(first_past) + " was left out.\n"
+                                        : ", lines " + std::to_string(first_past) + " to " +
+                                              std::to_string(last_past) + " were left out.\n";
+    }
+    result.left_out = said;
+    return result;
 }
 
 RouteReadResult route_read_file(const char *path)
 {
-    std::FILE *in = std::fopen(path, "r");
+    std::FILE *in = FopenRegularFile(path);
     if (!in) return {RouteReadStatus::CantOpen, errno};
     RouteReadResult r = route_read_stream(in);
     std::fclose(in);

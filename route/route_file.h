@@ -15,6 +15,10 @@ enum class RouteReadStatus { Ok, CantOpen, NoHeader, NotARoute };
 struct RouteReadResult {
     RouteReadStatus status;
     int err;   // the system's error number for CantOpen and NoHeader
+    // For a route read: the lines that were left out and why (a blank line, one longer than
+    // a line holds, waypoints past the 500 a route holds), as shown to the user; "" when
+    // every line was read.
+    std::string left_out = {};
 };
 
 // The message the user sees for a failed read.
@@ -22,7 +26,10 @@ const char *route_read_message(RouteReadStatus status);
 
 // Reads a route file. Once the header is accepted it becomes the kept header line and a new
 // route (flags OBJ_SAVED) is appended to the object list as the current route, with the
-// waypoints of the lines that follow; the previous current route stays in the list.
+// waypoints of the lines that follow; the previous current route stays in the list. Lines
+// may end in LF or CR LF. A blank line or one over 127 characters is left out rather than
+// made a waypoint at 0N 0E, and so are the lines past the route's 500 waypoints; each is
+// named in left_out.
 RouteReadResult route_read_stream(std::FILE *in);
 RouteReadResult route_read_file(const char *path);
 

@@ -1,5 +1,6 @@
 // Where the routes plug into the viewer: their commands, pointer owners, file owners, the
 // overlay, the heartbeat's navigation work and the route editor's fallback resources.
+#include "shell/exit_guard.h"
 #include "mapview/overlays.h"
 #include "mapview/pointer_owners.h"
 #include "objects/rubber_anchor.h"
@@ -98,6 +99,7 @@ ZARN_REGISTRATION(route_registration)
     mover.drag = route_move_point;
     AddNormalPointerOwner(kPointerRouteMove, mover);
 
+    OnExitSave(kExitSaveRoutes, routes_exit_check);
     SetFileOwner(FILE_ROUTE_LOAD, route_load);
     SetFileOwner(FILE_ROUTE_SAVE, route_save);
     // Routes are drawn after the stamps and lines of the object list.

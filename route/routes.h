@@ -16,6 +16,8 @@ void route_move_point(int px, int py, int x, int y);
 RouteHit route_hit(int x, int y);
 // Clears the current route; ask offers to save an unsaved one. False when the user kept it.
 bool route_clear(bool ask);
+// File, Exit: true when there is no unsaved route or the user lets it go.
+bool routes_exit_check();
 // The file dialog's owners for "Select a route file" and "Save route file".
 void route_load(const char *path);
 void route_save(const char *path);
@@ -26,6 +28,9 @@ void routes_draw();
 void route_editor_open();
 void route_editor_refresh();   // after a waypoint moved on the map
 void route_editor_popdown();
+// A button another subsystem adds to the editor's row of buttons (registered at start-up,
+// made with the editor); `label` is what it shows, `name` its widget name.
+void RouteEditorAddButton(const char *name, const char *label, void (*activate)());
 
 // Navigation along the current route, driven by the heartbeat.
 void nav_start();

@@ -108,6 +108,15 @@ if [ ! -f "$maps/hampton.kap" ]; then
       > "$maps/hampton.bsb"
 fi
 
+# NOAA's electronic chart of the bay from Cove Point to Hackett Point, which the boat trip
+# crosses, linked from the shared real data where it is (nothing of it is copied).
+enc_src=$top/../shared/data/enc/US4MD81M
+enc=
+if [ -f "$enc_src/US4MD81M.000" ]; then
+  for f in "$enc_src"/*; do ln -sfn "$f" "$maps/$(basename "$f")"; done
+  enc=US4MD81M.000
+fi
+
 # The map list only when there is none: maps the user added to it stay listed.
 if [ ! -f "$maps/map.db" ]; then
   {
@@ -116,6 +125,7 @@ if [ ! -f "$maps/map.db" ]; then
     echo "eastcoast.des US East Coast (picture)"
     echo "chesapeake.des Chesapeake Bay (GeoTIFF)"
     [ -f "$maps/hampton.bsb" ] && echo "hampton.bsb Hampton Roads (chart)"
+    if [ -n "$enc" ]; then echo "$enc Chesapeake Bay, Cove Point to Hackett Point (electronic chart)"; fi
   } > "$maps/map.db"
 fi
 
@@ -127,8 +137,8 @@ fi
 # and settings there.
 ini=$demo/home/zarn.ini
 if [ ! -f "$ini" ]; then
-  printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=chesapeake.des\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
-    "$maps" "$maps/vmap/" "${ZARN_DEMO_PORT:-5678}" > "$ini"
+  printf '[General]\r\nmapdir=%s\r\nvmapdir=%s\r\n[Maps]\r\ncurrent=%s\r\n[Servers]\r\nserver1=localhost:%s\r\n' \
+    "$maps" "$maps/vmap/" "${enc:-chesapeake.des}" "${ZARN_DEMO_PORT:-5678}" > "$ini"
 fi
 echo "$sources" > "$stamp"
 echo "demo: maps in $maps, HOME $demo/home"

@@ -3,6 +3,7 @@
 #include "resources/builtin_images.h"
 #include "shell/colour_names.h"
 #include "shell/lifecycle.h"
+#include "shell/per_display.h"
 
 #include <X11/Xutil.h>
 
@@ -13,10 +14,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// From Xlib's extension interface (Xlibint.h, whose macros are best kept out of C++).
-extern "C" int (*XESetCloseDisplay(Display *, int, int (*)(Display *, XExtCodes *)))(Display *,
-                                                                                    XExtCodes *);
 
 struct ColourCache {
     Display *display = nullptr;
@@ -46,31 +43,9 @@ struct ColourCache {
 
 namespace {
 
-std::vector<std::unique_ptr<ColourCache>> &caches()
-{
-    // Never destroyed: a display closed by another static's destructor at exit still
-    // finds the list.
-    static auto *list = new std::vector<std::unique_ptr<ColourCache>>;
-    return *list;
-}
-
-// A closed display's caches go with it: a later display may reuse its address.
-int forget_display(Display *display, XExtCodes *)
-{
-    auto &list = caches();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [display](const auto &c) { return c->display == display; }),
-               list.end());
-    return 0;
-}
-
-void watch_display_close(Display *display)
-{
-    for (const auto &c : caches())
-        if (c->display == display) return;
-    if (XExtCodes *codes = XAddExtension(display))
-        XESetCloseDisplay(display, codes->extension, forget_display);
-}
+// One cache per display and colormap, gone with its display.
+using Caches = PerDisplay<ColourCache>;
+Caches::List &caches() { return Caches::entries(); }
 
 uint64_t key_of(const XColor &c)
 {
@@ -111,7 +86,6 @@ void fill_component(ColourCache &c, int k, unsigned long mask)
 
 ColourCache *make_cache(Display *display, Colormap colormap, Visual *visual)
 {
-    watch_display_close(display);
     auto c = std::make_unique<ColourCache>();
     c->display = display;
     c->colormap = colormap;
@@ -123,8 +97,7 @@ ColourCache *make_cache(Display *display, Colormap colormap, Visual *visual)
         fill_component(*c, 1, visual->green_mask);
         fill_component(*c, 2, visual->blue_mask);
     }
-    caches().push_back(std::move(c));
-    return caches().back().get();
+    return &Caches::Add(std::move(c));
 }
 
 Visual *default_visual_of(Display *display, Colormap colormap)

@@ -35,8 +35,13 @@ enum CommandId : int {
 // w is the menu item or button; call_data is the toolkit's (toggles carry their state).
 using CommandFn = void (*)(Widget w, XtPointer call_data);
 
-// The owner of a command; a later registration replaces an earlier one.
+// The owner of a command. A command has one owner: a second registration is refused at
+// start-up (RefuseSecondRegistration).
 void RegisterCommand(CommandId id, CommandFn fn);
+
+// The command's key, "menu.item" ("file.open", "gps.track_from_log"): the name menu items are
+// placed by and registrations are reported under.
+const char *CommandKey(CommandId id);
 
 // Carries out the command, or rings the bell when it has no owner.
 void RunCommand(CommandId id, Widget w, XtPointer call_data);

@@ -3,14 +3,15 @@
 #include "shell/file_dialog.h"
 
 #include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/lifecycle.h"
+#include "shell/registration_keys.h"
 
 #include <Xm/FileSB.h>
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,32 +25,34 @@ struct FileDialogState {
 FileDialogState fd;
 
 struct PurposeInfo {
+    const char *key;
     const char *title;
     const char *filter;
-    const char *what;  // what the chosen file is for, while no owner takes it
+    FileOwner owner;
 };
-const PurposeInfo kPurposes[] = {
-    {"Select a log file", "*.zlog", "track log playback"},
-    {"Select a new log file", "*.zlog", "track log recording"},
-    {"Select a route file", "*.zrou", "route loading"},
-    {"Save route file", "*.zrou", "route writing"},
-    {"Select a marker file", "*.zmar", "marker import"},
-};
-constexpr int kPurposeCount = static_cast<int>(sizeof kPurposes / sizeof kPurposes[0]);
 
-FileOwner (&owners())[kPurposeCount]
+// The built-in purposes first, at the numbers of FilePurpose; registered ones after them.
+std::vector<PurposeInfo> &purposes()
 {
-    static FileOwner table[kPurposeCount] = {};
+    static std::vector<PurposeInfo> table = {
+        {"tracklog.playback", "Select a log file", "*.zlog", nullptr},
+        {"tracklog.record", "Select a new log file", "*.zlog", nullptr},
+        {"route.load", "Select a route file", "*.zrou", nullptr},
+        {"route.save", "Save route file", "*.zrou", nullptr},
+        {"objects.markers", "Select a marker file", "*.zmar", nullptr},
+    };
     return table;
 }
+
+bool known(int purpose) { return purpose >= 0 && purpose < static_cast<int>(purposes().size()); }
 
 // A purpose whose owner is not built says what it was handed, so the routing can be seen.
 void hand_over(int purpose, const char *path)
 {
-    if (FileOwner owner = owners()[purpose])
+    if (FileOwner owner = purposes()[static_cast<size_t>(purpose)].owner)
         owner(path);
     else
-        std::fprintf(stderr, "zarn: %s not available yet: %s\n", kPurposes[purpose].what, path);
+        std::fprintf(stderr, "zarn: no owner for %s: %s\n", purposes()[static_cast<size_t>(purpose)].key, path);
 }
 
 void FileDialogOk(Widget w, XtPointer, XtPointer call)
@@ -126,38 +129,34 @@ void OpenFileDialog(const char *title, const char *filter)
 
 void SetFileOwner(int purpose, FileOwner owner)
 {
-    if (purpose >= 0 && purpose < kPurposeCount) owners()[purpose] = owner;
+    if (!known(purpose) || !owner) return;
+    PurposeInfo &p = purposes()[static_cast<size_t>(purpose)];
+    if (p.owner) RefuseSecondRegistration("file purpose", p.key);
+    p.owner = owner;
+}
+
+int RegisterFilePurpose(const char *key, const char *title, const char *filter, FileOwner owner)
+{
+    for (const PurposeInfo &p : purposes())
+        if (std::strcmp(p.key, key) == 0) RefuseSecondRegistration("file purpose", key);
+    purposes().push_back({key, title, filter, owner});
+    return static_cast<int>(purposes().size()) - 1;
 }
 
 void SelectFile(int purpose)
 {
-    if (purpose < 0 || purpose >= kPurposeCount) return;
+    if (!known(purpose)) return;
     fd.purpose = purpose;
-    OpenFileDialog(kPurposes[purpose].title, kPurposes[purpose].filter);
+    const PurposeInfo &p = purposes()[static_cast<size_t>(purpose)];
+    OpenFileDialog(p.title, p.filter);
 }
 
 bool SaveRouteDialog(const char *pattern)
 {
     fd.purpose = FILE_ROUTE_SAVE;
-    OpenFileDialog(kPurposes[FILE_ROUTE_SAVE].title,
-                   pattern && *pattern ? pattern : kPurposes[FILE_ROUTE_SAVE].filter);
+    const PurposeInfo &p = purposes()[FILE_ROUTE_SAVE];
+    OpenFileDialog(p.title, pattern && *pattern ? pattern : p.filter);
     while (fd.outcome == OUTCOME_OPEN) XtAppProcessEvent(app.app_context, XtIMAll);
     XFlush(XtDisplay(app.toplevel));
     return fd.outcome == OUTCOME_DONE;
-}
-
-namespace {
-// The commands whose whole action is to ask for a file: the purpose's owner takes it.
-void markers_cmd(Widget, XtPointer) { SelectFile(FILE_MARKERS); }
-void route_cmd(Widget, XtPointer) { SelectFile(FILE_ROUTE_LOAD); }
-void record_cmd(Widget, XtPointer) { SelectFile(FILE_RECORD_LOG); }
-void playback_cmd(Widget, XtPointer) { SelectFile(FILE_PLAYBACK_LOG); }
-}  // namespace
-
-ZARN_REGISTRATION(file_dialog_registration)
-{
-    RegisterCommand(CMD_IMPORT_MARKERS, markers_cmd);
-    RegisterCommand(CMD_SELECT_ROUTE, route_cmd);
-    RegisterCommand(CMD_TRACK_TO_LOG, record_cmd);
-    RegisterCommand(CMD_TRACK_FROM_LOG, playback_cmd);
 }

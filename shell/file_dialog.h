@@ -10,9 +10,14 @@ enum FilePurpose {
     FILE_MARKERS = 4,       // "Select a marker file", marker import
 };
 
-// The subsystem that takes the files of a purpose registers itself (from its own folder).
+// The subsystem that takes the files of a purpose registers itself (from its own folder);
+// a purpose has one owner, and a second is refused at start-up.
 using FileOwner = void (*)(const char *path);
 void SetFileOwner(int purpose, FileOwner owner);
+
+// A purpose of a feature's own, keyed by name ("gpx.import"), with the dialog's title and
+// filter pattern and the owner that takes the chosen file. Gives the number to SelectFile.
+int RegisterFilePurpose(const char *key, const char *title, const char *filter, FileOwner owner);
 
 // Opens the dialog for one purpose with its title and filter.
 void SelectFile(int purpose);

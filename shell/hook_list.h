@@ -32,6 +32,13 @@ public:
             if (entries_[i].order == order) entries_[i].fn(args...);
     }
 
+    // Calls f with each function in order (for hooks whose results the caller combines).
+    template <typename F>
+    void each(F f) const
+    {
+        for (std::size_t i = 0; i < entries_.size(); ++i) f(entries_[i].fn);
+    }
+
     bool empty() const { return entries_.empty(); }
 
 private:

@@ -1,5 +1,6 @@
 // zarn-tool kap: chart panel information, decoding to PPM and encoding from PPM.
 #include "base/replace_file.h"
+#include "base/save_file.h"
 #include "raster/georef.h"
 #include "raster/kap.h"
 #include "raster/kap_writer.h"
@@ -91,20 +92,21 @@ int cmd_decode(const char *path, const char *out_path)
         if (!whole)
             damaged.add(y);
     }
+    // A picture with rows missing is no decode of the chart: nothing is left behind (the
+    // replacement is dropped uncommitted, the old output as it was).
+    if (!damaged.empty()) {
+        std::fprintf(stderr, "zarn-tool kap: %s: damaged chart: rows %s missing or cut short; nothing written\n",
+                     path, damaged.text().c_str());
+        return 1;
+    }
     if (!out.Commit()) {
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", out_path, std::strerror(out.Error()));
         return 1;
     }
-    // What the file holds is written; the rows it lacks are named and the run fails.
-    if (!damaged.empty()) {
-        std::fprintf(stderr, "zarn-tool kap: %s: damaged chart: rows %s missing or cut short\n", path,
-                     damaged.text().c_str());
-        return 1;
-    }
-    if (panel.index_rebuilt) {
-        std::fprintf(stderr, "zarn-tool kap: %s: damaged chart: row index rebuilt from the rows\n", path);
-        return 1;
-    }
+    // Every row was found without the index: the picture is whole, the chart worth a word.
+    if (panel.index_rebuilt)
+        std::fprintf(stderr, "zarn-tool kap: %s: warning: row index damaged, rebuilt from the rows; every row decoded\n",
+                     path);
     return 0;
 }
 
@@ -173,7 +175,7 @@ int cmd_encode(int argc, char **argv)
         std::fprintf(stderr, "zarn-tool kap encode: needs IN.ppm and OUT.kap\n");
         return 2;
     }
-    File in(std::fopen(in_path, "rb"));
+    File in(FopenRegularFile(in_path));
     if (!in) {
         std::fprintf(stderr, "zarn-tool kap: %s: %s\n", in_path, std::strerror(errno));
         return 1;

@@ -2,6 +2,8 @@
 // coordinate conversion, ...). Each command word lives in its own tool/cmd_*.cpp.
 #include "tool/tool_registry.h"
 
+#include "base/build_config.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,7 @@ namespace {
 
 void usage(FILE *out)
 {
-    std::fprintf(out, "usage: zarn-tool COMMAND [ARGS...]\n");
+    std::fprintf(out, "usage: zarn-tool COMMAND [ARGS...]   (--version: the version)\n");
     auto list = zarn::tool::commands();
     std::sort(list.begin(), list.end(),
               [](const auto &a, const auto &b) { return std::strcmp(a.name, b.name) < 0; });
@@ -30,6 +32,10 @@ int main(int argc, char **argv)
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("zarn-tool %s\n", ZARN_VERSION);
+        return 0;
     }
     for (const auto &c : zarn::tool::commands())
         if (!std::strcmp(c.name, argv[1])) {

@@ -83,6 +83,8 @@ void LogIndicatorBlink()
 
 bool LogRecording() { return TrackRecorderActive(rs.recorder); }
 
+const std::string &LogLastPath() { return rs.recorder.path; }
+
 void log_start(const char *path)
 {
     int err = 0;

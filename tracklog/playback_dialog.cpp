@@ -2,6 +2,7 @@
 // fixes into the GPS fix. Stopping removes a pending step, so a quick stop and play never
 // leaves two chains stepping through the file at once.
 #include "tracklog/playback_dialog.h"
+#include "base/save_file.h"
 
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -188,8 +189,12 @@ void build_dialog()
                                     XmNmaxWidth, 300, XmNminHeight, 80, XmNmaxHeight, 80,
                                     XmNallowShellResize, False, XmNdeleteResponse, XmUNMAP,
                                     nullptr);
+    // The dialog's playback goes with its window: a window made again (another display)
+    // starts as the first one did, at the first speed, with no timer of the old one.
     XtAddCallback(pd.shell, XtNdestroyCallback, [](Widget, XtPointer, XtPointer) {
-        pd.shell = pd.bul = pd.text = pd.scale = pd.warp = pd.cont = nullptr;
+        cancel_pending_step();
+        if (pd.file) std::fclose(pd.file);
+        pd = PlaybackDialog{};
     }, nullptr);
     Pixel black = BlackPixelOfScreen(XtScreen(app.toplevel));
     pd.bul = XtVaCreateWidget("bul", xmBulletinBoardWidgetClass, pd.shell, XmNwidth, 300,
@@ -268,7 +273,7 @@ bool PlaybackBegin(const char *path)
         Bell();
         return false;
     }
-    pd.file = std::fopen(path, "rb");
+    pd.file = FopenRegularFile(path);
     if (!pd.file) {
         const std::string text = std::string("Can't open \"") + path + "\"";
         error(text.c_str(), errno);

@@ -1,5 +1,6 @@
 // Track log line formats: the recorder's writers and the readers of playback and replay.
 #include "tracklog/tracklog_format.h"
+#include "base/save_file.h"
 
 #include "base/text_scanner.h"
 
@@ -320,7 +321,7 @@ bool ParseTrackLog(std::string_view text, TrackLog &log, std::string &error)
 
 bool ReadTrackLogFile(const std::string &path, TrackLog &log, std::string &error)
 {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE *f = FopenRegularFile(path.c_str());
     if (!f) {
         error = "Can't open \"" + path + "\"\n" + std::strerror(errno);
         return false;

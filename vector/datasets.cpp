@@ -46,6 +46,9 @@ bool meets_view(const VectorMap &map, const MicroBox &b)
                      map.viewNorth);
 }
 
+// True the first time a file is found damaged in this run.
+bool first_fault(VectorMap &map, const std::string &path) { return map.told_damaged.insert(path).second; }
+
 void draw_county_tiles(VectorCanvas &c, VectorMap &map)
 {
     const std::string index = map.data_dir + "/index";
@@ -59,7 +62,11 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
         line[std::strcspn(line, "\n")] = '\0';
         if (!line[0]) continue;
         IndexLine il;
-        if (!ParseIndexLine(line, il) || !meets_view(map, il.box)) continue;
+        if (!ParseIndexLine(line, il, false)) {
+            if (first_fault(map, index)) ParseIndexLine(line, il, true);
+            continue;
+        }
+        if (!meets_view(map, il.box)) continue;
         const std::string group = map.data_dir + "/" + il.code + "/";
         if (!is_directory(group)) continue;
         DIR *d = ::opendir(group.c_str());
@@ -78,8 +85,9 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
                 continue;
             }
             if (!ReadTileBox(box_file.data(), box_file.size(), box)) {
-                std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n",
-                             long(box_file.size()), 32L, 16L);
+                if (first_fault(map, county + "places.lyr"))
+                    std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n",
+                                 long(box_file.size()), 32L, 16L);
                 continue;
             }
             box_file.reset();
@@ -148,7 +156,7 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
     char prev_code[4] = "";
     bool have_prev = false;
     const size_t whole = sum.size() / kSummaryRecordSize * kSummaryRecordSize;
-    if (whole != sum.size())
+    if (whole != sum.size() && first_fault(map, path + ".sum"))
         std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n", long(sum.size()),
                      long(whole), long(kSummaryRecordSize));
     for (size_t at = 0; at < whole; at += kSummaryRecordSize) {
@@ -156,7 +164,10 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
         if (rec.offset < 0) continue;
         if (!meets_view(map, rec.box)) continue;
         ObjectHeader &h = map.object;
-        if (!ReadObjectHeader(obj.data(), obj.size(), rec.offset, h)) continue;
+        if (!ReadObjectHeader(obj.data(), obj.size(), rec.offset, h, false)) {
+            if (first_fault(map, path + ".obj")) ReadObjectHeader(obj.data(), obj.size(), rec.offset, h, true);
+            continue;
+        }
         if (!have_prev || std::memcmp(h.code, prev_code, 4) != 0) {
             const StyleEntry *f = nullptr;
             skip_code = false;
@@ -180,7 +191,9 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
         case 3: DrawPoint(c, map, rec, *point); break;
         case 4: DrawLines(c, map, copy, rec.box, *line); break;
         case 5: DrawPolygon(c, map, copy, rec.box, *fill, *line); break;
-        default: std::fprintf(stderr, "%s(%i):", path.c_str(), h.type); break;
+        default:
+            if (first_fault(map, path + ".obj")) std::fprintf(stderr, "%s(%i):", path.c_str(), h.type);
+            break;
         }
     }
 }

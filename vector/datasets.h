@@ -1,7 +1,8 @@
 // Walking the vector data directory: datasets in configuration order, the tiles that meet
 // the view, the enabled layers of each tile, and the objects of each layer.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 #include <string>
 

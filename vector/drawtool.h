@@ -1,6 +1,7 @@
 // Drawing of object geometry, the globe outline and the coordinate grid in window pixels.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 #include "vector/vmap_records.h"
 
 // `box` is the object's summary box: an object wholly inside the view is not clipped.

@@ -1,6 +1,7 @@
 // City labels from the places file, placed so that no two labels overlap.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // Read-only mapping of a whole file for the time of one drawing.
 #pragma once
-#include "raster/kap_mapping.h"
+#include "base/file_mapping.h"
 
-using MappedFile = KapMapping;
+using MappedFile = FileMapping;

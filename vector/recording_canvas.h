@@ -1,7 +1,8 @@
 // An output that draws nothing and keeps every primitive asked of it, in order, as text and
 // as numbers: tests and the builder's checks read what a drawing emits.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 #include <string>
 #include <vector>

@@ -1,16 +1,10 @@
 // Vector map styles: which datasets, layers and features are drawn, in which order, and with
 // which pens at the current map scale. Read from the profile before every drawing.
 #pragma once
+#include "canvas/canvas.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// One part of a style: a pen (line, point) or a fill colour. `gc` is the handle the output
-// made for it at this drawing (MakeStyleGC); 0 means the part draws nothing.
-struct StyleBlock {
-    int16_t red = 0, green = 0, blue = 0, width = 0;
-    char text[10] = "";   // the part's word when it is not numeric ("-": none); empty: numeric
-    uintptr_t gc = 0;
-};
 
 struct StyleEntry {
     char name[30] = "";

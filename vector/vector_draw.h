@@ -1,6 +1,7 @@
 // One drawing of the vector map for a centre and spans in degrees, onto any output.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 // Fills `map` with the view, reads the styles from the profile, makes the style GCs and
 // draws datasets and grid labels through `c`.

@@ -1,16 +1,12 @@
 // The vector map context: view, projection, style tables and the buffers of one drawing.
 #pragma once
+#include "canvas/canvas.h"
 #include "vector/style_config.h"
 
 #include <cstdint>
 #include <string>
+#include <set>
 #include <vector>
-
-// A window pixel as the point lists hold it (the layout of an X point).
-struct VecPoint {
-    int16_t x, y;
-};
-inline bool operator==(VecPoint a, VecPoint b) { return a.x == b.x && a.y == b.y; }
 
 // Header of the object being drawn, read from its record (checked against the file).
 struct ObjectHeader {
@@ -71,6 +67,9 @@ struct VectorMap {
     bool grid_on = false;              // the grid display switch
     // The plain error dialog (text, system error number); null: standard error.
     void (*error)(const char *text, int errnum) = nullptr;
+    // Files whose damage was already told: a bad line or record is named once per file and
+    // run, not at every drawing (the map is drawn again at every pan).
+    std::set<std::string> told_damaged;
 };
 
 void ReportVectorError(const VectorMap &map, const char *text, int errnum);

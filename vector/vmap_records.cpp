@@ -15,14 +15,14 @@ void report_overrun(size_t file_size, int64_t offset, int64_t size)
 
 }  // namespace
 
-bool ParseIndexLine(const char *line, IndexLine &out)
+bool ParseIndexLine(const char *line, IndexLine &out, bool report)
 {
     long w = 0, s = 0, e = 0, n = 0;
     int got = std::sscanf(line, "%ld %ld %ld %ld %2[0-9] %63[A-Z ]", &w, &s, &e, &n, out.code, out.name);
     auto fits = [](long v, long limit) { return v >= -limit && v <= limit; };
     if (got < 6 || !fits(w, 180000000) || !fits(e, 180000000) || !fits(s, 90000000) ||
         !fits(n, 90000000)) {
-        std::fprintf(stderr, "  invalid index line: %s\n", line);
+        if (report) std::fprintf(stderr, "  invalid index line: %s\n", line);
         return false;
     }
     out.box = {int32_t(w), int32_t(s), int32_t(e), int32_t(n)};
@@ -51,22 +51,22 @@ SummaryRecord ReadSummaryRecord(const uint8_t *r)
     return out;
 }
 
-bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &h)
+bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &h, bool report)
 {
     if (offset < 0 || uint64_t(offset) + 4 > size) {
-        report_overrun(size, offset, 4);
+        if (report) report_overrun(size, offset, 4);
         return false;
     }
     const uint8_t *o = data + offset;
     int64_t length = ReadBE32(o);
     int64_t total = length + 4;
     if (uint64_t(offset) + uint64_t(total) > size) {
-        report_overrun(size, offset, total);
+        if (report) report_overrun(size, offset, total);
         return false;
     }
     // The fixed part, both texts and the vertex count must lie inside the object.
     if (total < 68 || total < 69 + o[67] || total < 69 + o[67] + o[68 + o[67]] + 6) {
-        report_overrun(size, offset, total);
+        if (report) report_overrun(size, offset, total);
         return false;
     }
     h.type = o[25] & 0x7f;

@@ -26,7 +26,7 @@ struct IndexLine {
     char code[3] = "";
     char name[64] = "";
 };
-bool ParseIndexLine(const char *line, IndexLine &out);
+bool ParseIndexLine(const char *line, IndexLine &out, bool report = true);
 
 // The tile box at byte 32 of a "places.lyr" file: false when the file is shorter.
 bool ReadTileBox(const uint8_t *data, size_t size, MicroBox &box);
@@ -41,7 +41,8 @@ SummaryRecord ReadSummaryRecord(const uint8_t *record);
 // Reads the object at `offset` of an object file into `header`. False when the record does
 // not lie wholly inside the file or its texts and vertex count run past its own length
 // (reported with "file size = %ld, offset = %ld, size = %ld\n" on standard error).
-bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &header);
+bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &header,
+                      bool report = true);
 
 // Walks a vertex block (count, then vertices of varying length) without reading past it.
 class VertexReader {

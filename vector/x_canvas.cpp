@@ -99,6 +99,13 @@ void XCanvas::DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc)
     XDrawLine(dpy_, drawable_, reinterpret_cast<GC>(gc), x1, y1, x2, y2);
 }
 
+void XCanvas::DrawSegments(const VecPoint *ends, int segments, uintptr_t gc)
+{
+    static_assert(sizeof(XSegment) == 2 * sizeof(VecPoint), "segment ends are handed to Xlib as they are");
+    XDrawSegments(dpy_, drawable_, reinterpret_cast<GC>(gc), const_cast<XSegment *>(reinterpret_cast<const XSegment *>(ends)),
+                  segments);
+}
+
 void XCanvas::DrawLabel(LabelFont font, int x, int y, const char *text, int len)
 {
     XFontStruct *f = fonts_[font == LabelFont::large ? 1 : 0];

@@ -1,6 +1,7 @@
 // The vector drawing primitives on an X drawable.
 #pragma once
-#include "vector/canvas.h"
+#include "canvas/canvas.h"
+#include "vector/vector_map.h"
 
 #include <X11/Xlib.h>
 
@@ -18,6 +19,7 @@ public:
     void DrawPolyline(const VecPoint *points, int n, uintptr_t gc) override;
     void DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc) override;
     void DrawLabel(LabelFont font, int x, int y, const char *text, int len) override;
+    void DrawSegments(const VecPoint *ends, int segments, uintptr_t gc) override;
     // What a label takes on the screen: the font's height and a text's width, in pixels.
     int font_pixels(LabelFont font) const;
     int text_width(LabelFont font, const char *text, int len) const;

@@ -3,7 +3,7 @@
 #include "raster/calibration_file.h"
 #include "geo/coord_format.h"
 #include "raster/georef.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>

@@ -193,6 +193,44 @@ const HemisphereCase kHemisphereCases[] = {
     {1, "76\xB0" "18.5'W", -(76 + 18.5 / 60)},
 };
 
+// The strict reader refuses what it cannot read whole: a decimal comma is no silent 91
+// degrees east, a word no 0, a letter of the other axis no position.
+TEST(CoordFormat, StrictReaderRefusesWhatItCannotRead)
+{
+    struct Row {
+        CoordFormat form;
+        const char *text;
+        double limit;
+        bool ok;
+        double want;
+    } rows[] = {
+        {kCoordDm, "91,35.1 W", 180, false, 0},
+        {kCoordDm, "91 35.1 W", 180, true, -(91 + 35.1 / 60)},
+        {kCoordDm, "abc", 180, false, 0},
+        {kCoordDeg, "abc", 180, false, 0},
+        {kCoordDeg, "", 90, false, 0},
+        {kCoordDeg, "  ", 90, false, 0},
+        {kCoordDeg, "91", 90, false, 0},
+        {kCoordDeg, "-76.3", 180, true, -76.3},
+        {kCoordDeg, "76.3 W ", 180, true, -76.3},
+        {kCoordDeg, "-76.3 E", 180, false, 0},   // a minus sign and an east letter
+        {kCoordDeg, "45.5 N", 180, false, 0},    // a latitude's letter on a longitude
+        {kCoordDms, "37 05 N", 90, true, 37 + 5 / 60.0},
+        {kCoordDms, "37 75 N", 90, false, 0},    // 75 minutes
+        {kCoordDms, "37 05 30 N x", 90, false, 0},
+        {kCoordDms, "76\xB0" "18'30\"W", 180, true, -(76 + 18 / 60.0 + 30 / 3600.0)},
+    };
+    for (const Row &r : rows) {
+        double v = 1234;
+        EXPECT_EQ(ReadCoordinate(r.form, r.text, r.limit, &v), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_NEAR(v, r.want, 1e-9) << r.text;
+        } else {
+            EXPECT_EQ(v, 1234) << r.text;
+        }
+    }
+}
+
 TEST(CoordFormat, HemisphereLetterAfterAnyNumber)
 {
     for (const auto &c : kHemisphereCases)

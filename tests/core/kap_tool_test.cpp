@@ -80,7 +80,8 @@ TEST(KapTool, EncodeRefusesBadInput)
     EXPECT_FALSE(zarn::test::file_exists(dir.file("o.kap")));
 }
 
-// A chart cut short is decoded as far as it goes; the run fails and names the rows it lacks.
+// A chart cut short fails, names the rows it lacks and leaves no output; a chart that lost
+// only its row index (every row found without it) decodes whole with a warning.
 TEST(KapTool, CutChartNamesItsMissingRows)
 {
     TempDir dir;
@@ -100,16 +101,15 @@ TEST(KapTool, CutChartNamesItsMissingRows)
     r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("cut.kap"), dir.file("cut.ppm")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("damaged chart: rows 7-9 missing"), std::string::npos) << r.err;
-    // What it has is the whole chart's first seven rows.
+    EXPECT_FALSE(zarn::test::file_exists(dir.file("cut.ppm"))) << "a failed decode left a file";
+    EXPECT_EQ(zarn::test::dir_entries(dir.path()).size(), 3u) << "a temporary file was left";   // in.ppm, whole.kap, cut.kap
     const std::string body = in.substr(in.size() - size_t(60 * 10 * 3));
-    const std::string head = "P6\n60 10\n255\n";
-    EXPECT_EQ(read_file(dir.file("cut.ppm")).substr(0, head.size() + size_t{60} * 7 * 3), head + body.substr(0, size_t{60} * 7 * 3));
 
-    // Only the index pointer lost: every row is there, but the file is still not whole.
+    // Only the index pointer lost: every row is there; the decode succeeds and says so.
     write_file(dir.file("tail.kap"), whole.substr(0, whole.size() - 4));
     r = run({ZARN_TOOL_BIN, "kap", "decode", dir.file("tail.kap"), dir.file("tail.ppm")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("row index rebuilt"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: row index damaged, rebuilt from the rows"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dir.file("tail.ppm")), "P6\n60 10\n255\n" + body);
 }
 

@@ -1,7 +1,7 @@
 // A mapped file cut underneath: the change is seen before a read, and a read past the new
 // end inside the guard ends the work, not the process.
-#include "raster/file_identity.h"
-#include "raster/kap_mapping.h"
+#include "base/file_identity.h"
+#include "base/file_mapping.h"
 #include "raster/mapping_guard.h"
 #include "tests/testutil/testutil.h"
 
@@ -37,7 +37,7 @@ TEST(MapFileWatch, CutMappingIsReadUnderTheGuardWithoutASignal)
     TempDir dir;
     const std::string path = dir.file("chart.kap");
     write_file(path, std::string(size_t{64} * 1024, 'k'));
-    KapMapping m;
+    FileMapping m;
     ASSERT_TRUE(m.open(path));
     ReadLast whole{m.data(), m.size()};
     EXPECT_TRUE(mapping_guarded(read_all, &whole));
@@ -83,7 +83,7 @@ TEST(MapFileWatch, IdentityTellsEveryWayAFileChanges)
     };
     for (const auto &c : cases) {
         write_file(path, "0123456789abcdef0123");
-        KapMapping m;
+        FileMapping m;
         ASSERT_TRUE(m.open(path)) << c.name;
         c.change(path);
         EXPECT_EQ(file_identity_changed(m.identity()), c.changed) << c.name;

@@ -99,6 +99,34 @@ TEST(Nmea, ChecksumsAndShapes)
     for (const Row &r : rows) EXPECT_EQ(NmeaSentenceValid(r.line), r.valid) << r.line;
 }
 
+// A time field out of every range (as a corrupted or hostile stream may send) is no time:
+// the fix carries none, and nothing overflows on the way (the sanitizer build checks that).
+TEST(Nmea, TimeOfDayOutOfRangeIsNoTime)
+{
+    struct Row {
+        const char *time;
+        bool has_time;
+        std::time_t seconds;   // of the day, when there is a time
+    } rows[] = {
+        {"30000000000000", false, 0},
+        {"1e300", false, 0},
+        {"240000", false, 0},
+        {"-00001", false, 0},
+        {"235960.5", true, (23 * 3600 + 59 * 60 + 61) % 86400},   // a leap second, rounded
+        {"123519", true, 12 * 3600 + 35 * 60 + 19},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.time);
+        const auto fixes = epochs_of({sentence(std::string("GPRMC,") + r.time +
+                                               ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")});
+        ASSERT_EQ(fixes.size(), 1u);
+        EXPECT_EQ(fixes[0].has_time, r.has_time);
+        if (r.has_time) {
+            EXPECT_EQ(fixes[0].time % 86400, r.seconds);
+        }
+    }
+}
+
 // gpsd's TPV reports of a .chk file: for each time of day, its last report.
 struct GpsdTpv {
     int mode = 0;

@@ -155,10 +155,13 @@ TEST_F(ObjectFile, StampIndexOutsideTheTableCreatesNothingAndSkipsItsPosition)
                              "pixmap 16\n\t100000N0100000E\n"
                              "pixmap -1\n\t110000N0110000E\n"
                              "pixmap  15\n\t120000N0120000E\n";
-    ASSERT_EQ(parse(file), ObjectParseResult::ok);
-    ASSERT_EQ(messages.size(), 2u);
+    // Both stamps are lost to a rewrite, so the file counts as damaged.
+    ASSERT_EQ(parse(file), ObjectParseResult::damaged);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "Invalid pixmap index 16!\nNothing will be drawn.\n");
     EXPECT_EQ(messages[1], "Invalid pixmap index -1!\nNothing will be drawn.\n");
+    EXPECT_EQ(messages[2], "The object file is damaged; what could not be read:\n"
+                           "line 2: a stamp of an unknown kind\nline 4: a stamp of an unknown kind\n");
     auto got = objects();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->stamp_index, 15);
@@ -191,7 +194,7 @@ TEST_F(ObjectFile, DamagedLinesKeepWhatWasRead)
 {
     // A count larger than the points that follow: the line keeps the points it has and the
     // next keyword line is still read. A line of no points and a keyword with no number
-    // make nothing; other lines are ignored.
+    // make nothing; comment lines are skipped. Each lost record is named by its line.
     const std::string file = "zarn.obj 1\n"
                              "# a comment\n"
                              "complex 2000000000\n\t100000N0100000E\n\t110000N0110000E\n"
@@ -201,14 +204,59 @@ TEST_F(ObjectFile, DamagedLinesKeepWhatWasRead)
                              "pixmap\n\t140000N0140000E\n"
                              "complex 3\n\tnonsense\n"
                              "pixmap  5\n\t150000N";
-    ASSERT_EQ(parse(file), ObjectParseResult::ok);
+    ASSERT_EQ(parse(file), ObjectParseResult::damaged);
     auto got = objects();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0]->kind, OBJ_LINE);
     EXPECT_EQ(got[0]->count(), 2);
     EXPECT_EQ(got[1]->kind, OBJ_STAMP);
     EXPECT_EQ(got[1]->stamp_index, 4);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The object file is damaged; what could not be read:\n"
+                           "line 3: a line of 2000000000 points has only 2 readable\n"
+                           "line 9: a line without a point count\n"
+                           "line 11: a stamp without a number\n"
+                           "line 13: a line of 3 points has only 0 readable\n"
+                           "line 15: a stamp without a readable position\n");
+}
+
+// A damaged point or a file cut mid-point: what was read is kept, the fault is named with
+// its line, and the result says the file was only partly read (so it is not rewritten
+// without the user's yes). A whole file is "ok" with no message.
+TEST_F(ObjectFile, DamageIsReportedWithItsLine)
+{
+    struct Case {
+        const char *file;
+        ObjectParseResult want;
+        std::vector<int> counts;   // points of each object read (1 for a stamp)
+        const char *said;          // the damage lines of the message, "" for none
+    };
+    const Case cases[] = {
+        {"zarn.obj 1\ncomplex 4\n\t100000N0100000E\n\t110000N0110000E\ngarbage\n"
+         "\t130000N0130000E\npixmap  3\n\t140000N0140000E\n",
+         ObjectParseResult::damaged, {2, 1}, "line 2: a line of 4 points has only 2 readable\n"},
+        {"zarn.obj 1\ncomplex 3\n\t100000N0100000E\n\t1100",
+         ObjectParseResult::damaged, {1}, "line 2: a line of 3 points has only 1 readable\n"},
+        {"zarn.obj 1\npixmap  3\n\t140000N0140000E\n\t150000N0150000E\n",
+         ObjectParseResult::damaged, {1}, "line 4: not a stamp, a line or one of their points\n"},
+        {"zarn.obj 1\ncomplex 2\n\t100000N0100000E\n\t110000N0110000E\n\n# kept\n",
+         ObjectParseResult::ok, {2}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        while (object_list.head) object_delete(object_list.head);
+        messages.clear();
+        EXPECT_EQ(parse(c.file), c.want);
+        std::vector<int> counts;
+        for (const MapObject *o : objects()) counts.push_back(o->kind == OBJ_STAMP ? 1 : o->count());
+        EXPECT_EQ(counts, c.counts);
+        if (*c.said) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], std::string("The object file is damaged; what could not be read:\n") + c.said);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
 
 TEST_F(ObjectFile, FileBytesAreReadWholeOrNotAtAll)

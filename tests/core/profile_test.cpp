@@ -251,6 +251,30 @@ TEST_F(ProfileStore, SwitchingFilesSavesTheOldOneAndRereadsLater)
     EXPECT_EQ(dir_entries(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
 }
 
+// Two viewers on one profile: a save writes only the keys this run changed, over the file as
+// it is at the save, so what the other wrote meanwhile stays.
+TEST_F(ProfileStore, SaveAppliesOnlyThisRunsChangesOverTheFileAsItIsNow)
+{
+    const std::string p = dir.file("shared.ini");
+    write_file(p, "[A]\nmine=1\nboth=1\n[B]\nother=1\n");
+    char buf[16];
+    PROFILE_ReadString("A", "mine", "", buf, sizeof buf, p.c_str());
+    EXPECT_NE(PROFILE_WriteString("A", "mine", "2", p.c_str()), 0);
+    EXPECT_NE(PROFILE_WriteString("A", "both", "mine", p.c_str()), 0);
+    EXPECT_NE(PROFILE_WriteString("A", "new", "x", p.c_str()), 0);
+    EXPECT_NE(PROFILE_WriteString("A", "new", "y", p.c_str()), 0);   // the last write counts
+    // The other viewer saved in between: it changed a key we never wrote, one we wrote too,
+    // and added a section.
+    write_file(p, "[A]\nmine=1\nboth=theirs\n[B]\nother=5\n[C]\nadded=7\n");
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(p), "[A]\r\nmine=2\r\nboth=mine\r\nnew=y\r\n[B]\r\nother=5\r\n[C]\r\nadded=7\r\n");
+    // Once saved, the changes are not written again over a later change of the other.
+    write_file(p, "[A]\nmine=9\n");
+    EXPECT_NE(PROFILE_WriteString("B", "k", "1", p.c_str()), 0);
+    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_EQ(read_file(p), "[A]\r\nmine=9\r\n[B]\r\nk=1\r\n");
+}
+
 TEST_F(ProfileStore, FailedSaveWarnsStaysDirtyAndRetries)
 {
     std::string sub = dir.file("not-yet");

@@ -5,7 +5,7 @@
 #include "geo/distance.h"
 #include "geo/locate.h"
 #include "geo/readout.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 
 #include <gtest/gtest.h>
 

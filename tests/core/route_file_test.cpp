@@ -105,7 +105,7 @@ TEST_F(RouteFile, ReaderSplitsAtEveryCommaAndLineEnd)
     } cases[] = {
         // A comma in a name cannot be carried: what follows it is read as the latitude.
         {"Fish,12.5,Chips,1,2,3,4\n", "Fish", 12.5, 0.0, 1.0, "2", "3"},
-        {"\n", "", 0, 0, 0, "", ""},                          // a blank line: a zeroed waypoint
+        {"crlf,1,2,3,d,act\r\n", "crlf", 1, 2, 3, "d", "act"},   // no CR kept in the action
         {"only\n", "only", 0, 0, 0, "", ""},
         {",1,2\n", "", 1, 2, 0, "", ""},
         {"a,x1,  7.5,1e3,d,e,extra,fields\n", "a", 0, 7.5, 1000, "d", "e"},
@@ -160,26 +160,46 @@ TEST_F(RouteFile, RefusedFilesLeaveTheCurrentRouteAsItWas)
     }
 }
 
-TEST_F(RouteFile, TheFiveHundredAndFirstWaypointReplacesTheFiveHundredth)
+// Lines that cannot be waypoints are left out and named with their line number: a blank
+// line or one longer than a line holds (not a waypoint at 0N 0E), and the lines past the 500
+// waypoints a route holds (not one of them written over the last).
+TEST_F(RouteFile, LinesThatCannotBeWaypointsAreLeftOutAndNamed)
 {
-    std::string file = "zarnroute 1.0 x\n";
-    for (int i = 1; i <= 501; ++i) file += "wp" + std::to_string(i) + "," + std::to_string(i) + ",0,0,,\n";
-    ASSERT_EQ(read_text(file).status, RouteReadStatus::Ok);
-    ASSERT_EQ(route_count(route_state.current), 500);
-    EXPECT_EQ(route_waypoint(498)->name, "wp499");
-    EXPECT_EQ(route_waypoint(499)->name, "wp501");
-    EXPECT_DOUBLE_EQ(route_waypoint(499)->latitude, 501);
-    EXPECT_EQ(route_waypoint(500), nullptr);
-}
-
-TEST_F(RouteFile, LongLinesAreReadInPiecesOf127Characters)
-{
-    const std::string long_name(130, 'n');   // 127 characters, then 3 more and the fields
-    ASSERT_EQ(read_text("zarnroute 1.0 x\n" + long_name + ",1,2,3,,\n").status, RouteReadStatus::Ok);
-    ASSERT_EQ(route_count(route_state.current), 2);
-    EXPECT_EQ(route_waypoint(0)->name, std::string(127, 'n'));
-    EXPECT_EQ(route_waypoint(1)->name, "nnn");
-    EXPECT_DOUBLE_EQ(route_waypoint(1)->alarm_radius, 3);
+    auto numbered = [](int from, int to) {
+        std::string out;
+        for (int i = from; i <= to; ++i) out += "wp" + std::to_string(i) + "," + std::to_string(i) + ",0,0,,\n";
+        return out;
+    };
+    struct Case {
+        const char *name;
+        std::string body;   // after the header line
+        int count;
+        std::string last_name;
+        std::string said;
+    } cases[] = {
+        {"blank", "a,1,2,0,,\n\nb,3,4,0,,\n\r\n", 2, "b",
+         "Line 3 is blank and was left out.\nLine 5 is blank and was left out.\n"},
+        {"over-long", std::string(128, 'n') + ",1,2,3,,\n" + std::string(127 - 11, 'm') + ",1,2,3,,\n", 1,
+         std::string(127 - 11, 'm'), "Line 2 is longer than 127 characters and was left out.\n"},
+        {"600 lines", numbered(1, 600), 500, "wp500",
+         "A route holds 500 waypoints: only lines 2 to 501 were read, lines 502 to 601 were left out.\n"},
+        {"501 lines", numbered(1, 501), 500, "wp500",
+         "A route holds 500 waypoints: only lines 2 to 501 were read, line 502 was left out.\n"},
+        {"CRLF", "a,1,2,0,,go\r\nb,3,4,0,,\r\n", 2, "b", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const RouteReadResult r = read_text("zarnroute 1.0 x\n" + c.body);
+        ASSERT_EQ(r.status, RouteReadStatus::Ok);
+        ASSERT_EQ(route_count(route_state.current), c.count);
+        EXPECT_EQ(route_waypoint(c.count - 1)->name, c.last_name);
+        EXPECT_EQ(r.left_out, c.said);
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(route_waypoint(i)->action.find('\r'), std::string::npos);
+            EXPECT_NE(route_waypoint(i)->name, "") << "a waypoint made of nothing at " << i;
+        }
+    }
 }
 
 TEST_F(RouteFile, AKeptHeaderWithoutLineEndGetsOneSoTheFirstWaypointStaysALine)

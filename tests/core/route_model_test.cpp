@@ -155,9 +155,23 @@ TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
     EXPECT_EQ(route->flags, OBJ_SAVED);
     EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "12.5", kCoordDeg, &why), RouteEdit::Changed);
     EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 12.5);
-    // Text that does not parse stores 0.
-    EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "abc", kCoordDeg, &why), RouteEdit::Changed);
-    EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 0.0);
+    // Text that does not read as a position is refused with a reason; nothing changes.
+    for (const char *bad : {"abc", "", "200", "12.5 N"}) {
+        why = nullptr;
+        EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, bad, kCoordDeg, &why), RouteEdit::Refused) << bad;
+        EXPECT_NE(why, nullptr);
+        EXPECT_DOUBLE_EQ(route->waypoints[1].longitude, 12.5) << bad;
+    }
+    // A Tab through a cell gives back its rounded text: the waypoint does not move and the
+    // route stays unmodified.
+    route->flags = OBJ_SAVED;
+    route->waypoints[1].latitude = 48.123456789;
+    for (CoordFormat f : {kCoordDms, kCoordDm, kCoordDeg}) {
+        const std::string text = FormatLatitude(f, 48.123456789).c_str();
+        EXPECT_EQ(route_cell_commit(*route, 1, kColLatitude, text.c_str(), f, &why), RouteEdit::Unchanged) << text;
+        EXPECT_DOUBLE_EQ(route->waypoints[1].latitude, 48.123456789);
+    }
+    EXPECT_EQ(route->flags, OBJ_SAVED);
 
     // "Default" typed into an action is stored as that text.
     EXPECT_EQ(route_cell_commit(*route, 0, kColAction, "Default", kCoordDeg, &why), RouteEdit::Changed);

@@ -1,9 +1,10 @@
 // The table of settings keys: each key found under its own section, defaults that read as
 // their form says, and readers that get those defaults from an empty profile.
+#include "base/data_dir.h"
 #include "base/settings_keys.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
-#include "raster/map_library.h"
+#include "mapview/map_catalogue.h"
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ TEST(SettingsKeys, AnEmptyProfileReadsTheTableDefaults)
     const std::string ini = dir.file("zarn.ini");
     write_file(ini, "[General]\nother=1\n");
     const char *p = ini.c_str();
-    EXPECT_EQ(ReadSetting(settings::kMapdir, p), std::string(ZARN_INSTALL_DIR) + "/maps");
-    EXPECT_EQ(ReadSetting(settings::kVmapdir, p), std::string(ZARN_INSTALL_DIR) + "/maps/vmap/");
+    EXPECT_EQ(ReadSetting(settings::kMapdir, p), DataDir() + "/maps");
+    EXPECT_EQ(ReadSetting(settings::kVmapdir, p), DataDir() + "/maps/vmap/");
     EXPECT_EQ(ReadSetting(settings::kCurrentMap, p), "world.des");
     EXPECT_TRUE(ReadSettingBool(settings::kNicecol, p));
     EXPECT_FALSE(ReadSettingBool(settings::kToolhelp, p));

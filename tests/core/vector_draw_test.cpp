@@ -70,6 +70,14 @@ protected:
     Drawing draw(double lat = 0.5, double lon = 0.5, double span = 1.0, bool grid = false)
     {
         Drawing d;
+        redraw(d, lat, lon, span, grid);
+        return d;
+    }
+
+    // Draws again with the same map, as every pan of the viewer does.
+    void redraw(Drawing &d, double lat = 0.5, double lon = 0.5, double span = 1.0, bool grid = false)
+    {
+        d.canvas = RecordingCanvas{};
         d.map.data_dir = data;
         d.map.grid_on = grid;
         d.map.error = record_error;
@@ -77,7 +85,6 @@ protected:
         testing::internal::CaptureStderr();
         VectorDraw(d.canvas, d.map, 100, 100, lat, lon, span, span, ini.c_str());
         d.err = testing::internal::GetCapturedStderr();
-        return d;
     }
 
     void write_layer(const std::string &tile, const char *name, const LayerWriter &w)
@@ -221,6 +228,12 @@ TEST_F(VectorDrawTest, MalformedTilesAreSkippedWithTheirMessageAndTheRestIsDrawn
     EXPECT_NE(d.err.find(cut_msg), std::string::npos) << d.err;
     EXPECT_NE(d.err.find("file size = 42, offset = 32, size = 32\n"), std::string::npos) << d.err;
     EXPECT_TRUE(d.errors.empty());
+
+    // Drawn again (a pan): the same map is drawn, and the damage is not told again.
+    const size_t lines = d.of(Kind::line).size();
+    redraw(d);
+    EXPECT_EQ(d.of(Kind::line).size(), lines);
+    EXPECT_EQ(d.err, "") << "damage told again at the next drawing";
 }
 
 TEST_F(VectorDrawTest, FilesThatCannotBeOpenedAreReportedAndSkipped)

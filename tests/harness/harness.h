@@ -267,6 +267,9 @@ public:
         std::optional<std::string> profile_text;   // written verbatim instead of the above
         std::function<void(const std::string &home)> prepare;   // runs just before start
         std::string program;   // another viewer binary (a benchmark's baseline); "" = zarn
+        // The start-up splash (three seconds over the map area). Off, the viewer starts
+        // without it and a test waits only on the windows it needs.
+        bool splash = false;
     };
     static constexpr const char *kWorldTitle = "Harness World";
 
@@ -287,14 +290,14 @@ public:
     Process &process() { return *proc_; }
     std::string output() const { return proc_->output(); }
     bool running() { return proc_->running(); }
-    std::optional<ExitStatus> wait_exit(milliseconds timeout = kWaitTimeout)
-    {
-        return proc_->wait_exit(timeout);
-    }
+    // Once the viewer has ended its window ids are free again: the server may hand the same
+    // id to the next client's first window, so the claim on the main window goes with it.
+    std::optional<ExitStatus> wait_exit(milliseconds timeout = kWaitTimeout);
 
     // The main shell (title "Kelvor Map Viewer - [...]"), viewable; 0 on timeout.
     XWindow wait_main_window(milliseconds timeout = kWaitTimeout);
     XWindow main_window() const { return main_; }
+    void release_main_window();
     // The main window's widget tree (cached after the first successful read; `fresh` reads
     // it again).
     const WidgetTree &widgets(bool fresh = false);

@@ -79,6 +79,10 @@ Viewer::Viewer(XServer &x, Options o) : x_(x)
 {
     write_setup(o);
     std::vector<std::string> argv = {o.program.empty() ? std::string(ZARN_VIEWER_BIN) : o.program};
+    if (!o.splash) {
+        argv.push_back("-xrm");
+        argv.push_back("*splashTime: 0");
+    }
     argv.insert(argv.end(), o.args.begin(), o.args.end());
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display_name()},
@@ -98,8 +102,32 @@ Viewer::Viewer(XServer &x, Options o) : x_(x)
     proc_ = std::make_unique<Process>(argv, env, home(), home_.file("viewer.log"));
 }
 
+namespace {
+// Main windows already taken by a viewer on the same server: a second viewer's window has
+// the same title, so the first one's is passed over.
+std::vector<std::pair<const XServer *, XWindow>> &claimed_windows()
+{
+    static std::vector<std::pair<const XServer *, XWindow>> v;
+    return v;
+}
+}  // namespace
+
+void Viewer::release_main_window()
+{
+    auto &c = claimed_windows();
+    c.erase(std::remove(c.begin(), c.end(), std::make_pair(static_cast<const XServer *>(&x_), main_)), c.end());
+}
+
+std::optional<ExitStatus> Viewer::wait_exit(milliseconds timeout)
+{
+    std::optional<ExitStatus> st = proc_->wait_exit(timeout);
+    if (st) release_main_window();
+    return st;
+}
+
 Viewer::~Viewer()
 {
+    release_main_window();
     proc_->terminate();
     // A failing test shows what the viewer said; a passing one stays quiet.
     if (::testing::Test::HasFailure())
@@ -137,8 +165,20 @@ std::optional<std::string> Viewer::profile_value(const std::string &section,
 XWindow Viewer::wait_main_window(milliseconds timeout)
 {
     const std::string prefix = "Kelvor Map Viewer - [";
-    main_ = x_.wait_window_if(
-        [&](XWindow w) { return x_.title(w).compare(0, prefix.size(), prefix) == 0; }, timeout);
+    auto &c = claimed_windows();
+    const XServer *server = &x_;
+    const XWindow found = x_.wait_window_if(
+        [&](XWindow w) {
+            if (w == main_) return true;
+            if (std::find(c.begin(), c.end(), std::make_pair(server, w)) != c.end()) return false;
+            return x_.title(w).compare(0, prefix.size(), prefix) == 0;
+        },
+        timeout);
+    if (found && found != main_) {
+        c.erase(std::remove(c.begin(), c.end(), std::make_pair(server, main_)), c.end());
+        c.emplace_back(server, found);
+    }
+    main_ = found;
     return main_;
 }
 

@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
         // The start-up splash lies over the map area for three seconds; a click sends it away.
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";

@@ -75,7 +75,7 @@ protected:
         draw = viewer->widget_window("draw_w");
         ASSERT_NE(draw, 0u);
         // The start-up splash lies over the map area for three seconds; a click sends it away.
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
@@ -156,9 +156,10 @@ TEST(DemoAgain, KeepsTheUsersMapsAndProfileAndRemakesOnlyChangedMaps)
     write_file(maps + "/mine.des", "My own map\nmine\n\n");
     write_file(maps + "/map.db", read_file(maps + "/map.db") + "mine.des My own map\n");
     std::string profile = read_file(ini);
-    const size_t at = profile.find("current=chesapeake.des");
+    // The demo's current map: the electronic chart where the real data is, else the GeoTIFF.
+    const size_t at = profile.find("current=");
     ASSERT_NE(at, std::string::npos) << profile;
-    profile.replace(at, 22, "current=mine.des");
+    profile.replace(at, profile.find('\r', at) - at, "current=mine.des");
     write_file(ini, profile + "[Layout]\r\nmain=700x500+20+30\r\n");
     const std::string kept_profile = read_file(ini), kept_db = read_file(maps + "/map.db");
     const long long tif = mtime(maps + "/chesapeake.tif");

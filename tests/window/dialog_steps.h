@@ -16,7 +16,7 @@ public:
     // Sends the start-up splash away (it lies over the map area and takes the keys).
     void dismiss_splash()
     {
-        if (const XWindow s = x_.wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x_.find_by_instance("splash")) {
             const Rect r = x_.geometry(s);
             x_.click(r.x + r.width / 2, r.y + r.height / 2);
             wait_until([&] { return !x_.viewable(s); });

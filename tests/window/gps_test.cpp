@@ -436,7 +436,7 @@ TEST_F(GpsWindowTest, ScaleBarGoesWithTheCalibratedMap)
     const Rect bar_rect = widget_rect(*v, "text_3.text_3");
     ASSERT_TRUE(wait_until([&] { return x->capture(bar_rect).dark_pixels() > 0; }))
         << v->save_screenshot("scalebar");
-    if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x->find_by_instance("splash")) {
         const Rect r = x->geometry(s);
         x->click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(s); }));

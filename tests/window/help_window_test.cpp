@@ -2,6 +2,7 @@
 // shows its page, a link in a picture follows to another page, Back returns, a missing page
 // rings and falls back to the index or to the built-in "Sorry!" page in the style sheet's
 // look, and the window's geometry is kept at exit only when it is worth restoring.
+#include "base/data_dir.h"
 #include "help/help_pack.h"
 #include "tests/window/dialog_steps.h"
 
@@ -204,18 +205,15 @@ TEST_F(HelpWindowTest, WithoutAUsableHelpFileStartUpSaysSoAndHelpOnlyRings)
     } cases[] = {{nullptr, "Help file not found, no help available!"},
                  {"hlp06 an older file", "Invalid Help File!"}};
     for (const Case &c : cases) {
-        // Without one in HOME the installed help file is the next place looked in.
-        if (!c.bytes && file_exists(std::string(ZARN_INSTALL_DIR) + "/zarn.hlp")) {
-            std::printf("[ note ] a help file is installed in %s: the missing-file case needs none\n",
-                        ZARN_INSTALL_DIR);
-            continue;
-        }
         steps.reset();
         viewer.reset();
         x.reset();
         x = std::make_unique<XServer>();
         Viewer::Options o;
         o.help_file = false;
+        // After HOME the data directory is looked in: an empty one, whatever is installed.
+        TempDir no_data;
+        o.env = {{kDataDirVariable, no_data.path()}};
         const std::string bytes = c.bytes ? c.bytes : "";
         o.prepare = [&](const std::string &home) {
             if (c.bytes) write_file(home + "/zarn.hlp", bytes);

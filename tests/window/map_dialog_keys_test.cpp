@@ -35,7 +35,7 @@ TEST(MapDialogKeys, DownThenSpaceSelectsTheNextMapAndOkOpensIt)
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
         x.click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
@@ -80,7 +80,7 @@ TEST(MapDialogLarge, AHundredThousandMapsOpenAtOnceAndPageOn)
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
         x.click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));

@@ -80,7 +80,7 @@ TEST_P(MapFileChanged, CutThenReplacedWhileShown)
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     const XWindow draw = v.widget_window("draw_w");
     ASSERT_NE(draw, 0u);
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
         x.click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));

@@ -38,7 +38,7 @@ TEST(NetworkDisplay, TheFirstChartFrameAndAZoomTakeFewRoundTrips)
     EXPECT_LT(first->round_trips, 60u);
 
     ASSERT_TRUE(v.wait_main_window());
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x.find_by_instance("splash")) {
         const Rect g = x.geometry(s);
         x.click(g.x + g.width / 2, g.y + g.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));

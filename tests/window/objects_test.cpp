@@ -67,7 +67,7 @@ protected:
         })) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
@@ -468,7 +468,7 @@ TEST(ObjectsOnPictures, DrawingAndStampsNeedACalibratedMap)
     };
     const XWindow draw = v.widget_window("draw_w");
     const Rect area = x.geometry(draw);
-    if (const XWindow splash = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow splash = x.find_by_instance("splash")) {
         press(splash);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(splash); }));
     }
@@ -521,7 +521,8 @@ TEST(ObjectFileKept, FileThatFailedToLoadIsNotReplacedAtExit)
          "zarn.obj 2\npixmap  3\n\t480703N0113100E\n"},
         {"no header line", std::string("pixmap  3\n"), true, "pixmap  3\n"},
         {"readable", good, false, good},
-        {"none yet", std::nullopt, false, "zarn.obj 1\n"},
+        // Nothing drawn: nothing written ("" for no file).
+        {"none yet", std::nullopt, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -546,7 +547,11 @@ TEST(ObjectFileKept, FileThatFailedToLoadIsNotReplacedAtExit)
         }
         auto st = v.close();
         ASSERT_TRUE(st && st->exited && st->code == 0) << v.output();
-        EXPECT_EQ(read_file(v.maps_dir() + "/zarn.obj"), c.after);
+        if (c.after.empty()) {
+            EXPECT_FALSE(file_exists(v.maps_dir() + "/zarn.obj"));
+        } else {
+            EXPECT_EQ(read_file(v.maps_dir() + "/zarn.obj"), c.after);
+        }
         if (!c.error_shown) {
             EXPECT_EQ(v.output().find("was not read"), std::string::npos);
         }

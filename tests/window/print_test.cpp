@@ -43,7 +43,7 @@ protected:
         if (!viewer->wait_main_window()) ADD_FAILURE() << viewer->output();
         if (!wait_until([&] { return x->title(viewer->main_window()) != "Kelvor Map Viewer - [none]"; }))
             ADD_FAILURE() << viewer->output();
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             wait_until([&] { return !x->viewable(s); });
@@ -150,7 +150,7 @@ TEST(PrintVectorMap, RendersTheWindowsShapes)
                      "/\r\n[Layout]\r\nmain=800x600+0+0\r\n[Printing]\r\nfilename=" + ps + "\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+    if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
         x.click(r.x + r.width / 2, r.y + r.height / 2);
         ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));

@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = x->geometry(viewer->widget_window("draw_w"));
         // The start-up splash lies over the map area for three seconds; a click sends it away.
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
@@ -354,6 +354,42 @@ TEST_F(RouteWindowTest, AnUnsavedRouteIsOnlyClearedWhenTheUserSaysSo)
     EXPECT_TRUE(wait_pixel(mid(a, b), false));
 }
 
+// Unsaved work is never dropped in silence: a save that fails keeps the route, and File,
+// Exit with an unsaved route asks first; Cancel keeps the viewer open.
+TEST_F(RouteWindowTest, AnUnsavedRouteSurvivesAFailedSaveAndIsAskedForAtExit)
+{
+    start();
+    const Point a{80, 80}, b{260, 200};
+    menu("route", "New Route...");
+    lay_out({a, b});
+    ASSERT_TRUE(wait_pixel(mid(a, b), true));
+    // New Route ends the route being laid out; the next offers to save it. The save goes to
+    // a directory that is not there and fails.
+    menu("route", "New Route...");
+    menu("route", "New Route...");
+    XWindow q = wait_dialog("Warning", "Do you want to save it now?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "OK");
+    ASSERT_NO_FATAL_FAILURE(choose_path("Save route file", dir.file("no/such/dir/r.zrou")));
+    const XWindow err = wait_dialog("Error", "Can't save route!");
+    ASSERT_NE(err, 0u) << viewer->output();
+    click_button(err, "OK");
+    EXPECT_TRUE(wait_pixel(mid(a, b), true)) << "the route went with the failed save";
+
+    x->close_window(viewer->main_window());
+    q = wait_dialog("Warning", "Exit without saving it?");
+    ASSERT_NE(q, 0u) << "exit asked nothing " << viewer->save_screenshot("route-exit");
+    click_button(q, "Cancel");
+    EXPECT_FALSE(viewer->wait_exit(milliseconds(500)).has_value()) << "the viewer ended";
+    EXPECT_TRUE(wait_pixel(mid(a, b), true));
+    x->close_window(viewer->main_window());
+    q = wait_dialog("Warning", "Exit without saving it?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "OK");
+    const auto st = viewer->wait_exit();
+    ASSERT_TRUE(st && st->exited && st->code == 0) << viewer->output();
+}
+
 TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
 {
     start();
@@ -402,14 +438,19 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     x->key("Tab");
     type_over("Round");
     x->key("Tab");
-    // A comma in a name is refused with a message; the name stays.
+    // A comma in a name is refused with a message; the typed text stays in its cell to be
+    // corrected, and the waypoint keeps its name.
     x->click(name_x, row1);
     type_over("A,B");
     x->key("Tab");
     const XWindow refused = wait_dialog("Error", "A route file cannot hold a comma");
     ASSERT_NE(refused, 0u);
     click_button(refused, "OK");
-    EXPECT_TRUE(text_in(*x, editor, "Start"));
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, editor, "A,B").has_value(); })) << "the typed text went";
+    x->point_into(editor);
+    x->move(name_x, row1);
+    type_over("Begin");
+    // OK stores the cell being edited, without a Tab first.
     click_button(editor, "OK");
 
     menu("route", "Save Current Route");
@@ -417,7 +458,7 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     choose_path("Save route file", out);
     ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
     EXPECT_EQ(read_file(out), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
-                              "Start,40.875000,-69.900000,0.000000,Quay,\n"
+                              "Begin,40.875000,-69.900000,0.000000,Quay,\n"
                               "Buoy,40.750000,-69.650000,15000.000000,Red can,Round\n"
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
 }
@@ -432,15 +473,17 @@ GeodesicPoint offset(double lat, double lon, double course, double metres)
     return p;
 }
 
-TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives)
+TEST_F(RouteWindowTest, NavigationAlertsWithinTheWaypointsRadiusAndArrives)
 {
     const char *big = "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*";
-    // The first waypoint, a spot 151 m north of it, two spots 149 m east of it (a fix that
-    // moves a little, as a receiver's does), and a second waypoint 100 m from those.
+    // The first waypoint (its own alarm radius 150 m), a spot 151 m north of it, two spots
+    // 149 m from it a little east of north (a fix that moves a little, as a receiver's does;
+    // still short of the line through the waypoint square to the leg), and a second waypoint
+    // 100 m from those, whose radius is the Preferences' 150 m.
     const double lat1 = 40.8, lon1 = -69.8;
     const GeodesicPoint north = offset(lat1, lon1, 0.0, 151.0);
-    const GeodesicPoint east_a = offset(lat1, lon1, 90.0, 149.0);
-    const GeodesicPoint east_b = offset(lat1, lon1, 90.3, 149.0);
+    const GeodesicPoint east_a = offset(lat1, lon1, 10.0, 149.0);
+    const GeodesicPoint east_b = offset(lat1, lon1, 10.3, 149.0);
     const GeodesicPoint second = offset(east_a.latitude, east_a.longitude, 45.0, 100.0);
     ASSERT_NEAR(GeodesicInverse(north.latitude, north.longitude, lat1, lon1).metres, 151.0, 0.3);
     ASSERT_NEAR(GeodesicInverse(east_a.latitude, east_a.longitude, lat1, lon1).metres, 149.0, 0.3);
@@ -461,10 +504,11 @@ TEST_F(RouteWindowTest, NavigationAlertsWithinOneHundredAndFiftyMetresAndArrives
     // Held until the server binds it, so no other test's program can take it meanwhile.
     ReservedPort reserved;
     const int port = reserved.port();
-    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
+    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) +
+                    "\r\n[Routes]\r\nproximity=150\r\nunits=0\r\n");
     char route[256];
     std::snprintf(route, sizeof route, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
-                  "Gate,%f,%f,0.000000,,\n,%f,%f,0.000000,,\n", lat1, lon1, second.latitude,
+                  "Gate,%f,%f,150.000000,,\n,%f,%f,0.000000,,\n", lat1, lon1, second.latitude,
                   second.longitude);
     write_file(dir.file("walk.zrou"), route);
     menu("route", "Select Route...");

@@ -2,6 +2,7 @@
 // layout kept between runs, the toolbar and colour switches, the keyboard shortcuts, tool
 // help in the status bar, the Help menu's place, the fatal map-directory message, and the
 // splash and About windows. Each test runs the real program on its own Xvfb.
+#include "base/data_dir.h"
 #include "tests/harness/harness.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +58,26 @@ protected:
         return *v;
     }
 
-    // Starts the viewer and clicks the start-up splash away, so input reaches the main
-    // window (the splash sits over it).
+    // Starts the viewer and waits until it runs its loop with the first map open (the
+    // title names the map), so that input reaches a main window that is ready for it; a
+    // start-up splash is clicked away (it sits over the main window).
     Viewer &start_ready(Viewer::Options o = {})
     {
+        const bool world = o.world_map && !o.profile_text;
         start(std::move(o));
-        if (main)
-            dismiss_splash();
+        if (!main)
+            return *v;
+        dismiss_splash();
+        if (world)
+            EXPECT_TRUE(wait_until([&] {
+                return x->title(main) == std::string("Kelvor Map Viewer - [") + Viewer::kWorldTitle + "]";
+            })) << "the first map did not open: " << x->title(main);
         return *v;
     }
 
     void dismiss_splash()
     {
-        XWindow s = x->wait_by_instance("splash", milliseconds(10000));
+        XWindow s = x->find_by_instance("splash");
         if (!s)
             return;
         Rect r = x->geometry(s);
@@ -205,7 +213,7 @@ TEST_F(ShellTest, FirstRunWithoutProfileShowsTheDefaultWindow)
     ASSERT_NE(main, 0u) << "no main window";
     // Without a profile the map directory is the installation's; where the default world
     // map is installed, it opens and names the window.
-    const std::string install_maps = std::string(ZARN_INSTALL_DIR) + "/maps";
+    const std::string install_maps = DataDir() + "/maps";
     if (file_exists(install_maps + "/world.des")) {
         EXPECT_TRUE(wait_until([&] { return x->title(main) == "Kelvor Map Viewer - [World]"; }))
             << x->title(main);
@@ -876,6 +884,7 @@ TEST_P(SplashPlacement, CentredOverALargeWindowElseOffsetAndGoneAfterThreeSecond
 {
     const SplashCase &c = GetParam();
     Viewer::Options o;
+    o.splash = true;
     if (c.layout)
         o.sections = std::string("[Layout]\r\nmain=") + c.layout + "\r\n";
     start(o);
@@ -898,7 +907,9 @@ INSTANTIATE_TEST_SUITE_P(Shell, SplashPlacement,
 
 TEST_F(ShellTest, StartupSplashClosesWhenClickedAndAboutStaysUntilClicked)
 {
-    start(Viewer::Options{});
+    Viewer::Options o;
+    o.splash = true;
+    start(o);
     ASSERT_NE(main, 0u);
     XWindow s = x->wait_by_instance("splash");
     ASSERT_NE(s, 0u) << "no splash";

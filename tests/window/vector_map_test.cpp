@@ -3,12 +3,14 @@
 // on a click, shows the grid once it is switched on, and shows lakes as water on both sides
 // of a border. The map data is the set-up's build of the real world, lake, US and city data
 // (scripts/make-vmap.sh); a first run without a profile uses the installed copy.
+#include "base/data_dir.h"
 #include "tests/harness/harness.h"
 #include "print/ps_document.h"
 #include "vector/projection.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -76,7 +78,7 @@ protected:
             << x->title(viewer->main_window()) << "\n" << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = viewer->widget_window("draw_w");
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
+        if (const XWindow s = x->find_by_instance("splash")) {
             const Rect r = x->geometry(s);
             x->click(r.x + r.width / 2, r.y + r.height / 2);
             ASSERT_TRUE(wait_until([&] { return !x->viewable(s); })) << "the splash stays";
@@ -282,15 +284,31 @@ TEST_F(VectorMapTest, LakeSuperiorIsWaterOnBothSidesOfTheBorder)
 
 TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
 {
-    const std::string installed = std::string(ZARN_INSTALL_DIR) + "/maps";
-    if (!file_exists(installed + "/world.des") || !file_exists(installed + "/vmap/index"))
-        GTEST_SKIP() << "the default vector map is not installed at " << installed;
     Viewer::Options o;
     o.write_profile = false;
     o.make_maps = false;
     o.world_map = false;
+    std::string installed = DataDir() + "/maps";
+    // scripts/package-check.sh names a root the Debian package was installed into: the
+    // package's viewer runs there as an ordinary user, on the package's own data.
+    const char *root = std::getenv("ZARN_INSTALLED_ROOT");
+    if (root && *root) {
+        installed = std::string(root) + "/usr/share/zarn/maps";
+        o.program = "/usr/sbin/chroot";
+        // The harness's own options go after the viewer's name, not chroot's.
+        o.splash = true;
+        o.args = {"--userspec=nobody:nogroup", root, "/usr/bin/zarn", "-xrm", "*splashTime: 0"};
+        o.env = {{"HOME", "/tmp/zarn-home"}, {kDataDirVariable, ""}};
+        o.help_file = false;
+        ASSERT_TRUE(file_exists(installed + "/world.des") && file_exists(installed + "/vmap/index"))
+            << "the package installed no world map at " << installed;
+    } else if (!file_exists(installed + "/world.des") || !file_exists(installed + "/vmap/index")) {
+        GTEST_SKIP() << "the default vector map is not installed at " << installed;
+    }
     launch(o);
     EXPECT_GT(share(view_image(), kSea), 0.10);
+    if (root && *root)
+        std::printf("screenshot: %s\n", viewer->save_screenshot("installed-first-run").c_str());
 }
 
 }  // namespace

@@ -66,7 +66,10 @@ protected:
 
     void TearDown() override
     {
-        if (dpy) XtDestroyApplicationContext(context);
+        if (dpy) {
+            XtDestroyWidget(app.toplevel);   // the windows built on it forget their widgets
+            XtDestroyApplicationContext(context);
+        }
         app = AppState{};
         georef = GeorefState{};
     }

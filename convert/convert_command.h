@@ -1,0 +1,30 @@
+// Registry of zarn-convert's command words ("vmap", ...). A command is one file that
+// registers its word with ZARN_CONVERT_COMMAND; the file lives in convert/ (cmd_*.cpp) or in
+// any folder that names it with zarn_convert_sources() in its CMakeLists.txt.
+#pragma once
+#include <vector>
+
+namespace zarn::convert {
+
+// Runs with the arguments after the command word; returns the exit status.
+using CommandFn = int (*)(int argc, char **argv);
+
+struct Command {
+    const char *name;
+    const char *usage;   // one or more lines, each starting with the command word
+    CommandFn run;
+};
+
+// Registers a command at static-initialisation time; returns true. A word registered twice
+// ends the program before main: which one would run would depend on the link order.
+bool register_command(const Command &cmd);
+
+const std::vector<Command> &commands();
+
+}  // namespace zarn::convert
+
+#define ZARN_CONVERT_CONCAT2(a, b) a##b
+#define ZARN_CONVERT_CONCAT(a, b) ZARN_CONVERT_CONCAT2(a, b)
+#define ZARN_CONVERT_COMMAND(name, usage, fn) \
+    static const bool ZARN_CONVERT_CONCAT(zarn_convert_reg_, __LINE__) = \
+        ::zarn::convert::register_command({name, usage, fn})

@@ -1,0 +1,164 @@
+// The electronic chart cell in the real viewer: opened from [Maps] current (converted on the
+// way), titled from its data set record, drawn with each depth band in its shade and land in
+// land's at random positions (seed printed), and a click in query mode on a light lists it.
+#include "enc/cache.h"
+#include "tests/harness/harness.h"
+#include "tests/testutil/enc_positions.h"
+#include "tests/testutil/fresh_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+using namespace zarn::test;
+
+namespace {
+
+const char *kCellDir = "enc/US4MD81M";
+
+TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryModeListsALight)
+{
+    if (data_path(kCellDir).empty()) GTEST_SKIP() << "real data not found: " << kCellDir;
+    XServer x;
+    TempDir cache;
+    Viewer::Options o;
+    o.env = {{"XDG_CACHE_HOME", cache.path()}};
+    o.general = {"units=metric"};
+    o.sections = "[Maps]\r\ncurrent=US4MD81M.000\r\n[Layout]\r\nmain=1000x740+0+0\r\n";
+    o.prepare = [](const std::string &home) {
+        for (const auto &e : std::filesystem::directory_iterator(data_path(kCellDir)))
+            std::filesystem::create_symlink(e.path(), home + "/maps/" + e.path().filename().string());
+        write_file(home + "/maps/map.db", "US4MD81M.000 Cove Point to Hackett Point\n");
+    };
+    Viewer v(x, o);
+    const XWindow main = v.wait_main_window();
+    ASSERT_NE(main, 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(main).find("US4MD81M, edition 31, update 3 (2025-09-23)") != std::string::npos; }))
+        << x.title(main) << "\n" << v.output();
+    XWindow draw = 0;
+    ASSERT_TRUE(wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    x.move(1015, 760);
+
+    // The same cell as the viewer reads it, from the cache it made.
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    EncCell cell;
+    std::string why;
+    ASSERT_TRUE(EncOpenCell(v.maps_dir() + "/US4MD81M.000", cell, why)) << why;
+    const Rect area = x.geometry(draw);
+    ChartView view;
+    view.cell_scale = cell.scale;
+    view.width = area.width;
+    view.height = area.height;
+    view.lat = (cell.south + double(cell.north)) * 0.5e-7;
+    view.lon = (cell.west + double(cell.east)) * 0.5e-7;
+    const ::Rgb land = ChartRgb(ChartPalette::day, kLand);
+    Image shot;
+    ASSERT_TRUE(wait_until([&] {
+        shot = x.capture(area);
+        return shot.count({land.r, land.g, land.b}) > 1000;
+    })) << v.save_screenshot("enc-window");
+
+    auto rng = fresh_random("enc-window-bands");
+    int inked = 0;
+    for (int band : {kShallow, kMedium, kLand}) {
+        const auto positions = enc_clear_positions(cell, view, band, rng, 12, 300);
+        EXPECT_GE(positions.size(), 5u) << "too few clear positions of colour " << band << " to check";
+        const ::Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(band));
+        for (const auto &[px, py] : positions) {
+            const zarn::test::Rgb got = shot.at(px, py);
+            // Names are drawn in the X fonts, black on a white shadow, wherever their
+            // object's middle lies: their ink may cover a clear position, nothing else may.
+            if ((got.r == 0 && got.g == 0 && got.b == 0) || (got.r == 255 && got.g == 255 && got.b == 255)) {
+                ++inked;
+                continue;
+            }
+            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
+                << "pixel " << px << "," << py << " is " << got << " where colour " << band << " belongs";
+        }
+    }
+    EXPECT_LT(inked, 8) << "names cover too many of the positions";
+
+    // The safety contour set to 4 m in Chart Depths...: shallow water from 4 m down is
+    // shaded as water beyond the safety contour at once.
+    std::vector<std::pair<int, int>> moved;
+    for (const auto &[px, py] : enc_clear_positions(cell, view, kShallow, rng, 40, 800))
+        for (const auto &p : EncPick(cell, view, px + 0.5, py + 0.5, 0)) {
+            const EncObject &o = cell.objects[p.object];
+            const std::string *d = cell.attr(o, "DRVAL1");
+            if (cell.classes[o.cls].acronym == "DEPARE" && d && std::atof(d->c_str()) >= 4) moved.push_back({px, py});
+        }
+    ASSERT_GE(moved.size(), 3u) << "no clear shallow water of 4 m and more to watch";
+    auto menu_item = [&](const char *label) {
+        const XWindow menu = v.widget_window("view");
+        ASSERT_NE(menu, 0u);
+        const Rect mr = x.geometry(menu);
+        x.click(mr.x + mr.width / 2, mr.y + mr.height / 2);
+        XWindow item = 0;
+        ASSERT_TRUE(wait_until([&] {
+            item = v.widget_window(label, true);
+            return item && x.viewable(item);
+        })) << label;
+        const Rect ir = x.geometry(item);
+        x.click(ir.x + ir.width / 2, ir.y + ir.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(item); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(menu_item("Chart Depths..."));
+    XWindow safety = 0, ok = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const auto fields = v.widgets(true).find_all("depth");
+        const WidgetInfo *b = v.widgets().find("chartDepths.ok");
+        if (fields.size() != 3 || !b || !x.viewable(fields[1]->window)) return false;
+        safety = fields[1]->window;
+        ok = b->window;
+        return true;
+    })) << v.save_screenshot("enc-depths");
+    const Rect sr = x.geometry(safety);
+    x.click(sr.x + sr.width - 3, sr.y + sr.height / 2);
+    x.key("End");
+    for (int i = 0; i < 4; ++i) x.key("BackSpace");
+    x.type("4");
+    const Rect okr = x.geometry(ok);
+    x.click(okr.x + okr.width / 2, okr.y + okr.height / 2);
+    x.move(1015, 760);
+    const ::Rgb medium = ChartRgb(ChartPalette::day, kMedium);
+    ASSERT_TRUE(wait_until([&] {
+        const Image now = x.capture(area);
+        for (const auto &[px, py] : moved) {
+            const zarn::test::Rgb got = now.at(px, py);
+            const bool ink = (got.r == 0 && got.g == 0 && got.b == 0) || (got.r == 255 && got.g == 255 && got.b == 255);
+            if (!ink && !(got.r == medium.r && got.g == medium.g && got.b == medium.b)) return false;
+        }
+        return true;
+    })) << v.save_screenshot("enc-safety-moved");
+    EXPECT_EQ(v.profile_value("Charts", "safety_contour"), std::optional<std::string>("4")) << v.profile();
+
+    // Query mode from the View menu, then a click on a light.
+    const XWindow menu = v.widget_window("view");
+    ASSERT_NE(menu, 0u);
+    const Rect mr = x.geometry(menu);
+    x.click(mr.x + mr.width / 2, mr.y + mr.height / 2);
+    XWindow item = 0;
+    ASSERT_TRUE(wait_until([&] {
+        item = v.widget_window("Query Chart Objects", true);
+        return item && x.viewable(item);
+    }));
+    const Rect ir = x.geometry(item);
+    x.click(ir.x + ir.width / 2, ir.y + ir.height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x.viewable(item); }));
+    double lx, ly;
+    view.to_pixel(38.6492945, -76.4149556, &lx, &ly);   // Mo(A) 8s
+    ASSERT_TRUE(lx > 0 && ly > 0 && lx < view.width && ly < view.height) << lx << "," << ly;
+    x.click(area.x + static_cast<int>(lx), area.y + static_cast<int>(ly));
+    const XWindow report = x.wait_window("Chart objects");
+    EXPECT_NE(report, 0u) << v.save_screenshot("enc-query");
+}
+
+}  // namespace
