@@ -15,5 +15,4 @@ ZARN_REGISTRATION(geo_registration)
     SetPointerReadout(UpdatePositionReadout);
     AddOverlay(kOverlayLocateMark, RedrawLocateMark);
     OnMapOpened(kMapOpenedLocate, RedrawLocateMark);
-    OnMapOpened(kMapOpenedLocate, ClearPositionReadout);
 }

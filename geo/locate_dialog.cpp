@@ -132,11 +132,6 @@ void UpdatePositionReadout()
     XmTextFieldSetString(app.text_1, text.text);
 }
 
-void ClearPositionReadout()
-{
-    if (app.text_1) XmTextFieldSetString(app.text_1, const_cast<char *>(""));
-}
-
 int LocateDialog(const char *title, double lat, double lon)
 {
     // The dialog is modal, so a second request can only come from inside its own loop.

@@ -5,9 +5,6 @@
 // Rewrites the status bar's position field for the pointer's last position over the map,
 // with the distance and bearing from the press point while a measurement runs.
 void UpdatePositionReadout();
-// Another map opened: the read-out of the last one (position, measurement) goes, and the
-// next pointer motion writes the new map's.
-void ClearPositionReadout();
 
 // The modal position entry dialog; lat and lon, when not both 0, fill its fields. Returns 1
 // (OK: LocatedLatitude/LocatedLongitude hold the typed position) or 2 (Cancel).

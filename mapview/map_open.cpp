@@ -10,6 +10,8 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 
+#include <Xm/TextF.h>
+
 #include <cerrno>
 #include <unistd.h>
 #include <optional>
@@ -103,6 +105,8 @@ void open_current_map()
     app.origin_x = app.origin_y = 0;
     clear_map_calibration();
     clear_current_map();
+    // The read-out (position, measurement) was the last map's; the new one writes its own.
+    if (app.text_1) XmTextFieldSetString(app.text_1, const_cast<char *>(""));
 
     if (named.open_named) {
         std::string title;

@@ -304,10 +304,12 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
         EXPECT_EQ(ry, park_y);
     }
 
-    // Starting again while connected only beeps.
+    // While connected Start Tracking is disabled: picking it does nothing, not even a beep.
     const int bells = x->bells();
     menu(*v, "gps", "Start Tracking");
-    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    x->key("Escape");
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+    EXPECT_EQ(x->bells(), bells);
 
     // The monitor's button stops tracking and then reads "Start"; the toolbar starts again.
     menu(*v, "gps", "Monitor GPS...");
@@ -365,12 +367,14 @@ TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
         return text_in(err, "Can't connect to 127.0.0.1:" + std::to_string(port)) &&
                text_in(err, std::strerror(ECONNREFUSED));
     })) << v->save_screenshot("refused");
-    // Still not connected: Stop Tracking only rings the bell.
+    // Still not connected: Stop Tracking is disabled, and picking it does nothing.
     click_ok(err);
     ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
     const int bells = x->bells();
     menu(*v, "gps", "Stop Tracking");
-    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    x->key("Escape");
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+    EXPECT_EQ(x->bells(), bells);
     EXPECT_TRUE(v->running());
 }
 
@@ -394,12 +398,14 @@ TEST_F(GpsWindowTest, ServerSettingsThatCannotWorkAreReported)
                 if (!text_in(err, line)) return false;
             return true;
         })) << c.setting << " " << v->save_screenshot("setting");
-        // Nothing was connected: Stop Tracking only rings the bell.
+        // Nothing was connected: Stop Tracking is disabled, and picking it does nothing.
         click_ok(err);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
         const int bells = x->bells();
         menu(*v, "gps", "Stop Tracking");
-        EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << c.setting;
+        x->key("Escape");
+        ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+        EXPECT_EQ(x->bells(), bells) << c.setting;
     }
 }
 
