@@ -172,9 +172,9 @@ bool AivdmDecoder::feed(std::string_view line, double now, AisReport &out)
         return false;
     }
     const bool own = line.substr(3, 3) == "VDO";
-    const char ch = f[4].empty() ? 0 : f[4][0];
+    const char ch = f[4].empty() ? '\0' : f[4][0];
     Assembly &a = assemblies_[ch == 'A' || ch == '1' ? 0 : ch == 'B' || ch == '2' ? 1 : 2];
-    const char seq = f[3].empty() ? 0 : f[3][0];
+    const char seq = f[3].empty() ? '\0' : f[3][0];
     if (part == 1) {
         // A first fragment ends whatever was waiting on the channel.
         if (a.active)

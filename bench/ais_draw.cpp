@@ -54,7 +54,8 @@ void BM_AisFrame(benchmark::State &state)
         t.kind = i % 5 == 4 ? AisKind::class_b : i % 17 == 0 ? AisKind::aid : AisKind::class_a;
         t.has_position = true;
         t.lat = 52.05 + (i % 25) * 0.037;
-        t.lon = 4.05 + (i / 25) * 0.095;
+        const int column = i / 25;   // twenty columns of twenty-five
+        t.lon = 4.05 + column * 0.095;
         t.sog = 3.0 + i % 12;
         t.cog = (i * 37) % 360;
         t.heading = (i * 37 + 5) % 360;

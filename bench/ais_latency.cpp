@@ -58,7 +58,7 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        (void)bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
         listen(listener_, 1);
         getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
         port_ = ntohs(a.sin_port);
@@ -162,7 +162,7 @@ void BM_AisReportToScreen(benchmark::State &state, const std::string &program)
     Image bare[2];
     if (!wait_until([&] {
             bare[0] = x.capture(box(0));
-            return bare[0].count(Rgb::hex(0x80c080)) == 16 * 18;
+            return bare[0].count(Rgb::hex(0x80c080)) == std::size_t{16} * 18;
         })) {
         state.SkipWithError("the map is not shown");
         return;

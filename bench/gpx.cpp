@@ -1,6 +1,7 @@
 // GPX: reading the 3,258-point Lowrance file and writing it back as GPX, against gpsbabel
-// doing the same (-i gpx -f F -o gpx -F G, exec to exit) in the same run; and a
-// 1,000,000-point track imported into a track log by zarn-tool, with its peak memory.
+// doing the same (-i gpx -f F -o gpx -F G, exec to exit) in the same run, with both
+// programs' start-up on an empty file beside them; and a 1,000,000-point track imported into
+// a track log by zarn-tool, with its peak memory.
 #include "base/replace_file.h"
 #include "gpx/gpx_reader.h"
 #include "gpx/gpx_writer.h"
@@ -85,6 +86,43 @@ void BM_GpsbabelReadWriteLowrance(benchmark::State &state)
     std::remove(out.c_str());
 }
 BENCHMARK(BM_GpsbabelReadWriteLowrance)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The programs' own start-up, on a GPX file with nothing in it: what of the figures above is
+// starting a process rather than reading GPX.
+const std::string &empty_gpx()
+{
+    static std::string path;
+    if (path.empty()) {
+        path = "/tmp/zarn-bench-empty-" + std::to_string(getpid()) + ".gpx";
+        FILE *f = std::fopen(path.c_str(), "w");
+        std::fputs("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                   "xmlns=\"http://www.topografix.com/GPX/1/1\"></gpx>\n", f);
+        std::fclose(f);
+        std::atexit([] { std::remove(path.c_str()); });
+    }
+    return path;
+}
+
+void BM_GpsbabelEmptyFile(benchmark::State &state)
+{
+    const std::string out = "/tmp/zarn-bench-babel-empty-" + std::to_string(getpid()) + ".gpx";
+    for (auto _ : state) run({"gpsbabel", "-i", "gpx", "-f", empty_gpx(), "-o", "gpx", "-F", out});
+    std::remove(out.c_str());
+}
+BENCHMARK(BM_GpsbabelEmptyFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// zarn-tool reading the Lowrance file as a process (gpx info), and on the empty file.
+void BM_ZarnToolInfoLowrance(benchmark::State &state)
+{
+    for (auto _ : state) run({ZARN_TOOL_BIN, "gpx", "info", kLowrance});
+}
+BENCHMARK(BM_ZarnToolInfoLowrance)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_ZarnToolEmptyFile(benchmark::State &state)
+{
+    for (auto _ : state) run({ZARN_TOOL_BIN, "gpx", "info", empty_gpx()});
+}
+BENCHMARK(BM_ZarnToolEmptyFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 const std::string &million_point_track()
 {

@@ -73,7 +73,7 @@ void print_targets(const AisTargetTable &table)
         print_field(t->has_position ? t->lon : NAN, " %.6f");
         print_field(t->sog, " %.1f");
         print_field(t->cog, " %.1f");
-        print_field(t->heading >= 0 ? t->heading : NAN, " %.0f");
+        print_field(t->heading >= 0 ? static_cast<double>(t->heading) : NAN, " %.0f");
         std::printf(" %s\n", t->name.empty() ? "-" : t->name.c_str());
     }
 }

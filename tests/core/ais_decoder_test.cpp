@@ -102,7 +102,7 @@ TEST(AisDecoder, RealCapturesDecodeAsGpsdDecodesThem)
             if (g.lat) {
                 EXPECT_EQ(r.lat, *g.lat) << line;
                 EXPECT_EQ(r.lon, *g.lon) << line;
-                EXPECT_EQ(r.has_position, *g.lat != 91 * 600000 && *g.lon != 181 * 600000) << line;
+                EXPECT_EQ(r.has_position, *g.lat != 91L * 600000 && *g.lon != 181L * 600000) << line;
             }
             if (g.speed) {
                 EXPECT_EQ(r.speed, *g.speed) << line;

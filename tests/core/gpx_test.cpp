@@ -338,3 +338,30 @@ TEST_F(GpxRoundTrip, RealFilesImportedTwiceGiveTheSameFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// A track log and an object file that exist are appended to, as recording and saving would.
+TEST(GpxImport, AnExistingLogAndObjectFileAreAppendedTo)
+{
+    TempDir tmp;
+    const std::string zlog = tmp.file("mine.zlog"), obj = tmp.file("zarn.obj"), gpx = tmp.file("in.gpx");
+    const std::string old_log = "zarnlog 1.0 Thu Dec 31 23:59:58 1998\nend Thu Dec 31 23:59:59 1998\n";
+    const std::string old_obj = "zarn.obj 1\npixmap  3\n\t480703N0113100E\n";
+    write_file(zlog, old_log);
+    write_file(obj, old_obj);
+    write_file(gpx, std::string(kHead11) +
+                        "<wpt lat=\"-0.5\" lon=\"-0.5\"/>\n<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><ele>3</ele>"
+                        "<time>2024-05-01T12:00:00.75+01:00</time></trkpt></trkseg></trk></gpx>\n");
+    GpxCounts counts;
+    std::vector<std::string> written;
+    const GpxResult r = ImportGpxFiles(gpx, {"", zlog, obj}, kNow, counts, written);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(written, (std::vector<std::string>{zlog, obj}));
+    EXPECT_EQ(read_file(zlog), old_log + "zarnlog 1.0 Wed May  1 11:00:00 2024\n"
+                                         "1 1.000000 2.000000 0.0 3 05/01/2024 11:00:00\n"
+                                         "end Wed May  1 11:00:00 2024\n");
+    EXPECT_EQ(read_file(obj), old_obj + "pixmap  0\n\t003000S0003000W\n");
+}
+
+}  // namespace

@@ -90,13 +90,13 @@ std::map<std::uint32_t, ExpectedTarget> ExpectedTargets(const std::vector<GpsdAi
         if (r.lat && r.lon && *r.lat != 91L * 600000 && *r.lon != 181L * 600000 &&
             std::labs(*r.lat) <= 90L * 600000 && std::labs(*r.lon) <= 180L * 600000) {
             t.has_position = true;
-            t.lat = *r.lat / 600000.0;
-            t.lon = *r.lon / 600000.0;
+            t.lat = static_cast<double>(*r.lat) / 600000.0;
+            t.lon = static_cast<double>(*r.lon) / 600000.0;
         }
         if (position_report) {
             t.has_motion = true;
-            t.sog = r.speed && *r.speed != 1023 ? *r.speed / 10.0 : NAN;
-            t.cog = r.course && *r.course < 3600 ? *r.course / 10.0 : NAN;
+            t.sog = r.speed && *r.speed != 1023 ? static_cast<double>(*r.speed) / 10.0 : NAN;
+            t.cog = r.course && *r.course < 3600 ? static_cast<double>(*r.course) / 10.0 : NAN;
         }
         if (r.name && (r.type == 5 || r.type == 19 || r.type == 21 || r.type == 24))
             t.name = *r.name;
