@@ -1,5 +1,6 @@
 #include "gps/instruments.h"
 #include "geo/readout_datum.h"
+#include "shell/frame_place.h"
 #include "shell/screen_fit.h"
 
 #include "shell/app_state.h"
@@ -269,8 +270,8 @@ void SaveInstrumentLayout()
 {
     for (const Window_ &w : windows) {
         if (!w.shell || !XtIsRealized(w.shell)) continue;
-        Position x = 0, y = 0;
-        XtVaGetValues(w.shell, XmNx, &x, XmNy, &y, nullptr);
+        int x = 0, y = 0;
+        ShellFramePlace(w.shell, &x, &y);
         char text[64];
         std::snprintf(text, sizeof text, "+%d+%d", x, y);
         WriteSetting(*w.layout, text, app.profile_path.c_str());

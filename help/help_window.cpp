@@ -1,5 +1,6 @@
 #include "help/help_window.h"
 #include "base/data_dir.h"
+#include "shell/frame_place.h"
 #include "shell/screen_fit.h"
 
 #include "help/help_file.h"
@@ -357,8 +358,9 @@ void help_save_layout()
         return;
     Dimension w = 0, h = 0;
     XtVaGetValues(help.work_area, XmNwidth, &w, XmNheight, &h, nullptr);
-    Position x = 0, y = 0;
-    XtTranslateCoords(help.work_area, 0, 0, &x, &y);
+    // The frame's place, as the next opening asks for it (shell/frame_place.h).
+    int x = 0, y = 0;
+    ShellFramePlace(help.shell, &x, &y);
     const std::string text = HelpLayoutText({w, h, x, y});
     if (!text.empty())
         WriteSetting(settings::kLayoutHelp, text.c_str(), app.profile_path.c_str());
