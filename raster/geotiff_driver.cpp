@@ -9,6 +9,8 @@
 #include "mapview/mapview.h"
 #include "mapview/georef_view.h"
 #include "raster/geotiff.h"
+#include "raster/geotiff_keyed_driver.h"
+#include "raster/tiff_pyramid.h"
 #include "mapview/map_catalogue.h"
 #include "raster/raster_driver.h"
 #include "shell/lifecycle.h"
@@ -89,8 +91,17 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
     return band;
 }
 
+// The described TIFF is read by the page reader: the strip loader could not take it.
+bool through_pages = false;
+
 bool geotiff_open_map(CurrentMap &map)
 {
+    if (through_pages) {
+        const TiffPage &p = map_pyramid().pages[0];
+        raster_map_open(map_pyramid_band, static_cast<int32_t>(p.width), static_cast<int32_t>(p.height));
+        read_image_calibration(map);
+        return true;
+    }
     const GeoTiff &g = geotiff_current();
     if (!g.tif) return false;
     damage_told = false;
@@ -101,14 +112,32 @@ bool geotiff_open_map(CurrentMap &map)
 
 void geotiff_show() { raster_map_draw(0); }
 
+void geotiff_close_map()
+{
+    geotiff_release();
+    map_pyramid_release();
+    through_pages = false;
+}
+
 }  // namespace
 
 bool geotiff_load(CurrentMap &map)
 {
     std::string message;
+    through_pages = false;
     if (!geotiff_load(app.mapdir, map.line2, &message)) {
-        if (!message.empty()) error(message.c_str(), 0);
-        return false;
+        // Tiled, or of a kind the strip loader does not take: the page reader may read it.
+        std::string pages_message;
+        if (!map_pyramid_load(app.mapdir + "/" + map.line2, &pages_message)) {
+            // The page reader takes more than the strip loader: its reason is the one to tell.
+            if (!pages_message.empty()) error(pages_message.c_str(), 0);
+            return false;
+        }
+        through_pages = true;
+        const TiffPage &p = map_pyramid().pages[0];
+        map.width = static_cast<uint16_t>(std::min<uint32_t>(p.width, 65535));
+        map.height = static_cast<uint16_t>(std::min<uint32_t>(p.height, 65535));
+        return true;
     }
     const GeoTiff &g = geotiff_current();
     map.width = static_cast<uint16_t>(std::min<uint32_t>(g.width, 65535));
@@ -135,7 +164,7 @@ const MapDriver geotiff_map_driver = {
     .origin_view = true,
     .takes_description = geotiff_takes,
     .open = geotiff_open_map,
-    .close = geotiff_release,
+    .close = geotiff_close_map,
     .show = geotiff_show,
     .draw = raster_map_draw,
     .redraw = raster_map_redraw,
