@@ -158,6 +158,10 @@ bool TiffPyramid::decode(const TiffPage &p, uint32_t bx, uint32_t by, std::vecto
     } catch (const std::bad_alloc &) {
         return false;
     }
+    // A block with no data at all (GDAL's sparse files) is empty, not damaged.
+    const uint32_t strile = p.tiled ? TIFFComputeTile(tif_, bx * p.block_w, by * p.block_h, 0, 0)
+                                    : TIFFComputeStrip(tif_, by * p.block_h, 0);
+    if (TIFFGetStrileOffset(tif_, strile) == 0 && TIFFGetStrileByteCount(tif_, strile) == 0) return true;
     size_t rows = bh;
     int ok;
     if (p.tiled) {
