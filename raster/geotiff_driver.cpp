@@ -12,6 +12,7 @@
 #include "raster/geotiff_keyed_driver.h"
 #include "raster/tiff_pyramid.h"
 #include "mapview/map_catalogue.h"
+#include "raster/light_mode.h"
 #include "raster/raster_driver.h"
 #include "shell/lifecycle.h"
 
@@ -88,6 +89,11 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
             std::memcpy(dst + c * bpp, src + static_cast<size_t>(x) * bpp, bpp);
         }
     }
+    // Maps without colour sets of their own are dimmed by the common rule.
+    if (band->colours > 0)
+        DimRgb(CurrentLight(), band->palette.data(), band->palette.size() / 3);
+    else
+        DimRgb(CurrentLight(), band->pixels.data(), size_t(rows) * size_t(cols));
     return band;
 }
 

@@ -10,6 +10,7 @@
 #include "mapview/map_open.h"
 #include "mapview/mapview.h"
 #include "mapview/overlays.h"
+#include "raster/light_mode.h"
 #include "raster/raster_driver.h"
 #include "raster/tiff_pyramid.h"
 #include "shell/app_state.h"
@@ -80,6 +81,7 @@ RasterImagePtr map_pyramid_band(int32_t first_row, int32_t first_col, int32_t st
         return nullptr;
     }
     pyramid.read_band(first_row, first_col, step, rows, cols, img->pixels.data());
+    DimRgb(CurrentLight(), img->pixels.data(), size_t(rows) * size_t(cols));
     img->first_row = first_row;
     img->end_row = first_row + rows * step;
     if (pyramid.damaged() && !damage_told) {
