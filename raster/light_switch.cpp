@@ -7,6 +7,7 @@
 #include "base/settings_keys.h"
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
+#include "mapview/mapview.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
 #include "shell/app_state.h"
@@ -91,6 +92,7 @@ void light_changed(Light light)
     show_choice(light);
     colour_window(light);
     // The map is drawn again in the new colours (its overlays with it).
+    SetMapBackgroundColour();
     const MapDriver &d = CurrentMapDriver();
     if (!curmap.file.empty() && d.draw) d.draw(0);
 }
