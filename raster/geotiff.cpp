@@ -388,39 +388,3 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     }
     return img;
 }
-
-namespace {
-GeoTiff g_map;  // the GeoTIFF that is the current map
-}
-
-bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message)
-{
-    return geotiff_open(g_map, mapdir + "/" + file, message);
-}
-
-void geotiff_release()
-{
-    geotiff_close(g_map);
-}
-
-const GeoTiff &geotiff_current()
-{
-    return g_map;
-}
-
-bool geotiff_reopen_current(std::string *message)
-{
-    const std::string path = g_map.identity.path;
-    geotiff_close(g_map);
-    if (path.empty()) {
-        if (message)
-            *message = "Error opening input file.";
-        return false;
-    }
-    return geotiff_open(g_map, path, message);
-}
-
-RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message)
-{
-    return geotiff_image(g_map, first, end, step, message);
-}

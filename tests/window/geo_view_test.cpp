@@ -357,6 +357,34 @@ TEST_F(GeoViewTest, LocateInTheDefaultFormTakesTheHemisphereAfterTheMinutes)
     EXPECT_TRUE(wait_status("40\xB0" "30'00.0\"N 69\xB0" "30'00.0\"W"));
 }
 
+// A position the parser cannot read whole (a decimal comma) is refused with a word: the
+// dialog stays with the text, nothing is located, and the corrected text is then taken.
+TEST_F(GeoViewTest, LocateRefusesAPositionItCannotRead)
+{
+    write_description(kCalibratedLines);
+    start("pic.des");
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("search", "Locate by Position");
+    const XWindow dlg = x->wait_window("Locate by Latitude/Longitude");
+    ASSERT_NE(dlg, 0u);
+    type_into(dlg, "t1", "40 30 N");
+    type_into(dlg, "t2", "69,30 W");
+    click_widget(dlg, "OK");
+    const XWindow err = wait_error("no position the viewer can read");
+    ASSERT_NE(err, 0u) << "no refusal";
+    EXPECT_TRUE(x->viewable(dlg)) << "the dialog went";
+    EXPECT_TRUE(red_columns(shot()).empty()) << "something was located";
+    const std::optional<Rect> ok = x->find_text(x->capture(err), "OK");
+    ASSERT_TRUE(ok.has_value());
+    const Rect eg = x->geometry(err);
+    x->click(eg.x + ok->x + ok->width / 2, eg.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    type_into(dlg, "t2", "69 30 W");
+    click_widget(dlg, "OK");
+    EXPECT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
+    EXPECT_TRUE(wait_until([&] { return !red_columns(shot()).empty(); })) << "the corrected text was not taken";
+}
+
 TEST_F(GeoViewTest, LocateFarOffThePictureCentresAtItsEdgeThenSaysSo)
 {
     write_description(kCalibratedLines);
