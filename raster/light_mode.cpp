@@ -5,6 +5,7 @@
 
 namespace {
 Light current = Light::day;
+int paper = 0;
 std::vector<LightHook> &hooks()
 {
     static std::vector<LightHook> h;
@@ -12,7 +13,10 @@ std::vector<LightHook> &hooks()
 }
 }  // namespace
 
-Light CurrentLight() { return current; }
+Light CurrentLight() { return paper > 0 ? Light::day : current; }
+
+PaperLight::PaperLight() { ++paper; }
+PaperLight::~PaperLight() { --paper; }
 
 void SetCurrentLight(Light light)
 {

@@ -8,6 +8,7 @@
 
 enum class Light { day, dusk, night };
 
+// The light the maps are drawn in: day while a PaperLight is held.
 Light CurrentLight();
 // Sets the light and runs the hooks (in registration order) when it changed.
 void SetCurrentLight(Light light);
@@ -20,3 +21,12 @@ Light LightFromText(const char *text);
 
 // The computed dim colour: dusk at half brightness, night at a fifth; day unchanged.
 void DimRgb(Light light, uint8_t *rgb, size_t pixels);
+
+// Held while a map is printed: paper is read in daylight, so the print takes the day colours
+// whatever the window shows. The hooks do not run.
+struct PaperLight {
+    PaperLight();
+    ~PaperLight();
+    PaperLight(const PaperLight &) = delete;
+    PaperLight &operator=(const PaperLight &) = delete;
+};
