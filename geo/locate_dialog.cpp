@@ -205,7 +205,8 @@ void LocatePosition()
 
     int16_t x = 0, y = 0;
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    MapViewCenterOn(x, y);
+    // A view that stays where it is still shows the cross-hair of an earlier position.
+    if (!MapViewCenterOn(x, y)) MapViewRefresh(0);
     latlon_to_screen(located.lat, located.lon, &x, &y);
     if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) {
         error(kNotOnMapText, 0);

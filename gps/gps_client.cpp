@@ -9,6 +9,7 @@
 #include "shell/tool_help.h"
 #include "gps/gps_connect.h"
 #include "gps/gps_link.h"
+#include "gps/gps_watch.h"
 #include "gps/tracking.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
@@ -36,6 +37,8 @@ struct ClientState {
     std::string server;   // "host:port" for the messages of a lost connection
     double last_heard = 0;   // monotonic seconds of the last reply line (or of the connect)
     bool replies_since_beat = false;   // a reply line arrived since the last heartbeat
+    // A server that watches sends each fix as it comes; one that does not is asked each tick.
+    GpsWatchState watch = GpsWatchState::unasked;
 };
 
 double monotonic_seconds()
@@ -91,6 +94,7 @@ int GpsConnect()
     gps_fix.answering = true;
     client.last_heard = monotonic_seconds();
     client.buffer.overlong = false;
+    client.watch = GpsWatchState::unasked;
     client.input = XtAppAddInput(app.app_context, fd, reinterpret_cast<XtPointer>(XtInputReadMask),
                                  GpsRead, nullptr);
     client.timer = XtAppAddTimeOut(app.app_context, 100, GpsPoll, nullptr);
@@ -120,8 +124,10 @@ void GpsPoll(XtPointer, XtIntervalId *)
     // A server that stopped answering (hung, or a link that died without a word) is shown
     // so; requests go on, and its next reply resumes tracking.
     if (monotonic_seconds() - client.last_heard >= kGpsSilentSeconds) gps_fix.answering = false;
-    const ssize_t n = send(gps_fix.socket, kGpsRequest.data(), kGpsRequest.size(),
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
+    const std::string_view request = GpsPollRequest(client.watch);
+    const ssize_t n = request.empty() ? 0
+                                      : send(gps_fix.socket, request.data(), request.size(),
+                                             MSG_NOSIGNAL | MSG_DONTWAIT);
     // A full send buffer only skips this request; the next tick asks again.
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         connection_lost("Can't send the request to the GPS server ", errno);
@@ -155,6 +161,7 @@ void GpsRead(XtPointer, int *, XtInputId *)
                      client.replies_since_beat = true;
                      client.last_heard = monotonic_seconds();
                      gps_fix.answering = true;
+                     client.watch = GpsWatchAfterReply(client.watch, line);
                      ParseGpsReply(gps_fix, line);
                      replied = true;
                      refused = gps_fix.status == -2;

@@ -236,11 +236,17 @@ TEST_F(MarksSavedTest, DrawingsOverAKeptFileAreOfferedAnotherFile)
             ASSERT_NE(q, 0u) << d.v->output() << d.v->save_screenshot("marks-kept");
             ASSERT_TRUE(wait_until([&] { return x->find_text(x->capture(q), text).has_value(); }))
                 << d.v->save_screenshot("marks-kept-text");
-            const std::optional<Rect> b = x->find_text(x->capture(q), button);
-            ASSERT_TRUE(b.has_value()) << button;
-            const Rect g = x->geometry(q);
+            // The button is looked for in a picture taken between two equal readings of the
+            // dialog's place: a dialog still being laid out moves its buttons.
+            std::optional<Rect> b;
+            Rect g{};
+            ASSERT_TRUE(wait_until([&] {
+                g = x->geometry(q);
+                b = x->find_text(x->capture(q), button);
+                return b.has_value() && x->geometry(q) == g;
+            })) << button << d.v->save_screenshot("marks-kept-button");
             x->click(g.x + b->x + b->width / 2, g.y + b->y + b->height / 2);
-            ASSERT_TRUE(wait_until([&] { return !x->viewable(q); }));
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(q); })) << d.v->save_screenshot("marks-kept-click");
         };
         // The start-up message about the file, acknowledged.
         if (c.mode == 0644) {

@@ -189,9 +189,15 @@ protected:
     // Clicks the button labelled `label` in a dialog (buttons are gadgets: click the text).
     void click_button(XWindow dialog, const std::string &label)
     {
-        const auto at = text_in(*x, dialog, label);
-        ASSERT_TRUE(at.has_value()) << label;
-        const Rect d = x->geometry(dialog);
+        // Found between two equal readings of the dialog's place: a dialog still being laid
+        // out moves its buttons.
+        std::optional<Rect> at;
+        Rect d{};
+        ASSERT_TRUE(wait_until([&] {
+            d = x->geometry(dialog);
+            at = text_in(*x, dialog, label);
+            return at.has_value() && x->geometry(dialog) == d;
+        })) << label;
         x->click(d.x + at->x - kTextMargin + at->width / 2, d.y + at->y - kTextMargin + at->height / 2);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
     }
