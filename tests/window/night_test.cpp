@@ -99,3 +99,42 @@ TEST(NightLight, CtrlNStepsTheChartAndTheWindowIntoNightAndBack)
     }
     EXPECT_TRUE(v.running());
 }
+
+// A picture map has no colour sets of its own: at night it is shown at a fifth of its
+// brightness (each colour of its table), and by day in its own colours again.
+TEST(NightLight, APictureIsDimmedAtNightAndItselfByDay)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps;
+    std::string xpm = "/* XPM */\nstatic char *pic[] = {\n\"100 100 1 1\",\n\"a c #80c080\",\n";
+    for (int y = 0; y < 100; ++y) xpm += "\"" + std::string(100, 'a') + (y < 99 ? "\",\n" : "\"\n");
+    write_file(maps.file("pic.xpm"), xpm + "};\n");
+    write_file(maps.file("pic.des"), "Picture\npic\n\n450000N1230000W, 0, 0\n440000N1220000W, 100, 100\n\n");
+    write_file(maps.file("map.db"), "");
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=pic.des\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const XWindow draw = v.widget_window("draw_w");
+    ASSERT_NE(draw, 0u);
+    if (const XWindow s = x.find_by_instance("splash")) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    const Rect area = x.geometry(draw);
+    const Rect spot{area.x + 40, area.y + 40, 10, 10};
+    const struct {
+        int presses;
+        Rgb colour;
+    } steps[] = {{0, Rgb::hex(0x80c080)}, {2, Rgb{0x80 / 5, 0xc0 / 5, 0x80 / 5}}, {1, Rgb::hex(0x80c080)}};
+    for (const auto &s : steps) {
+        for (int i = 0; i < s.presses; ++i) {
+            x.point_into(draw);
+            x.key("ctrl+n");
+        }
+        EXPECT_TRUE(wait_until([&] { return x.capture(spot).count(s.colour) == 100u; })) << s.colour;
+    }
+}
