@@ -53,6 +53,7 @@ TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
         {{ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"}, false, false, true},
         // libgeotiff needs PROJ.
         {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, true, true},
+        {{ZARN_TOOL_BIN, "geotiff", "info", dir.file("pixel.tif")}, false, true, true},
         {{ZARN_CONVERT_BIN, "--help"}, true, true, true},
     };
     for (const Case &c : cases) {
