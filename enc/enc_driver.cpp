@@ -21,6 +21,7 @@
 #include "mapview/mapview.h"
 #include "mapview/pointer_owners.h"
 #include "print/ps_canvas.h"
+#include "raster/light_mode.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
 #include "shell/app_state.h"
@@ -304,10 +305,9 @@ void cell_info(Widget, XtPointer)
     ShowChartText("chartInfo", "Chart cell information", t.c_str());
 }
 
-void set_palette(ChartPalette p)
+// View, Day / Dusk / Night writes the palette setting; the chart takes it up at once.
+void light_changed(Light)
 {
-    WriteSetting(settings::kChartPalette, PaletteName(p), app.profile_path.c_str());
-    PROFILE_Flush();
     if (!is_open()) return;
     ed.portrayal.set_settings(read_settings());
     render();
@@ -320,9 +320,6 @@ void depths_changed()
 }
 void depths(Widget, XtPointer) { ShowChartDepthDialog(depths_changed); }
 
-void palette_day(Widget, XtPointer) { set_palette(ChartPalette::day); }
-void palette_dusk(Widget, XtPointer) { set_palette(ChartPalette::dusk); }
-void palette_night(Widget, XtPointer) { set_palette(ChartPalette::night); }
 
 }  // namespace
 
@@ -338,8 +335,6 @@ ZARN_REGISTRATION(enc_registration)
                       .mnemonic = 'C', .command = cell_info});
     RegisterMenuItem({.key = "enc.depths", .menu = "view", .after = "enc.info", .label = "Chart Depths...",
                       .mnemonic = 'p', .command = depths});
-    RegisterMenuItem({.key = "enc.day", .menu = "view", .after = "enc.depths", .label = "Chart Colours: Day", .command = palette_day});
-    RegisterMenuItem({.key = "enc.dusk", .menu = "view", .after = "enc.day", .label = "Chart Colours: Dusk", .command = palette_dusk});
-    RegisterMenuItem({.key = "enc.night", .menu = "view", .after = "enc.dusk", .label = "Chart Colours: Night", .command = palette_night});
+    OnLightChanged(light_changed);
     AddNormalPointerOwner(50, {.click = query_click});
 }

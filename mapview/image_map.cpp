@@ -7,11 +7,15 @@
 #include "mapview/mapview.h"
 #include "mapview/georef_view.h"
 #include "shell/lifecycle.h"
+#include "raster/light_mode.h"
 
 #include <X11/xpm.h>
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -75,6 +79,33 @@ XpmAttributes xpm_attributes(Screen *screen)
     return a;
 }
 
+// At dusk and night a picture's colours are dimmed by the maps' common rule before its
+// pixmap is made: each entry of its colour table once, not each pixel.
+int dimmed_pixmap(Display *dpy, Window root, XpmAttributes &a, std::string &text, Pixmap &pixmap,
+                  unsigned &width, unsigned &height)
+{
+    XpmImage image{};
+    int status = XpmCreateXpmImageFromBuffer(text.data(), &image, nullptr);
+    if (status < 0) return status;
+    for (unsigned i = 0; i < image.ncolors; ++i) {
+        char *&spec = image.colorTable[i].c_color;
+        XColor c{};
+        if (!spec || !XParseColor(dpy, a.colormap, spec, &c)) continue;   // "None" stays clear
+        uint8_t rgb[3] = {uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)};
+        DimRgb(CurrentLight(), rgb, 1);
+        char dim[8];
+        std::snprintf(dim, sizeof dim, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+        // The image's strings are Xpm's, freed by it with free().
+        std::free(spec);
+        spec = strdup(dim);
+    }
+    status = XpmCreatePixmapFromXpmImage(dpy, root, &image, &pixmap, nullptr, &a);
+    width = image.width;
+    height = image.height;
+    XpmFreeXpmImage(&image);
+    return status;
+}
+
 // Loads "<mapdir>/<line2>.xpm", else the ".xpm.gz" beside it, into a pixmap.
 bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsigned &height,
                   LoadProblem &why)
@@ -88,12 +119,16 @@ bool load_picture(const CurrentMap &map, Pixmap &pixmap, unsigned &width, unsign
         std::string text;
         if (!read_picture_file(path, text, problem)) return false;
         XpmAttributes a = xpm_attributes(screen);
-        const int status = XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a);
-        const bool ok = status >= 0;
-        if (ok) {
+        int status;
+        if (CurrentLight() == Light::day) {
+            status = XpmCreatePixmapFromBuffer(dpy, root, text.data(), &pixmap, nullptr, &a);
             width = a.width;
             height = a.height;
         } else {
+            status = dimmed_pixmap(dpy, root, a, text, pixmap, width, height);
+        }
+        const bool ok = status >= 0;
+        if (!ok) {
             problem = {std::string(status == XpmNoMemory ? "Not enough memory for the map picture\n"
                                                          : "The map picture is no XPM picture:\n") +
                            path,
@@ -131,6 +166,19 @@ bool image_open(CurrentMap &map)
 }
 
 void image_show() { CopyViewRect(0, 0, app.view_width, app.view_height); }
+
+// The light changed: the picture is made again in its colours.
+void image_light_changed(Light)
+{
+    if (app.map_type != MAP_IMAGE || curmap.file.empty() || curmap.pixmap == None || !app.draw_w) return;
+    Pixmap pm = None;
+    unsigned w = 0, h = 0;
+    LoadProblem why;
+    if (!load_picture(curmap, pm, w, h, why)) return;
+    XFreePixmap(XtDisplay(app.draw_w), curmap.pixmap);
+    curmap.pixmap = pm;
+    image_show();
+}
 void image_redraw() { MapViewRefresh(1); }
 
 const MapDriver image_map_driver = {
@@ -144,4 +192,8 @@ const MapDriver image_map_driver = {
 
 }  // namespace
 
-ZARN_REGISTRATION(image_map_registration) { RegisterMapDriver(MAP_IMAGE, &image_map_driver); }
+ZARN_REGISTRATION(image_map_registration)
+{
+    RegisterMapDriver(MAP_IMAGE, &image_map_driver);
+    OnLightChanged(image_light_changed);
+}

@@ -90,7 +90,7 @@ int16_t MapTypeForDescription(CurrentMap &map)
     return description_map_type(d);
 }
 
-void MapViewOpen(CurrentMap &map)
+bool MapViewOpen(CurrentMap &map)
 {
     SetViewCursor(1);
     // A map opened before the first resize callback still needs the view's size.
@@ -101,11 +101,13 @@ void MapViewOpen(CurrentMap &map)
         app.view_height = h;
     }
     const MapDriver &drv = CurrentMapDriver();
-    if (drv.open && drv.open(map)) {
+    const bool opened = drv.open && drv.open(map);
+    if (opened) {
         note_map_history(map.file.c_str(), app.profile_path.c_str());
         if (drv.show) drv.show();
     }
     SetViewCursor(0);
+    return opened;
 }
 
 namespace {

@@ -136,10 +136,15 @@ void open_current_map()
         }
         app.map_type = type;
     }
+    const Shown before = shown;
     shown_driver = &CurrentMapDriver();
     shown.file = app.current_map;
     shown.type = app.map_type;
-    MapViewOpen(curmap);
+    if (!MapViewOpen(curmap)) {
+        // The driver refused the map as it opened (it said why): the map shown before comes back.
+        shown = before;
+        reopen_shown_map();
+    }
 }
 
 void StartFirstMapTimer()

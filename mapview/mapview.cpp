@@ -1,5 +1,6 @@
 // Map view: GCs, refresh, expose, resize, panning and rectangle zoom.
 #include "mapview/mapview.h"
+#include "raster/light_mode.h"
 #include "shell/registration_keys.h"
 #include <set>
 #include <string>
@@ -77,10 +78,13 @@ void SetMapBackgroundColour()
 {
     if (!app.draw_w || !mapview_gc.background) return;
     Display *dpy = view_display();
+    // Dimmed at dusk and night as the maps are.
+    uint8_t rgb[3] = {0xD6, 0xE3, 0xFF};
+    DimRgb(CurrentLight(), rgb, 1);
     XColor c{};
-    c.red = 0xD600;
-    c.green = 0xE300;
-    c.blue = 0xFF00;
+    c.red = uint16_t(rgb[0] << 8);
+    c.green = uint16_t(rgb[1] << 8);
+    c.blue = uint16_t(rgb[2] << 8);
     c.flags = DoRed | DoGreen | DoBlue;
     if (alloc_nearest_colour(dpy, DefaultColormapOfScreen(XtScreen(app.draw_w)), &c))
         XSetForeground(dpy, mapview_gc.background, c.pixel);

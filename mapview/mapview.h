@@ -14,8 +14,8 @@ struct CurrentMap;
 // Creates the five GCs on the screen of draw_w and registers the expose and resize callbacks.
 void MapViewCreate(Widget draw_w);
 
-// Opens the map through its type's driver and shows it.
-void MapViewOpen(CurrentMap &map);
+// Opens the map through its type's driver and shows it; false when the driver refused it.
+bool MapViewOpen(CurrentMap &map);
 // Copies the pixmap to the window and draws the overlays; warp moves the pointer with a pan
 // that a click in the view asked for (MapViewCenterOnClick), while the pointer is over it.
 void MapViewRefresh(int warp);

@@ -13,6 +13,7 @@
 #include "mapview/georef_view.h"
 #include "base/file_identity.h"
 #include "raster/kap.h"
+#include "raster/kap_light.h"
 #include "raster/mapping_guard.h"
 #include "mapview/map_open.h"
 #include "raster/raster_driver.h"
@@ -104,8 +105,7 @@ struct BandWork {
 void decode_band(void *context)
 {
     BandWork &w = *static_cast<BandWork *>(context);
-    w.colours = 0;
-    while (w.colours < 256 && kap_panel_rgb(*w.panel, w.colours + 1, &w.palette[w.colours])) ++w.colours;
+    w.colours = kap_light_palette(*w.panel, CurrentLight(), w.palette);
     w.damaged = w.panel->index_rebuilt;
     // Indices beyond the palette (a damaged row) fall back to the first colour.
     const int32_t colours = std::max(1, w.colours);

@@ -9,7 +9,10 @@
 #include "mapview/mapview.h"
 #include "mapview/georef_view.h"
 #include "raster/geotiff.h"
+#include "raster/geotiff_keyed_driver.h"
+#include "raster/tiff_pyramid.h"
 #include "mapview/map_catalogue.h"
+#include "raster/light_mode.h"
 #include "raster/raster_driver.h"
 #include "shell/lifecycle.h"
 
@@ -105,11 +108,25 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
             std::memcpy(dst + c * bpp, src + static_cast<size_t>(x) * bpp, bpp);
         }
     }
+    // Maps without colour sets of their own are dimmed by the common rule.
+    if (band->colours > 0)
+        DimRgb(CurrentLight(), band->palette.data(), band->palette.size() / 3);
+    else
+        DimRgb(CurrentLight(), band->pixels.data(), size_t(rows) * size_t(cols));
     return band;
 }
 
+// The described TIFF is read by the page reader: the strip loader could not take it.
+bool through_pages = false;
+
 bool geotiff_open_map(CurrentMap &map)
 {
+    if (through_pages) {
+        const TiffPage &p = map_pyramid().pages[0];
+        raster_map_open(map_pyramid_band, static_cast<int32_t>(p.width), static_cast<int32_t>(p.height));
+        read_image_calibration(map);
+        return true;
+    }
     const GeoTiff &g = geotiff_current();
     if (!g.tif) return false;
     damage_told = false;
@@ -120,14 +137,32 @@ bool geotiff_open_map(CurrentMap &map)
 
 void geotiff_show() { raster_map_draw(0); }
 
+void geotiff_close_map()
+{
+    geotiff_release();
+    map_pyramid_release();
+    through_pages = false;
+}
+
 }  // namespace
 
 bool geotiff_load(CurrentMap &map)
 {
     std::string message;
+    through_pages = false;
     if (!geotiff_open(shown, app.mapdir + "/" + map.line2, &message)) {
-        if (!message.empty()) error(message.c_str(), 0);
-        return false;
+        // Tiled, or of a kind the strip loader does not take: the page reader may read it.
+        std::string pages_message;
+        if (!map_pyramid_load(app.mapdir + "/" + map.line2, &pages_message)) {
+            // The page reader takes more than the strip loader: its reason is the one to tell.
+            if (!pages_message.empty()) error(pages_message.c_str(), 0);
+            return false;
+        }
+        through_pages = true;
+        const TiffPage &p = map_pyramid().pages[0];
+        map.width = static_cast<uint16_t>(std::min<uint32_t>(p.width, 65535));
+        map.height = static_cast<uint16_t>(std::min<uint32_t>(p.height, 65535));
+        return true;
     }
     const GeoTiff &g = geotiff_current();
     map.width = static_cast<uint16_t>(std::min<uint32_t>(g.width, 65535));
@@ -154,7 +189,7 @@ const MapDriver geotiff_map_driver = {
     .origin_view = true,
     .takes_description = geotiff_takes,
     .open = geotiff_open_map,
-    .close = geotiff_release,
+    .close = geotiff_close_map,
     .show = geotiff_show,
     .draw = raster_map_draw,
     .redraw = raster_map_redraw,

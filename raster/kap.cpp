@@ -314,10 +314,10 @@ bool kap_panel_size(const ChartPanel &panel, int32_t *width, int32_t *height, in
     return true;
 }
 
-bool kap_panel_rgb(const ChartPanel &panel, int n, KapRgb *rgb)
+bool kap_panel_table_rgb(const ChartPanel &panel, const char *table, int n, KapRgb *rgb)
 {
     char key[24], buf[90];
-    std::snprintf(key, sizeof key, "RGB/%d", n);
+    std::snprintf(key, sizeof key, "%.3s/%d", table, n);
     if (!kap_panel_record(panel, key, buf, sizeof buf))
         return false;
     int r = 0, g = 0, b = 0;
@@ -329,14 +329,24 @@ bool kap_panel_rgb(const ChartPanel &panel, int n, KapRgb *rgb)
     return true;
 }
 
-std::vector<KapRgb> kap_panel_palette(const ChartPanel &panel)
+bool kap_panel_rgb(const ChartPanel &panel, int n, KapRgb *rgb)
+{
+    return kap_panel_table_rgb(panel, "RGB", n, rgb);
+}
+
+std::vector<KapRgb> kap_panel_table(const ChartPanel &panel, const char *table)
 {
     std::vector<KapRgb> pal;
     KapRgb c;
     // Colour indices are 8-bit, so no palette is longer than 256 entries.
-    while (pal.size() < 256 && kap_panel_rgb(panel, static_cast<int>(pal.size()) + 1, &c))
+    while (pal.size() < 256 && kap_panel_table_rgb(panel, table, static_cast<int>(pal.size()) + 1, &c))
         pal.push_back(c);
     return pal;
+}
+
+std::vector<KapRgb> kap_panel_palette(const ChartPanel &panel)
+{
+    return kap_panel_table(panel, "RGB");
 }
 
 std::string kap_panel_title(const ChartPanel &panel)

@@ -120,6 +120,11 @@ bool kap_panel_size(const ChartPanel &panel, int32_t *width, int32_t *height, in
                     std::string *message = nullptr);
 // Palette entry n (1-based, record "RGB/n").
 bool kap_panel_rgb(const ChartPanel &panel, int n, KapRgb *rgb);
+// Entry n of colour table `table` ("RGB", "DAY", "DSK", "NGT", "NGR", "GRY", "PRC", "PRG"):
+// record "TABLE/n". Allocates nothing.
+bool kap_panel_table_rgb(const ChartPanel &panel, const char *table, int n, KapRgb *rgb);
+// The run of entries of `table` as kap_panel_palette gives RGB/'s; empty when it has none.
+std::vector<KapRgb> kap_panel_table(const ChartPanel &panel, const char *table);
 // The run of entries RGB/1, RGB/2, ... up to the first missing one; element i is RGB/(i+1),
 // the colour of palette index i.
 std::vector<KapRgb> kap_panel_palette(const ChartPanel &panel);

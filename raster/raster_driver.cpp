@@ -5,6 +5,7 @@
 #include "shell/mode.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
+#include "raster/light_mode.h"
 #include "raster/raster_render.h"
 #include "print/print_job.h"
 #include "raster/raster_zoom.h"
@@ -138,6 +139,7 @@ void raster_map_zoom_in() { zoom(ZoomStep::in); }
 bool raster_map_print(PrintJob &job)
 {
     if (!map_is_open() || !raster_map.build || job.width <= 0 || job.height <= 0) return false;
+    const PaperLight paper;
     // What the view shows, built again from the map's own colours; beyond the map's edge the
     // view's background.
     std::vector<uint8_t> rgb(static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 3);

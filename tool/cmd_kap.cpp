@@ -3,6 +3,7 @@
 #include "base/save_file.h"
 #include "raster/georef.h"
 #include "raster/kap.h"
+#include "raster/kap_light.h"
 #include "raster/kap_writer.h"
 #include "tool/row_ranges.h"
 #include "tool/tool_command.h"
@@ -55,13 +56,30 @@ int cmd_info(const char *path)
     return 0;
 }
 
-int cmd_decode(const char *path, const char *out_path)
+// The colour set a decode shows: a header table by name; DSK and NGT fall back to the
+// viewer's dimmed RGB/ where the header lacks them, as the window does.
+bool decode_palette(const ChartPanel &panel, const std::string &table, std::vector<KapRgb> &pal)
+{
+    pal = kap_panel_table(panel, table.c_str());
+    if (pal.empty() && (table == "DSK" || table == "NGT")) {
+        KapRgb lit[256];
+        const int n = kap_light_palette(panel, table == "DSK" ? Light::dusk : Light::night, lit);
+        pal.assign(lit, lit + n);
+    }
+    return !pal.empty() || table == "RGB";
+}
+
+int cmd_decode(const char *path, const char *out_path, const std::string &table)
 {
     ChartPanel panel;
     if (!open_panel(panel, path))
         return 1;
     // Every index maps to a colour; indices without a palette entry show black.
-    std::vector<KapRgb> pal = kap_panel_palette(panel);
+    std::vector<KapRgb> pal;
+    if (!decode_palette(panel, table, pal)) {
+        std::fprintf(stderr, "zarn-tool kap: %s: the header has no %s/ colours\n", path, table.c_str());
+        return 1;
+    }
     pal.resize(256);
 
     FileReplacement out(out_path);
@@ -227,13 +245,26 @@ int run_kap(int argc, char **argv)
 {
     if (argc >= 2 && !std::strcmp(argv[0], "info") && argc == 2)
         return cmd_info(argv[1]);
-    if (argc == 3 && !std::strcmp(argv[0], "decode"))
-        return cmd_decode(argv[1], argv[2]);
+    if (argc >= 1 && !std::strcmp(argv[0], "decode")) {
+        std::string table = "RGB";
+        std::vector<const char *> files;
+        for (int i = 1; i < argc; ++i) {
+            if (!std::strcmp(argv[i], "--palette") && i + 1 < argc)
+                table = argv[++i];
+            else
+                files.push_back(argv[i]);
+        }
+        static const char *const kTables[] = {"RGB", "DAY", "DSK", "NGT", "NGR", "GRY", "PRC", "PRG"};
+        bool known = false;
+        for (const char *t : kTables) known = known || table == t;
+        if (files.size() == 2 && known)
+            return cmd_decode(files[0], files[1], table);
+    }
     if (argc >= 1 && !std::strcmp(argv[0], "encode"))
         return cmd_encode(argc - 1, argv + 1);
     std::fprintf(stderr,
                  "usage: zarn-tool kap info FILE.kap\n"
-                 "       zarn-tool kap decode FILE.kap OUT.ppm\n"
+                 "       zarn-tool kap decode [--palette RGB|DAY|DSK|NGT|NGR|GRY|PRC|PRG] FILE.kap OUT.ppm\n"
                  "       zarn-tool kap encode [--title T] [--depth N] [--ref X,Y,LAT,LON]... "
                  "[--lf] IN.ppm OUT.kap\n");
     return 2;
@@ -243,6 +274,6 @@ int run_kap(int argc, char **argv)
 
 ZARN_TOOL_COMMAND("kap",
                   "kap info FILE.kap          size, depth, palette, REF points, title, fit\n"
-                  "kap decode FILE.kap OUT.ppm   the whole panel as binary PPM (P6)\n"
+                  "kap decode [--palette DAY|DSK|NGT|...] FILE.kap OUT.ppm   the whole panel as binary PPM (P6)\n"
                   "kap encode [--title T] [--depth N] [--ref X,Y,LAT,LON]... [--lf] IN.ppm OUT.kap",
                   run_kap);

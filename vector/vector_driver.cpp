@@ -58,6 +58,7 @@ void render()
         vd.canvas = std::make_unique<XCanvas>(dpy, pm, DefaultColormapOfScreen(XtScreen(app.draw_w)),
                                               mapview_gc.vector);
     vd.canvas->set_drawable(pm);
+    vd.canvas->set_light(CurrentLight());
     VectorMap &m = *vd.context;
     m.data_dir = app.vmapdir;
     m.grid_on = app.res.grids;

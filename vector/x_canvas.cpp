@@ -28,16 +28,18 @@ XCanvas::XCanvas(Display *dpy, Drawable d, Colormap cmap, GC label_gc)
 
 bool XCanvas::pixel_of(const StyleBlock &b, unsigned long *pixel)
 {
-    const unsigned rgb = unsigned(b.red & 0xff) << 16 | unsigned(b.green & 0xff) << 8 | unsigned(b.blue & 0xff);
+    uint8_t c[3] = {uint8_t(b.red & 0xff), uint8_t(b.green & 0xff), uint8_t(b.blue & 0xff)};
+    DimRgb(light_, c, 1);
+    const unsigned rgb = unsigned(c[0]) << 16 | unsigned(c[1]) << 8 | unsigned(c[2]);
     for (const auto &c : colours_)
         if (c.rgb == rgb) {
             *pixel = c.pixel;
             return true;
         }
     XColor xc{};
-    xc.red = static_cast<unsigned short>(b.red << 8);
-    xc.green = static_cast<unsigned short>(b.green << 8);
-    xc.blue = static_cast<unsigned short>(b.blue << 8);
+    xc.red = static_cast<unsigned short>(c[0] << 8);
+    xc.green = static_cast<unsigned short>(c[1] << 8);
+    xc.blue = static_cast<unsigned short>(c[2] << 8);
     xc.flags = DoRed | DoGreen | DoBlue;
     if (!alloc_nearest_colour(dpy_, cmap_, &xc)) return false;
     colours_.push_back({rgb, xc.pixel});

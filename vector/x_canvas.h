@@ -1,6 +1,7 @@
 // The vector drawing primitives on an X drawable.
 #pragma once
 #include "canvas/canvas.h"
+#include "raster/light_mode.h"
 #include "vector/vector_map.h"
 
 #include <X11/Xlib.h>
@@ -12,6 +13,9 @@ public:
     // `label_gc` is the view's vector GC, whose font and colour the labels set.
     XCanvas(Display *dpy, Drawable d, Colormap cmap, GC label_gc);
     void set_drawable(Drawable d) { drawable_ = d; }
+    // Vector maps dim their colours at dusk and night by the maps' common rule; a chart with
+    // colour sets of its own leaves this at day.
+    void set_light(Light light) { light_ = light; }
     void ReleaseStyleGCs() override;
     void MakeStyleGC(StyleBlock &block) override;
     void FillRect(int x1, int y1, int x2, int y2, uintptr_t gc) override;
@@ -39,4 +43,5 @@ private:
     Font current_font_ = 0;
     std::vector<GC> gcs_;
     std::vector<Colour> colours_;   // allocated once per colour and kept for the run
+    Light light_ = Light::day;
 };

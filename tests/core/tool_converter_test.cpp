@@ -29,6 +29,11 @@ std::string loaded_libraries(const std::vector<std::string> &command)
 
 TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
 {
+#ifdef ZARN_SANITIZED
+    // The sanitizer build's zarn-tool lists libgeotiff as needed even with no call into it
+    // (readelf shows it, --as-needed or not); the start-up this is about is the shipped build's.
+    GTEST_SKIP() << "the sanitizer build links its libraries whether used or not";
+#endif
     TempDir dir;
     // One RGB pixel for the decoder.
     TIFF *t = TIFFOpen(dir.file("pixel.tif").c_str(), "w");
@@ -53,6 +58,7 @@ TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
         {{ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"}, false, false, true},
         // libgeotiff needs PROJ.
         {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, true, true},
+        {{ZARN_TOOL_BIN, "geotiff", "info", dir.file("pixel.tif")}, false, true, true},
         {{ZARN_CONVERT_BIN, "--help"}, true, true, true},
     };
     for (const Case &c : cases) {

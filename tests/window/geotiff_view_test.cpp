@@ -200,7 +200,7 @@ TEST_F(VectorDescription, EmptySecondLineOpensAsAVectorMapThatZoomsItself)
     EXPECT_TRUE(viewer->running());
 }
 
-// TIFFs the loader refuses, chosen in Select a Map: the error dialog names the reason, the
+// TIFFs the loaders refuse, chosen in Select a Map: the error dialog names the reason, the
 // map is not shown as a GeoTIFF and is not recorded, and the viewer carries on.
 struct RefusedCase {
     const char *label;
@@ -218,9 +218,12 @@ TEST_P(RefusedGeoTiff, ShowsTheReasonAndOpensNothing)
         GTEST_SKIP() << "real GeoTIFF not found";
     const std::string source = maps.file("CoastwatchSST-geotiff.tif");
     if (!c.make.empty()) {
-        std::vector<std::string> argv = {"gdal_translate", "-q"};
+        // Options for gdal_translate of the real GeoTIFF, or a whole command making the file.
+        const bool command = c.make.front().starts_with("gdal_");
+        std::vector<std::string> argv;
+        if (!command) argv = {"gdal_translate", "-q"};
         argv.insert(argv.end(), c.make.begin(), c.make.end());
-        argv.push_back(source);
+        if (!command) argv.push_back(source);
         argv.push_back(maps.file("bad.tif"));
         const RunResult r = run(argv);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -254,9 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
     GeoTiff, RefusedGeoTiff,
     ::testing::Values(
         RefusedCase{"missing", {}, {"Error opening input file."}},
-        RefusedCase{"tiled", {"-co", "TILED=YES"}, {"Unable to handle TIFF tiled images."}},
-        RefusedCase{"two_samples", {"-b", "1", "-b", "2"},
-                    {"Can only handle 1-channel gray scale", "or 1- or 3-channel color."}}),
+        // 2^31 pixels and more are refused before anything is decoded (a sparse file).
+        RefusedCase{"too_large", {"gdal_create", "-q", "-outsize", "65536", "32768", "-bands", "1", "-co", "TILED=YES",
+                                  "-co", "SPARSE_OK=TRUE"},
+                    {"The image is too large: 65536 x 32768 pixels"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // Grey, bilevel and palette TIFFs made from one pattern of sample values: each shows the

@@ -203,6 +203,11 @@ TEST(MapDialogKeys, TheReadoutOfTheLastMapGoesWhenAnotherOpens)
     x.click(d.x + alpha->x + alpha->width / 2, d.y + alpha->y + alpha->height / 2);
     x.key("Return");
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Alpha map]"; }));
-    EXPECT_TRUE(wait_until([&] { return x.capture(status).dark_pixels() == 0; }))
+    // The pointer is taken off the window: where the dialog was it may rest on a toolbar
+    // button, whose tool help writes into the same field.
+    // The new map may say what it is ("Uncalibrated map, ..." as the pointer enters it); the
+    // last map's pixel read-out must be gone.
+    x.move(900, 700);
+    EXPECT_TRUE(wait_until([&] { return !x.find_text(x.capture(status), "x=").has_value(); }))
         << "the read-out of the last map stays" << v.save_screenshot("stale-readout");
 }

@@ -97,8 +97,9 @@ TEST(PictureMapMessages, NameTheFileAndTheReason)
     }
 }
 
-// A file of no known kind listed in the map database is refused, and the map shown before
-// stays whole: its title, its picture and its calibrated read-out.
+// A file of no known kind listed in the map database is refused, and so is a file of a known
+// kind that fails as it opens (a TIFF that is no TIFF inside): either way the map shown before
+// stays whole, its title, its picture and its calibrated read-out.
 TEST(RefusedMap, TheShownMapStaysWhole)
 {
     if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
@@ -111,8 +112,9 @@ TEST(RefusedMap, TheShownMapStaysWhole)
             xpm += "\"" + std::string(300, 'a') + std::string(300, 'b') + (y < 399 ? "\",\n" : "\"\n");
         write_file(home + "/maps/plain.xpm", xpm + "};\n");
         write_file(home + "/maps/plain.des", "Plain\nplain\n\n450000N1230000W, 0, 0\n440000N1220000W, 600, 400\n\n");
-        write_file(home + "/maps/woodbury.tif", std::string("MM\0*\0\0\0\10", 8) + std::string(64, '\0'));
-        write_file(home + "/maps/map.db", "woodbury.tif Woodbury\nplain.des Plain\n");
+        write_file(home + "/maps/woodbury.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+        write_file(home + "/maps/broken.tif", std::string("MM\0*\0\0\0\10", 8) + std::string(64, '\0'));
+        write_file(home + "/maps/map.db", "woodbury.png Woodbury\nbroken.tif Broken\nplain.des Plain\n");
     };
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
@@ -142,25 +144,36 @@ TEST(RefusedMap, TheShownMapStaysWhole)
     };
     ASSERT_TRUE(readout_is_position());
 
-    x.point_into(draw);
-    x.key("ctrl+o");
-    const XWindow dialog = x.wait_window("Select a Map");
-    ASSERT_NE(dialog, 0u);
-    std::optional<Rect> item;
-    ASSERT_TRUE(wait_until([&] { return (item = x.find_text(x.capture(dialog), "Woodbury")).has_value(); }));
-    const Rect d = x.geometry(dialog);
-    x.click(d.x + item->x + item->width / 2, d.y + item->y + item->height / 2);
-    x.key("Return");
-    const XWindow err = x.wait_window("Error");
-    ASSERT_NE(err, 0u) << v.output();
-    EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(err), "known kind").has_value(); })) << v.save_screenshot("refused-map-error");
-    std::optional<Rect> ok;
-    ASSERT_TRUE(wait_until([&] { return (ok = x.find_text(x.capture(err), "OK")).has_value(); }));
-    const Rect er = x.geometry(err);
-    x.click(er.x + ok->x + ok->width / 2, er.y + ok->y + ok->height / 2);
-    ASSERT_TRUE(wait_until([&] { return !x.viewable(err); }));
+    struct Refusal {
+        const char *entry, *says;
+    } refusals[] = {{"Woodbury", "known kind"}, {"Broken", "broken.tif"}};
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.entry);
+        x.point_into(draw);
+        x.key("ctrl+o");
+        const XWindow dialog = x.wait_window("Select a Map");
+        ASSERT_NE(dialog, 0u);
+        std::optional<Rect> item;
+        ASSERT_TRUE(wait_until([&] { return (item = x.find_text(x.capture(dialog), r.entry)).has_value(); }));
+        const Rect d = x.geometry(dialog);
+        x.click(d.x + item->x + item->width / 2, d.y + item->y + item->height / 2);
+        x.key("Return");
+        const XWindow err = x.wait_window("Error");
+        ASSERT_NE(err, 0u) << v.output();
+        EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(err), r.says).has_value(); })) << v.save_screenshot("refused-map-error");
+        std::optional<Rect> ok;
+        Rect er{};
+        ASSERT_TRUE(wait_until([&] {
+            er = x.geometry(err);
+            ok = x.find_text(x.capture(err), "OK");
+            return ok.has_value() && x.geometry(err) == er;
+        }));
+        x.click(er.x + ok->x + ok->width / 2, er.y + ok->y + ok->height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(err); }));
 
-    EXPECT_EQ(x.title(v.main_window()), "Kelvor Map Viewer - [Plain]");
-    EXPECT_TRUE(wait_until([&] { return x.capture(draw) == before; })) << v.save_screenshot("refused-map-view");
-    EXPECT_TRUE(readout_is_position()) << "the read-out lost the calibration" << v.save_screenshot("refused-map-readout");
+        EXPECT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Plain]"; }))
+            << x.title(v.main_window());
+        EXPECT_TRUE(wait_until([&] { return x.capture(draw) == before; })) << v.save_screenshot("refused-map-view");
+        EXPECT_TRUE(readout_is_position()) << "the read-out lost the calibration" << v.save_screenshot("refused-map-readout");
+    }
 }
