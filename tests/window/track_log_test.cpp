@@ -324,7 +324,8 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
     Viewer::Options o;
     o.mapdir = maps.path();
     o.general = {"instruments=off"};
-    o.sections = "[Maps]\r\ncurrent=play.kap\r\n";
+    // The mark alone: the trail it leaves is off here.
+    o.sections = "[Maps]\r\ncurrent=play.kap\r\n[Trail]\r\nshown=off\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     const Rect area = x.geometry(v.widget_window("draw_w"));
@@ -381,6 +382,74 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
     EXPECT_TRUE(wait_until([&] { return chart_shown(x.capture(area)); }))
         << v.save_screenshot("playback-after");
     EXPECT_TRUE(v.running());
+    EXPECT_TRUE(v.close().has_value());
+}
+
+// The played track leaves its trail behind the mark, through the chart's own conversions;
+// View, Track Trail takes it off the map and puts it back.
+TEST(TrackLogPlayback, ThePlayedTrackLeavesATrailThatTheViewMenuSwitches)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps, work;
+    make_chart(maps, work);
+    if (::testing::Test::HasFatalFailure()) return;
+    write_file(maps.file("map.db"), "");
+    std::vector<Pixel> track;
+    for (int i = 0; i < 6; ++i) track.push_back({30 + 30 * i, 25 + (i % 2) * 40});
+    std::string log = TrackLogHeaderLine(1418000000);
+    for (size_t i = 0; i < track.size(); ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:00:%02d", static_cast<int>(i));
+        log += TrackLogRecordLine(
+            TrackLogRecordText(1, lat_at(track[i].y), lon_at(track[i].x), 4.5, 12), "12/08/2014", time);
+    }
+    log += TrackLogEndLine(1418000010);
+    const std::string path = work.file("zigzag.zlog");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.general = {"instruments=off"};
+    o.sections = "[Maps]\r\ncurrent=play.kap\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const Rect area = x.geometry(v.widget_window("draw_w"));
+    const Rgb purple = Rgb::hex(0xa020f0);
+    // How many legs show the trail's colour about their middle.
+    auto legs_drawn = [&](const Image &img) {
+        int n = 0;
+        for (size_t i = 0; i + 1 < track.size(); ++i) {
+            const int mx = (track[i].x + track[i + 1].x) / 2, my = (track[i].y + track[i + 1].y) / 2;
+            bool hit = false;
+            for (int dy = -2; dy <= 2 && !hit; ++dy)
+                for (int dx = -2; dx <= 2 && !hit; ++dx) hit = img.at(mx + dx, my + dy) == purple;
+            n += hit;
+        }
+        return n;
+    };
+    ASSERT_EQ(legs_drawn(x.capture(area)), 0);
+
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    enter_path(x, files, path);
+    const XWindow dialog = x.wait_window(path);
+    ASSERT_NE(dialog, 0u);
+    click_centre(x, x.geometry(v.widget_window("bul.play", true)));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == int(track.size()) - 1; },
+                           milliseconds(30000)))
+        << v.save_screenshot("trail-played");
+
+    click_centre(x, x.geometry(v.widget_window("bul.Cancel", true)));
+    EXPECT_TRUE(wait_until([&] { return !x.viewable(dialog); }));
+    // The played trail stays once the dialog is gone; the menu switches it.
+    EXPECT_EQ(legs_drawn(x.capture(area)), int(track.size()) - 1) << v.save_screenshot("trail-after");
+    ASSERT_TRUE(choose_menu(v, "view", "Track Trail"));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == 0; })) << v.save_screenshot("trail-off");
+    ASSERT_TRUE(choose_menu(v, "view", "Track Trail"));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == int(track.size()) - 1; }))
+        << v.save_screenshot("trail-on");
     EXPECT_TRUE(v.close().has_value());
 }
 
