@@ -20,6 +20,7 @@ constexpr const SettingKey *kAll[] = {
     &kServer1,
     &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
     &kTrailShown, &kTrailHours, &kTrailCogMinutes,
+    &kAutopilotOutput, &kAutopilotDevice, &kAutopilotBaud, &kAutopilotPort,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
     &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
