@@ -5,6 +5,8 @@
 
 #include "gps/gps_protocol.h"
 #include "mapview/mapview.h"
+#include "profile/settings.h"
+#include "route/nav_figures.h"
 #include "route/route_cells.h"
 #include "route/route_model.h"
 #include "shell/app_state.h"
@@ -44,6 +46,10 @@ RouteCellContext cell_context()
     ctx.fix_usable = FixUsable(gps_fix);
     ctx.fix_lat = gps_fix.lat;
     ctx.fix_lon = gps_fix.lon;
+    const char *ini = app.profile_path.c_str();
+    ctx.default_alarm_m = proximity_metres(ReadSettingInt(settings::kProximity, ini),
+                                           ReadSettingInt(settings::kProximityUnits, ini))
+                              .value_or(150.0);
     return ctx;
 }
 
@@ -65,7 +71,8 @@ void write_cell_cb(Widget w, XtPointer, XtPointer call)
     if (!route || !cb->string) return;
     const char *refusal = nullptr;
     const RouteEdit edit =
-        route_cell_commit(*route, cb->row, cb->column, cb->string, app.coord_format, &refusal);
+        route_cell_commit(*route, cb->row, cb->column, cb->string, app.coord_format, &refusal,
+                          cell_context().default_alarm_m);
     if (edit == RouteEdit::Refused) {
         XbaeMatrixCancelEdit(w, True);
         error(refusal, 0);

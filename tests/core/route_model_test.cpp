@@ -140,9 +140,35 @@ TEST_F(RouteCells, ComputedColumnsFollowTheLegFromThePreviousWaypoint)
 TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
 {
     const char *why = nullptr;
-    EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, "whatever", kCoordDeg, &why), RouteEdit::Changed);
-    EXPECT_DOUBLE_EQ(route->waypoints[0].alarm_radius, 15000.0);
-    EXPECT_EQ(cell(0, kColAlarm), "150m");
+    // The alarm radius is kept as typed, in metres; what is no distance is refused and the
+    // radius stays. A waypoint without one shows the Preferences' distance, and that text
+    // given back leaves it following the Preferences.
+    RouteCellContext prefs;
+    prefs.default_alarm_m = 200.0;
+    EXPECT_EQ(cell(0, kColAlarm, prefs), "200m");
+    EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, "200m", kCoordDeg, &why, 200.0), RouteEdit::Unchanged);
+    EXPECT_DOUBLE_EQ(route->waypoints[0].alarm_radius, 0.0);
+    const struct {
+        const char *typed;
+        RouteEdit result;
+        double metres;   // stored afterwards
+        const char *shown;
+    } alarms[] = {
+        {"0.1nm", RouteEdit::Changed, 185.2, "185.2m"},
+        {"185.2m", RouteEdit::Unchanged, 185.2, "185.2m"},
+        {"whatever", RouteEdit::Refused, 185.2, "185.2m"},
+        {"-5m", RouteEdit::Refused, 185.2, "185.2m"},
+        {"0", RouteEdit::Refused, 185.2, "185.2m"},
+        {"1 km", RouteEdit::Changed, 1000.0, "1000m"},
+        {"300", RouteEdit::Changed, 300.0, "300m"},
+    };
+    for (const auto &a : alarms) {
+        SCOPED_TRACE(a.typed);
+        EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, a.typed, kCoordDeg, &why), a.result);
+        EXPECT_EQ(why != nullptr, a.result == RouteEdit::Refused);
+        EXPECT_NEAR(route->waypoints[0].alarm_radius, a.metres, 1e-9);
+        EXPECT_EQ(cell(0, kColAlarm, prefs), a.shown);
+    }
     EXPECT_TRUE(route->flags & OBJ_MODIFIED);
 
     // The latitude the cell shows changes nothing and leaves the route unmodified.
