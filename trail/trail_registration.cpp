@@ -4,6 +4,7 @@
 
 #include "gps/tracking.h"
 #include "mapview/overlays.h"
+#include "print/print_job.h"
 #include "shell/commands.h"
 #include "shell/lifecycle.h"
 #include "shell/menu_registry.h"
@@ -33,4 +34,5 @@ ZARN_REGISTRATION(trail_registration)
     OnNewPosition(100, TrailTakePosition);
     OnHeartbeat(kHeartbeatNavigation + 60, TrailHeartbeat);
     AddOverlay(kOverlayTrail, TrailDrawOverlay);
+    AddPrintOverlay(kOverlayTrail, TrailPrint);
 }

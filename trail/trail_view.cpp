@@ -9,6 +9,8 @@
 #include "mapview/current_map.h"
 #include "mapview/georef_view.h"
 #include "mapview/mapview.h"
+#include "print/print_job.h"
+#include "canvas/canvas.h"
 #include "profile/settings.h"
 #include "shell/app_state.h"
 #include "shell/colours.h"
@@ -128,4 +130,30 @@ void TrailSetShown(bool on)
     trail_state().shown = on;
     WriteSettingBool(settings::kTrailShown, on, app.profile_path.c_str());
     MapViewRefresh(0);
+}
+
+namespace {
+
+void print_line(VectorCanvas &canvas, const TrackTrail &t, int16_t r, int16_t g, int16_t b)
+{
+    if (t.empty()) return;
+    t.line(line_buf);
+    TrailProject(line_buf, TrailProjection{latlon_to_screen}, point_buf);
+    if (point_buf.size() < 2) return;
+    StyleBlock style;
+    style.red = r, style.green = g, style.blue = b, style.width = 2;
+    canvas.MakeStyleGC(style);
+    std::vector<VecPoint> pts(point_buf.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) pts[i] = VecPoint{point_buf[i].x, point_buf[i].y};
+    DrawPolyline(canvas, pts.data(), static_cast<int>(pts.size()), style);
+}
+
+}  // namespace
+
+void TrailPrint(PrintJob &, VectorCanvas &canvas)
+{
+    TrailState &s = trail_state();
+    if (!s.shown || !map_calibrated()) return;
+    print_line(canvas, s.played, 0xa0, 0x20, 0xf0);
+    print_line(canvas, s.live, 0xff, 0x45, 0x00);
 }

@@ -28,6 +28,10 @@ void TrailTakePosition();
 void TrailDrawOverlay();
 void TrailHeartbeat();
 void TrailSetShown(bool on);
+// The trail on paper, in the colours of the screen.
+struct PrintJob;
+class VectorCanvas;
+void TrailPrint(PrintJob &job, VectorCanvas &canvas);
 
 // Projection of a trail into view pixels: consecutive points that land on one pixel are one
 // point, and a point's coordinates are held to the 16-bit range the X requests carry.
