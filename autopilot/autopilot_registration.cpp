@@ -19,7 +19,7 @@
 namespace {
 
 const char *const kOutputs[] = {"off", "serial", "tcp"};
-const char *const kOutputLabels[] = {"Off", "Serial device", "TCP port (this computer)"};
+const char *const kOutputLabels[] = {"Off", "Serial", "TCP (this computer)"};
 Widget output_toggle[3] = {};
 Widget device_text = nullptr, baud_text = nullptr, port_text = nullptr;
 
@@ -35,10 +35,10 @@ void build(Widget page)
 {
     const char *path = app.profile_path.c_str();
     const std::string output = ReadSetting(settings::kAutopilotOutput, path);
-    XtVaCreateManagedWidget("NMEA 0183 RMB, APB, XTE and BOD of the active leg, once a second, to:",
+    XtVaCreateManagedWidget("The active leg as NMEA 0183 (RMB, APB, XTE, BOD) to:",
                             xmLabelWidgetClass, page, XmNx, 10, XmNy, 10, nullptr);
     Widget radio = XmCreateRadioBox(page, const_cast<char *>("apoutput"), nullptr, 0);
-    XtVaSetValues(radio, XmNx, 10, XmNy, 30, XmNorientation, XmHORIZONTAL, nullptr);
+    XtVaSetValues(radio, XmNx, 10, XmNy, 30, XmNorientation, XmHORIZONTAL, XmNpacking, XmPACK_TIGHT, nullptr);
     for (int i = 0; i < 3; ++i) {
         XmString s = XmStringCreateLocalized(const_cast<char *>(kOutputLabels[i]));
         output_toggle[i] = XtVaCreateManagedWidget(kOutputs[i], xmToggleButtonWidgetClass, radio, XmNlabelString, s,
@@ -80,7 +80,7 @@ void ok()
 
 ZARN_REGISTRATION(autopilot_registration)
 {
-    RegisterPreferencePage({.key = "autopilot", .title = "Autopilot", .build = build, .ok = ok});
+    RegisterPreferencePage({.key = "autopilot", .title = "Pilot", .build = build, .ok = ok});
     OnStartup(kStartupHeartbeat, AutopilotOpen);
     OnHeartbeat(kHeartbeatNavigation + 10, AutopilotHeartbeat);
     OnShutdown(kShutdownLayouts, AutopilotClose);

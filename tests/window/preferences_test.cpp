@@ -2,6 +2,7 @@
 // them; the fields' texts are what OK writes, as they stand), OK writes every key it owns, Cancel keeps the edits for a later OK, a datum brings its ellipsoid,
 // and File as destination locks the print command field at once.
 #include "geo/datum.h"
+#include "tests/testutil/gpsserver_support.h"
 #include "tests/window/dialog_steps.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +259,24 @@ TEST_F(PreferencesTest, OkPutsTheUtmReadoutOnTheChosenDatum)
     ASSERT_TRUE(press(dlg, "OK"));
     ASSERT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
     EXPECT_TRUE(readout_at_centre("457583E 4483166N Zone: 19 T")) << viewer->save_screenshot("utm-nad27");
+}
+
+// The Autopilot page: off at first; TCP and a port, and OK writes them and the viewer serves
+// the port on this computer at once.
+TEST_F(PreferencesTest, TheAutopilotPageServesTheChosenTcpPort)
+{
+    ReservedPort reserved;
+    const int port = reserved.port();
+    start();
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u) << viewer->output();
+    ASSERT_TRUE(page(dlg, "Pilot")) << viewer->save_screenshot("prefs-autopilot");
+    EXPECT_EQ(value("Autopilot", "output"), "(none)");
+    ASSERT_TRUE(press(dlg, "tcp"));
+    ASSERT_TRUE(steps->type_into(dlg, "apport", std::to_string(port)));
+    viewer->save_screenshot("prefs-autopilot-tcp");
+    ASSERT_TRUE(press(dlg, "OK"));
+    ASSERT_TRUE(written("Autopilot", "output", "tcp"));
+    EXPECT_EQ(value("Autopilot", "port"), std::to_string(port));
+    EXPECT_TRUE(WaitForPort(port, 10.0)) << viewer->save_screenshot("prefs-autopilot-ok");
 }
