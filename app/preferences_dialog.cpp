@@ -1,4 +1,5 @@
 #include "app/preferences_dialog.h"
+#include "geo/readout_datum.h"
 
 #include "app/preference_values.h"
 #include "geo/datum.h"
@@ -286,8 +287,8 @@ void ok_cb(Widget, XtPointer, XtPointer)
     app.res.useutc = p.useutc ? True : False;
     app.res.pdebug = p.pdebug ? True : False;
     app.units = p.units;
-    app.datum = p.datum;
-    app.ellipsoid = p.ellipsoid;
+    readout_datum.datum = p.datum;
+    readout_datum.ellipsoid = p.ellipsoid;
     const char *path = app.profile_path.c_str();
     WritePreferenceValues(p, path);
     for (const PreferencePage &page : RegisteredPreferencePages())

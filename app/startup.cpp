@@ -1,6 +1,7 @@
 // Start-up sequence of the viewer: profile, toolkit, main window, then the subsystems in
 // their fixed order, then the event loop.
 #include "app/startup.h"
+#include "geo/readout_datum.h"
 #include "geo/distance.h"
 
 #include "shell/app_state.h"
@@ -200,8 +201,8 @@ void StartupSequence(int argc, char **argv)
 
     // Coordinate form and the main window's geometry.
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
-    app.datum = DatumSetting(profile());
-    app.ellipsoid = EllipsoidSetting(app.datum, profile());
+    readout_datum.datum = DatumSetting(profile());
+    readout_datum.ellipsoid = EllipsoidSetting(readout_datum.datum, profile());
     SetCoordMessageSink(coord_message);
     static std::string geometry;
     geometry = ReadSetting(settings::kLayoutMain, profile());

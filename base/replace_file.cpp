@@ -115,8 +115,14 @@ void FileReplacement::discard()
 
 bool FileReplacement::flush_buffer()
 {
-    const char *p = buffer_.data();
-    std::size_t left = buffer_.size();
+    if (!write_all(buffer_.data(), buffer_.size()))
+        return false;
+    buffer_.clear();
+    return true;
+}
+
+bool FileReplacement::write_all(const char *p, std::size_t left)
+{
     while (left > 0) {
         const ssize_t w = ::write(fd_, p, left);
         if (w < 0) {
@@ -128,7 +134,6 @@ bool FileReplacement::flush_buffer()
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    buffer_.clear();
     return true;
 }
 
@@ -137,6 +142,9 @@ bool FileReplacement::Write(const void *data, std::size_t size)
     if (!Ok() || done_)
         return false;
     const char *p = static_cast<const char *>(data);
+    // A block of a buffer's size or more goes out as it is, after what the buffer holds.
+    if (size >= kBufferSize)
+        return flush_buffer() && write_all(p, size);
     while (size > 0) {
         const std::size_t room = kBufferSize - buffer_.size();
         const std::size_t n = size < room ? size : room;

@@ -36,6 +36,7 @@ public:
 
 private:
     bool flush_buffer();
+    bool write_all(const char *p, std::size_t size);
     void fail(int error);
     void discard();
 

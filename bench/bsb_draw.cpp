@@ -6,6 +6,7 @@
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "mapview/mapview.h"
+#include "raster/bsb_driver.h"
 #include "raster/kap.h"
 #include "resources/builtin_images.h"
 
@@ -110,7 +111,8 @@ void BM_BsbDriverDraw(benchmark::State &state)
         app.mapdir = std::string(ZARN_DATA_DIR) + "/charts/12205";
         app.map_type = MAP_BSB;
         curmap.file = "12205_1.kap";
-        if (!bsb_open_kap(app.mapdir, "12205_1.kap") || !MapDriverFor(MAP_BSB).open(curmap)) {
+        std::string name = "12205_1.kap", title;
+        if (!open_chart_panel(name, title) || !MapDriverFor(MAP_BSB).open(curmap)) {
             state.SkipWithError("cannot open the chart 12205_1");
             return;
         }

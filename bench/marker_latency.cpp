@@ -4,7 +4,11 @@
 // the marker shows there on the screen (reply_to_marker_ms), and from the jump itself
 // (jump_to_marker_ms, which also holds the wait for the viewer's next once-a-second
 // request). ZARN_BASELINE_VIEWER=/path/to/another/zarn measures that binary too.
+// FixToMarker/gpsd is the whole road: a receiver log of this program's own played by gpsfake
+// into gpsd, zarn-gpsserver reading that gpsd, the viewer tracking through it; each jump is
+// timed from the moment gpsd reported the new position to a client of the benchmark's own.
 #include "tests/harness/harness.h"
+#include "tests/testutil/gpsserver_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -191,10 +196,187 @@ void BM_FixToMarker(benchmark::State &state, const std::string &program)
     state.counters["jump_to_marker_ms"] = median(from_jump);
 }
 
+// NMEA 0183: the sentence with its checksum and line end.
+std::string sentence(const std::string &body)
+{
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// ddmm.mmmm and its hemisphere.
+std::string nmea_angle(double deg, int degree_digits, char pos, char neg)
+{
+    const char h = deg < 0 ? neg : pos;
+    deg = std::fabs(deg);
+    const int d = int(deg);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*d%07.4f,%c", degree_digits, d, (deg - d) * 60.0, h);
+    return buf;
+}
+
+// A receiver log whose fixes (GGA then RMC, a second apart in its own time) stay at one of
+// the two places for six fixes, then jump to the other.
+std::string jumping_nmea()
+{
+    std::string log;
+    for (int i = 0; i < 48; ++i) {
+        const Place &p = kPlaces[(i / 6) % 2];
+        const double lat = 45.0 - (p.y + 0.5) / 800.0, lon = -123.0 + (p.x + 0.5) / 1000.0;
+        char t[16];
+        std::snprintf(t, sizeof t, "10%02d%02d.00", i / 60, i % 60);
+        const std::string pos = nmea_angle(lat, 2, 'N', 'S') + "," + nmea_angle(lon, 3, 'E', 'W');
+        log += sentence("GPGGA," + std::string(t) + "," + pos + ",1,08,0.9,61.0,M,-20.0,M,,");
+        log += sentence("GPRMC," + std::string(t) + ",A," + pos + ",12.4,090.0,171226,,,A");
+    }
+    return log;
+}
+
+// A client of gpsd that notes when its reports move from one place to the other.
+class GpsdWatcher {
+public:
+    explicit GpsdWatcher(int port) : fd_(ConnectLoopback(port))
+    {
+        const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
+        if (fd_ >= 0) send(fd_, watch.data(), watch.size(), MSG_NOSIGNAL);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~GpsdWatcher()
+    {
+        stop_ = true;
+        thread_.join();
+        if (fd_ >= 0) close(fd_);
+    }
+    struct Jump {
+        int place;
+        Clock::time_point at;
+    };
+    std::vector<Jump> jumps()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return jumps_;
+    }
+
+private:
+    void run()
+    {
+        std::string buf;
+        int last = -1;
+        while (!stop_ && fd_ >= 0) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 5) <= 0) continue;
+            char b[4096];
+            const ssize_t n = recv(fd_, b, sizeof b, 0);
+            if (n <= 0) return;
+            const Clock::time_point now = Clock::now();
+            buf.append(b, size_t(n));
+            for (size_t nl; (nl = buf.find('\n')) != std::string::npos; buf.erase(0, nl + 1)) {
+                const std::string line = buf.substr(0, nl);
+                const size_t at = line.find("\"lon\":");
+                if (line.find("\"class\":\"TPV\"") == std::string::npos || at == std::string::npos) continue;
+                const double lon = std::strtod(line.c_str() + at + 6, nullptr);
+                const int place = std::fabs(lon - (-123.0 + (kPlaces[0].x + 0.5) / 1000.0)) < 0.05 ? 0 : 1;
+                if (place != last) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    jumps_.push_back({place, now});
+                    last = place;
+                }
+            }
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Jump> jumps_;
+};
+
+void BM_FixToMarkerThroughGpsd(benchmark::State &state, const std::string &program)
+{
+    for (const char *p : {"Xvfb", "gpsfake", "gpsd"})
+        if (!have_program(p)) { state.SkipWithError((std::string("needs ") + p).c_str()); return; }
+    TempDir maps, work;
+    write_map(maps);
+    write_file(work.file("jumps.nmea"), jumping_nmea());
+    ReservedPort gpsd_port;
+    Child gpsfake, server;
+    if (!StartGpsfake(gpsfake, work.file("jumps.nmea"), gpsd_port.port(), false, work.file("gpsfake.log"), 0.1)) {
+        state.SkipWithError("gpsfake did not start");
+        return;
+    }
+    const int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd_port.port())},
+                                    work.file("server.log"));
+    if (port <= 0) { state.SkipWithError("zarn-gpsserver did not start"); return; }
+    GpsdWatcher gpsd(gpsd_port.port());
+    XServer x;
+    Viewer::Options o;
+    o.program = program;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) +
+                 "\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    if (!v.wait_main_window()) { state.SkipWithError("no main window"); return; }
+    XWindow draw = 0;
+    wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; });
+    const Rect area = x.geometry(draw);
+    auto box = [&](int place) {
+        return Rect{area.x + kPlaces[place].x - 7, area.y + kPlaces[place].y - 7, 16, 16};
+    };
+    Image bare[2];
+    if (!wait_until([&] {
+            bare[0] = x.capture(box(0));
+            return bare[0].count(Rgb::hex(0x80c080)) == 256;
+        })) {
+        state.SkipWithError("the map is not shown");
+        return;
+    }
+    bare[1] = x.capture(box(1));
+    const XWindow gps = v.widget_window("gps");
+    const Rect g = x.geometry(gps);
+    x.click(g.x + g.width / 2, g.y + g.height / 2);
+    XWindow item = 0;
+    wait_until([&] { return (item = v.widget_window("Start Tracking", true)) && x.viewable(item); });
+    const Rect it = x.geometry(item);
+    x.click(it.x + it.width / 2, it.y + it.height / 2);
+    x.move(590, 390);
+
+    std::vector<double> ms_all;
+    // The jumps before tracking began are no measure.
+    size_t seen = 0;
+    wait_until([&] { return (seen = gpsd.jumps().size()) > 0; }, milliseconds(10000), milliseconds(1));
+    for (auto _ : state) {
+        std::vector<GpsdWatcher::Jump> jumps;
+        if (!wait_until([&] { return (jumps = gpsd.jumps()).size() > seen; }, milliseconds(10000),
+                        milliseconds(1))) {
+            state.SkipWithError("gpsd reported no jump");
+            return;
+        }
+        const GpsdWatcher::Jump j = jumps[seen++];
+        if (!wait_until([&] { return !(x.capture(box(j.place)) == bare[j.place]); }, milliseconds(10000),
+                        milliseconds(1))) {
+            state.SkipWithError("no marker at the new place");
+            return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - j.at).count();
+        state.SetIterationTime(ms / 1000);
+        ms_all.push_back(ms);
+    }
+    state.counters["gpsd_to_marker_median_ms"] = median(ms_all);
+    state.counters["gpsd_to_marker_worst_ms"] = ms_all.empty() ? 0 : *std::max_element(ms_all.begin(), ms_all.end());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    benchmark::RegisterBenchmark("FixToMarker/gpsd/zarn", BM_FixToMarkerThroughGpsd, std::string())
+        ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (const char *b = std::getenv("ZARN_BASELINE_VIEWER"))
+        benchmark::RegisterBenchmark("FixToMarker/gpsd/baseline", BM_FixToMarkerThroughGpsd, std::string(b))
+            ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FixToMarker/zarn", BM_FixToMarker, std::string())
         ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
     if (const char *b = std::getenv("ZARN_BASELINE_VIEWER"))

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -126,28 +128,36 @@ struct Feature {
     std::vector<std::vector<MicroRing>> polygons;
 };
 
-bool read_layer(const std::string &path, const char *layer_name, std::vector<Feature> &out)
+struct LayerRequest {
+    const char *name;   // nullptr: the first layer
+    std::vector<Feature> *out;
+};
+
+// Reads the named layers of one source, which is opened (and parsed) once for them all.
+bool read_layers(const std::string &path, std::initializer_list<LayerRequest> layers)
 {
     GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds) {
         std::fprintf(stderr, "zarn-convert vmap: cannot open %s\n", path.c_str());
         return false;
     }
-    OGRLayerH layer = layer_name ? GDALDatasetGetLayerByName(ds, layer_name) : GDALDatasetGetLayer(ds, 0);
-    if (!layer) {
-        std::fprintf(stderr, "zarn-convert vmap: %s has no layer \"%s\"\n", path.c_str(), layer_name);
-        GDALClose(ds);
-        return false;
-    }
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-        Feature feat;
-        int name_i = OGR_F_GetFieldIndex(f, "name"), id_i = OGR_F_GetFieldIndex(f, "id");
-        if (name_i >= 0) feat.name = OGR_F_GetFieldAsString(f, name_i);
-        if (id_i >= 0) feat.id = OGR_F_GetFieldAsString(f, id_i);
-        if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) collect_polygons(g, feat.polygons);
-        if (!feat.polygons.empty()) out.push_back(std::move(feat));
-        OGR_F_Destroy(f);
+    for (const LayerRequest &want : layers) {
+        OGRLayerH layer = want.name ? GDALDatasetGetLayerByName(ds, want.name) : GDALDatasetGetLayer(ds, 0);
+        if (!layer) {
+            std::fprintf(stderr, "zarn-convert vmap: %s has no layer \"%s\"\n", path.c_str(), want.name);
+            GDALClose(ds);
+            return false;
+        }
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+            Feature feat;
+            int name_i = OGR_F_GetFieldIndex(f, "name"), id_i = OGR_F_GetFieldIndex(f, "id");
+            if (name_i >= 0) feat.name = OGR_F_GetFieldAsString(f, name_i);
+            if (id_i >= 0) feat.id = OGR_F_GetFieldAsString(f, id_i);
+            if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) collect_polygons(g, feat.polygons);
+            if (!feat.polygons.empty()) want.out->push_back(std::move(feat));
+            OGR_F_Destroy(f);
+        }
     }
     GDALClose(ds);
     return true;
@@ -558,19 +568,29 @@ int run_build(int argc, char **argv)
     fs::create_directories(root, ec);
     size_t objects = 0;
 
-    std::vector<Feature> nation, states, counties;
-    if (!us.empty() && (!read_layer(us, "nation", nation) || !read_layer(us, "states", states) ||
-                        !read_layer(us, "counties", counties)))
-        return 1;
+    // The sources are parsed at once, each on a thread of its own (GDAL reads separate
+    // datasets independently): parsing is most of a build, and no source waits for another.
+    std::vector<Feature> nation, states, counties, world, small, fine_features, coarse_features;
+    auto reading = [](std::string path, auto... layers) {
+        return std::async(std::launch::async, [path = std::move(path), layers...] {
+            return path.empty() || read_layers(path, {layers...});
+        });
+    };
+    std::future<bool> us_read = reading(us, LayerRequest{"nation", &nation}, LayerRequest{"states", &states},
+                                        LayerRequest{"counties", &counties});
+    std::future<bool> world_read = reading(countries, LayerRequest{"countries", &world});
+    std::future<bool> small_read = reading(countries.empty() ? std::string() : coarse, LayerRequest{"countries", &small});
+    std::future<bool> lakes_read = reading(lakes, LayerRequest{"lakes", &fine_features});
+    std::future<bool> coarse_lakes_read = reading(coarse_lakes, LayerRequest{"lakes", &coarse_features});
+    if (!us_read.get()) return 1;
 
     // World regions: land areas of the countries; the US from the Census nation, whose
     // shapes are clipped to the shoreline (the Great Lakes and the bays stay water).
-    std::vector<Feature> world, small;
     const auto is_natural_earth_us = [&](const Feature &f) {
         return !nation.empty() && f.name == "United States of America";
     };
     if (!countries.empty()) {
-        if (!read_layer(countries, "countries", world)) return 1;
+        if (!world_read.get()) return 1;
         std::map<std::string, LayerWriter> regions;
         auto add_areas = [&](const Feature &f, const char *code = kCountryCode) {
             for (const auto &poly : f.polygons) {
@@ -579,7 +599,7 @@ int run_build(int argc, char **argv)
             }
         };
         if (!coarse.empty()) {
-            if (!read_layer(coarse, "countries", small)) return 1;
+            if (!small_read.get()) return 1;
             for (const auto &f : small) add_areas(f, kCoarseCountryCode);
         }
         for (const auto &f : world)
@@ -596,10 +616,7 @@ int run_build(int argc, char **argv)
     // large ones that the coarse set has (Tanganyika and Balkhash at 1:50m): a coarse lake
     // that no finer lake meets is drawn at the finer level too.
     if (!lakes.empty() || !coarse_lakes.empty()) {
-        std::vector<Feature> fine_features, coarse_features;
-        if ((!lakes.empty() && !read_layer(lakes, "lakes", fine_features)) ||
-            (!coarse_lakes.empty() && !read_layer(coarse_lakes, "lakes", coarse_features)))
-            return 1;
+        if (!lakes_read.get() || !coarse_lakes_read.get()) return 1;
         // GEOS's messages about the sources' self-touching rings, which are made valid here.
         CPLPushErrorHandler(CPLQuietErrorHandler);
         std::vector<Lake> fine = lakes_of(fine_features), rough = lakes_of(coarse_features);

@@ -3,6 +3,7 @@
 #include "enc/cell_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,35 +25,68 @@ constexpr const char *kConverter = "zarn-convert";
 
 bool executable(const fs::path &p) { return access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p); }
 
-// Runs the converter without a shell; its standard error is collected in `err`.
-bool run_converter(const std::string &cell, const std::string &out, std::string &err)
+// Runs the converter without a shell; its standard error is collected in `err`, and the
+// "progress N" lines of its standard output go to `progress`.
+bool run_converter(const std::string &cell, const std::string &out, std::string &err, void (*progress)(int))
 {
     const std::string prog = EncConverterProgram();
-    int pipefd[2];
-    if (pipe2(pipefd, O_CLOEXEC) != 0) {
+    int errfd[2], outfd[2];
+    if (pipe2(errfd, O_CLOEXEC) != 0) {
         err = std::strerror(errno);
+        return false;
+    }
+    if (pipe2(outfd, O_CLOEXEC) != 0) {
+        err = std::strerror(errno);
+        close(errfd[0]);
+        close(errfd[1]);
         return false;
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, errfd[1], 2);
+    posix_spawn_file_actions_adddup2(&fa, outfd[1], 1);
     char *argv[] = {const_cast<char *>(prog.c_str()), const_cast<char *>("enc"), const_cast<char *>("import"),
                     const_cast<char *>(cell.c_str()), const_cast<char *>(out.c_str()), nullptr};
     pid_t pid;
     const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&fa);
-    close(pipefd[1]);
+    close(errfd[1]);
+    close(outfd[1]);
     if (rc != 0) {
-        close(pipefd[0]);
+        close(errfd[0]);
+        close(outfd[0]);
         err = "cannot start " + prog + ": " + std::strerror(rc);
         return false;
     }
+    std::string lines;
+    pollfd fds[2] = {{errfd[0], POLLIN, 0}, {outfd[0], POLLIN, 0}};
+    int open_fds = 2;
     char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) err.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
+    while (open_fds > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+                continue;
+            }
+            if (i == 0) {
+                err.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            lines.append(buf, static_cast<size_t>(n));
+            for (size_t nl; (nl = lines.find('\n')) != std::string::npos; lines.erase(0, nl + 1))
+                if (progress && lines.compare(0, 9, "progress ") == 0) progress(std::atoi(lines.c_str() + 9));
+            if (lines.size() > 4096) lines.clear();   // no line of ours is that long
+        }
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -78,7 +112,7 @@ std::string EncConverterProgram()
     return std::string(ZARN_BINDIR) + "/" + kConverter;
 }
 
-bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *converted)
+bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *converted, void (*progress)(int))
 {
     if (converted) *converted = false;
     CellFiles files;
@@ -98,7 +132,7 @@ bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *
     }
     std::string err;
     if (converted) *converted = true;
-    if (!run_converter(path, cache, err)) {
+    if (!run_converter(path, cache, err, progress)) {
         why = err;
         return false;
     }

@@ -11,5 +11,7 @@ std::string EncConverterProgram();
 
 // Loads the cell at `path` (a .000 file), converting it when the cache is missing, stale
 // or damaged. False with the reason (the cell's or the converter's) when nothing can be
-// shown. `converted` tells whether the converter ran.
-bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *converted = nullptr);
+// shown. `converted` tells whether the converter ran; `progress` hears its share done (0 to
+// 100) while it runs.
+bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *converted = nullptr,
+                 void (*progress)(int percent) = nullptr);

@@ -8,6 +8,8 @@
 #include "enc/cache.h"
 #include "enc/cell_files.h"
 #include "enc/depth_dialog.h"
+#include "enc/enc_driver.h"
+#include "enc/enc_kind.h"
 #include "enc/pick.h"
 #include "enc/portrayal.h"
 #include "enc/text_dialog.h"
@@ -86,15 +88,26 @@ std::string cell_title(const EncCell &c)
     return name + ", edition " + c.edition + ", update " + c.update + " (" + printable_date(c.issue_date) + ")";
 }
 
+// The conversion's progress in the window title: the one text the user sees change while
+// the converter runs, without a round trip.
+std::string converting_name;
+void show_progress(int percent)
+{
+    SetMainTitle(("Converting " + converting_name + ": " + std::to_string(percent) + "%").c_str());
+    XFlush(XtDisplay(app.toplevel));
+}
+
 bool enc_open_named(std::string &name, std::string &title)
 {
     const std::string path = app.mapdir + "/" + name;
     SetViewCursor(1);
     std::string why;
     EncCell cell;
-    const bool ok = EncOpenCell(path, cell, why);
+    converting_name = name;
+    const bool ok = EncOpenCell(path, cell, why, nullptr, show_progress);
     SetViewCursor(0);
     if (!ok) {
+        SetMainTitle(name.c_str());
         std::snprintf(open_message, sizeof open_message, "Can't read the chart cell\n%s:\n%s", path.c_str(), why.c_str());
         errno = 0;
         return false;
@@ -247,59 +260,6 @@ MapDriver make_driver()
 }
 const MapDriver enc_map_driver = make_driver();
 
-// A cell is known by its name: one that cannot be read still opens as a cell, so that the
-// reason is told.
-bool identify_cell(std::string_view name, std::string_view) { return IsCellName(std::string(name)); }
-
-// An exchange set: the cells found below its catalogue's folder, in name order.
-struct ExchangeSet {
-    std::vector<std::string> files;   // relative to the map directory
-};
-ExchangeSet exchange;
-
-bool set_open(const std::string &mapdir, const std::string &name, MapMessage *err)
-{
-    exchange.files.clear();
-    const fs::path base = fs::path(mapdir);
-    const fs::path dir = (base / name).parent_path();
-    std::error_code ec;
-    fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (it.depth() > 2) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_regular_file(ec) && IsCellName(it->path().filename().string()))
-            exchange.files.push_back(it->path().lexically_relative(base).string());
-    }
-    std::sort(exchange.files.begin(), exchange.files.end());
-    if (exchange.files.empty()) {
-        *err = {MapMessage::Error, "The exchange set " + name + " holds no chart cells (.000)", ec ? ec.message() : ""};
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::string> set_field(const char *key, const char *field, std::size_t capacity)
-{
-    std::string v;
-    if (std::string(key) == "CHK/") v = std::to_string(exchange.files.size());
-    else if (key[0] == 'K') {
-        const long k = std::atol(key + 1);
-        if (k < 1 || static_cast<size_t>(k) > exchange.files.size()) return std::nullopt;
-        const std::string &f = exchange.files[static_cast<size_t>(k - 1)];
-        if (field && std::string(field) == "FN=") v = f;
-        else if (field && std::string(field) == "NA=") v = fs::path(f).stem().string();
-        else return std::nullopt;
-    } else return std::nullopt;
-    if (v.size() >= capacity) v.resize(capacity - 1);
-    return v;
-}
-
-void set_close() { exchange.files.clear(); }
-
-const ChartSetReader exchange_reader{set_open, set_field, set_close};
-
 // Query mode: a click on the chart lists what lies there.
 bool query_click(int x, int y)
 {
@@ -366,18 +326,12 @@ void palette_night(Widget, XtPointer) { set_palette(ChartPalette::night); }
 
 }  // namespace
 
+void EncSettingsChanged() { depths_changed(); }
+
 ZARN_REGISTRATION(enc_registration)
 {
     enc_type = RegisterMapType("enc", &enc_map_driver);
-    MapFileKind k;
-    k.name = "enc";
-    k.type = enc_type;
-    k.what = "an electronic chart cell (.000)";
-    k.identify = identify_cell;
-    k.set_suffix = "CATALOG.031";
-    k.set_reader = &exchange_reader;
-    k.set_in_subfolders = true;
-    RegisterMapFileKind(k);
+    RegisterMapFileKind(enc_file_kind(enc_type));
     RegisterMenuItem({.key = "enc.query", .menu = "view", .label = "Query Chart Objects", .mnemonic = 'Q',
                       .toggle = true, .separator_before = true, .command = query_toggled, .widget = &ed.query_toggle});
     RegisterMenuItem({.key = "enc.info", .menu = "view", .after = "enc.query", .label = "Chart Cell Information...",

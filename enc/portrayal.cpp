@@ -336,6 +336,24 @@ void ChartPortrayal::ring_to_clipped(const EncPart &part)
         lx = x;
         ly = y;
     }
+    // Points within half a pixel of the line from the last one kept to the next add nothing
+    // either: one pass, keeping the shape to a pixel.
+    if (ring_.size() >= 8) {
+        size_t out = 2;
+        const size_t n = ring_.size() / 2;
+        for (size_t i = 1; i + 1 < n; ++i) {
+            const double ax = ring_[out - 2], ay = ring_[out - 1], px = ring_[2 * i], py = ring_[2 * i + 1];
+            const double bx = ring_[2 * i + 2], by = ring_[2 * i + 3];
+            const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+            const double cross = (px - ax) * dy - (py - ay) * dx;
+            if (l2 > 0 && cross * cross < 0.25 * l2) continue;
+            ring_[out++] = px;
+            ring_[out++] = py;
+        }
+        ring_[out++] = ring_[2 * n - 2];
+        ring_[out++] = ring_[2 * n - 1];
+        ring_.resize(out);
+    }
     // A ring inside the clip rectangle (every ring at small scales) needs no clipping.
     bool inside_all = true;
     for (size_t i = 0; i < ring_.size() && inside_all; i += 2)

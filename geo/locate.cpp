@@ -48,15 +48,19 @@ LocateFields LocateFieldTexts(const DatumGrid &grid, CoordFormat form, double la
     return f;
 }
 
-void LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
+bool LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon)
 {
     if (form == kCoordUtm) {
         UtmTextToWgs84(grid, zone, first, second, lat, lon);
-        return;
+        return true;
     }
-    *lat = ParseCoordinate(form, first ? first : "");
-    *lon = ParseCoordinate(form, second ? second : "");
+    double a = 0, b = 0;
+    if (!ReadCoordinate(form, first ? first : "", 90.0, &a) || !ReadCoordinate(form, second ? second : "", 180.0, &b))
+        return false;
+    *lat = a;
+    *lon = b;
+    return true;
 }
 
 bool LocateOffView(bool any_position_in_view, int x, int y, int w, int h)

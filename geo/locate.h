@@ -24,10 +24,11 @@ struct LocateFields {
 };
 LocateFields LocateFieldTexts(const DatumGrid &grid, CoordFormat form, double lat, double lon);
 
-// The position typed into the fields: ParseCoordinate of each field, or in the UTM form the
-// grid inverse of zone, easting and northing on the datum's grid `grid`, back on WGS 84.
-// Missing numbers count as 0.
-void LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
+// The position typed into the fields: each field read whole as a latitude and a longitude
+// (false, the position unchanged, when either cannot be read: no silent 0), or in the UTM
+// form the grid inverse of zone, easting and northing on the datum's grid `grid`, back on
+// WGS 84 (missing numbers count as 0 there).
+bool LocateParse(const DatumGrid &grid, CoordFormat form, const char *first, const char *second, const char *zone,
                  double *lat, double *lon);
 
 // Whether view pixel (x, y) lies outside a view of w x h. Vector maps draw their own view

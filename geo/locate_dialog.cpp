@@ -1,6 +1,7 @@
 // The Locate dialog is built on first use and kept, so a second Locate shows the previous
 // entries again; it is modal, so no map click can reach the calibration pick while it is up.
 #include "geo/locate_dialog.h"
+#include "geo/readout_datum.h"
 
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -124,9 +125,9 @@ void UpdatePositionReadout()
         if (MeasurementRunning()) {
             const MeasureTextBuf m = MeasureText(pointer.press_x, pointer.press_y, pointer.pointer_x,
                                                  pointer.pointer_y, app.units, screen_to_latlon);
-            text = PositionReadout(MakeDatumGrid(app.datum, app.ellipsoid), app.coord_format, lat, lon, m.c_str());
+            text = PositionReadout(ReadoutGrid(), app.coord_format, lat, lon, m.c_str());
         } else {
-            text = PositionReadout(MakeDatumGrid(app.datum, app.ellipsoid), app.coord_format, lat, lon, nullptr);
+            text = PositionReadout(ReadoutGrid(), app.coord_format, lat, lon, nullptr);
         }
     }
     XmTextFieldSetString(app.text_1, text.text);
@@ -141,7 +142,7 @@ int LocateDialog(const char *title, double lat, double lon)
     }
     if (!dlg.shell) build();
     const CoordFormat form = app.coord_format;
-    const DatumGrid grid = MakeDatumGrid(app.datum, app.ellipsoid);
+    const DatumGrid grid = ReadoutGrid();
     const bool utm = form == kCoordUtm;
     set_label(dlg.l0, LocatePrompt(form).c_str());
     set_label(dlg.l1, LocateFirstLabel(form));
@@ -163,22 +164,25 @@ int LocateDialog(const char *title, double lat, double lon)
     XtVaSetValues(dlg.shell, XmNtitle, title, nullptr);
 
     dlg.open = true;
-    dlg.result = 0;
     XtManageChild(dlg.bul);
-    while (dlg.result == 0)
-        XtAppProcessEvent(app.app_context, XtIMAll);
-    XtUnmanageChild(dlg.bul);
-    dlg.open = false;
-
-    if (dlg.result == 1) {
+    // A position that cannot be read is refused with a word; the dialog stays, with the text.
+    for (;;) {
+        dlg.result = 0;
+        while (dlg.result == 0)
+            XtAppProcessEvent(app.app_context, XtIMAll);
+        if (dlg.result != 1) break;
         char *t1 = XmTextFieldGetString(dlg.t1);
         char *t2 = XmTextFieldGetString(dlg.t2);
         char *t3 = XmTextFieldGetString(dlg.t3);
-        LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
+        const bool read = LocateParse(grid, form, t1, t2, t3, &dlg.lat, &dlg.lon);
         XtFree(t1);
         XtFree(t2);
         XtFree(t3);
+        if (read) break;
+        error("This is no position the viewer can read.\nA latitude up to 90, a longitude up to 180, as shown.", 0);
     }
+    XtUnmanageChild(dlg.bul);
+    dlg.open = false;
     XFlush(XtDisplay(dlg.shell));
     return dlg.result;
 }
@@ -201,7 +205,8 @@ void LocatePosition()
 
     int16_t x = 0, y = 0;
     latlon_to_screen(located.lat, located.lon, &x, &y);
-    MapViewCenterOn(x, y);
+    // A view that stays where it is still shows the cross-hair of an earlier position.
+    if (!MapViewCenterOn(x, y)) MapViewRefresh(0);
     latlon_to_screen(located.lat, located.lon, &x, &y);
     if (LocateOffView(!CurrentMapDriver().origin_view, x, y, app.view_width, app.view_height)) {
         error(kNotOnMapText, 0);

@@ -9,6 +9,7 @@
 #include "shell/tool_help.h"
 #include "gps/gps_connect.h"
 #include "gps/gps_link.h"
+#include "gps/gps_watch.h"
 #include "gps/tracking.h"
 #include "profile/profile.h"
 #include "profile/settings.h"
@@ -42,6 +43,8 @@ struct ClientState {
     XtInputId attempt_input = 0;
     int attempt_fd = -1;
     int failed = 0;
+    // A server that watches sends each fix as it comes; one that does not is asked each tick.
+    GpsWatchState watch = GpsWatchState::unasked;
 };
 
 double monotonic_seconds()
@@ -116,8 +119,9 @@ void take_connection(int fd)
     gps_fix.socket = fd;
     gps_fix.status = 0;
     gps_fix.lineLength = 0;
-    // Not answering until the new connection's first reply.
+    // Not answering until the new connection's first reply; asked afresh whether it watches.
     gps_fix.answering = false;
+    client.watch = GpsWatchState::unasked;
     client.last_heard = monotonic_seconds();
     client.input = XtAppAddInput(app.app_context, fd, reinterpret_cast<XtPointer>(XtInputReadMask), GpsRead, nullptr);
     client.timer = XtAppAddTimeOut(app.app_context, 10, GpsPoll, nullptr);
@@ -203,6 +207,7 @@ int GpsConnect()
     cancel_reconnect();
     client.last_heard = monotonic_seconds();
     client.buffer.overlong = false;
+    client.watch = GpsWatchState::unasked;
     client.input = XtAppAddInput(app.app_context, fd, reinterpret_cast<XtPointer>(XtInputReadMask),
                                  GpsRead, nullptr);
     client.timer = XtAppAddTimeOut(app.app_context, 100, GpsPoll, nullptr);
@@ -238,8 +243,10 @@ void GpsPoll(XtPointer, XtIntervalId *)
         lose_connection();
         return;
     }
-    const ssize_t n = send(gps_fix.socket, kGpsRequest.data(), kGpsRequest.size(),
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
+    const std::string_view request = GpsPollRequest(client.watch);
+    const ssize_t n = request.empty() ? 0
+                                      : send(gps_fix.socket, request.data(), request.size(),
+                                             MSG_NOSIGNAL | MSG_DONTWAIT);
     // A full send buffer only skips this request; the next tick asks again.
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         lose_connection();
@@ -273,6 +280,7 @@ void GpsRead(XtPointer, int *, XtInputId *)
                      client.replies_since_beat = true;
                      client.last_heard = monotonic_seconds();
                      gps_fix.answering = true;
+                     client.watch = GpsWatchAfterReply(client.watch, line);
                      ParseGpsReply(gps_fix, line);
                      replied = true;
                      refused = gps_fix.status == -2;

@@ -1,4 +1,5 @@
 #include "gps/instruments.h"
+#include "geo/readout_datum.h"
 #include "shell/screen_fit.h"
 
 #include "shell/app_state.h"
@@ -252,7 +253,7 @@ void DrawPositionWindows()
         if (!gps_display.has_position) return;
         char zone[kUtmZoneTextSize] = "";
         double e = 0, n = 0;
-        Wgs84ToUtm(MakeDatumGrid(app.datum, app.ellipsoid), lat, lon, zone, sizeof zone, &e, &n);
+        Wgs84ToUtm(ReadoutGrid(), lat, lon, zone, sizeof zone, &e, &n);
         char text[64];
         std::snprintf(text, sizeof text, "%.0lfE", e);
         draw_right(utm, app.big_font, 236, 35, text);

@@ -156,10 +156,8 @@ void DrawPositionMarker()
     if (gps_fix.status <= 0 || !gps_fix.has_position || !map_can_show_positions()) return;
     int16_t x = 0, y = 0;
     latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
-    if (near_edge(x, y)) {
-        MapViewCenterOn(x, y);
-        latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
-    }
+    // Off the map's edge the view cannot follow: it stays, and only the marker is drawn.
+    if (near_edge(x, y) && MapViewCenterOn(x, y)) latlon_to_screen(gps_fix.lat, gps_fix.lon, &x, &y);
     // A server not answering leaves its last position in red, the mark of no fix.
     DrawMark(gps_fix.answering ? PositionMarkKind(gps_fix.mode) : 1, x, y);
     marker.lat = gps_fix.lat;

@@ -1,5 +1,6 @@
 // Accepting, reading, answering and dropping GPS server clients.
 #include "gpsserver/client_set.h"
+#include "gpsserver/watch.h"
 
 #include "ais/ais_wire.h"
 #include "gpsserver/ais_service.h"
@@ -28,8 +29,9 @@ std::string address_text(const sockaddr *sa, socklen_t len)
     return h + ":" + serv;
 }
 
-// Sends what the socket takes now; false when the client is gone.
-bool flush_client(ServerClient &c)
+}  // namespace
+
+bool ClientFlush(ServerClient &c)
 {
     while (!c.out.empty()) {
         ssize_t n = ::send(c.fd.get(), c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -46,6 +48,8 @@ bool flush_client(ServerClient &c)
     return true;
 }
 
+namespace {
+
 // Reads once and queues the answers; false when the client is to be closed.
 bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, double now)
 {
@@ -56,12 +60,24 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     c.last_heard = now;
-    std::vector<std::string> requests;
+    // The fix requests (watch requests among them, gpsserver/watch.h) and the "ais" lines, in
+    // the order they came.
+    struct Request {
+        bool ais = false;
+        GpsClientRequest fix;
+        std::string line;
+    };
+    std::vector<Request> requests;
+    std::vector<GpsClientRequest> fixes;
     SplitAisRequests(c.ais_pending, std::string_view(buf, static_cast<std::size_t>(n)),
-                     [&](std::string_view bytes) { SplitGpsRequests(bytes, requests); },
-                     [&](std::string_view line) { requests.emplace_back(line); });
-    for (const std::string &letters : requests) {
-        c.out += IsAisRequest(letters) ? AisAnswerRequest(letters, now) : FormatGpsReply(fix, letters);
+                     [&](std::string_view bytes) {
+                         fixes.clear();
+                         SplitGpsClientRequests(bytes, fixes);
+                         for (GpsClientRequest &f : fixes) requests.push_back({false, std::move(f), {}});
+                     },
+                     [&](std::string_view line) { requests.push_back({true, {}, std::string(line)}); });
+    for (const Request &r : requests) {
+        c.out += r.ais ? AisAnswerRequest(r.line, now) : AnswerGpsClientRequest(c.watch, fix, r.fix, now);
         if (c.out.size() > set.max_output) {
             ++set.dropped;
             std::fprintf(stderr, "zarn-gpsserver: dropping %s: it does not read its replies\n",
@@ -69,7 +85,7 @@ bool read_client(ClientSet &set, ServerClient &c, const GpsServedFix &fix, doubl
             return false;
         }
     }
-    return flush_client(c);
+    return ClientFlush(c);
 }
 
 void accept_clients(ClientSet &set, double now)
@@ -177,7 +193,7 @@ void ClientSetService(ClientSet &set, const std::vector<pollfd> &fds, std::size_
         if (re & (POLLERR | POLLNVAL))
             keep = false;
         if (keep && (re & POLLOUT))
-            keep = flush_client(c);
+            keep = ClientFlush(c);
         if (keep && (re & (POLLIN | POLLHUP)))
             keep = read_client(set, c, fix, now);
         if (keep && now - c.last_heard >= set.idle_timeout) {

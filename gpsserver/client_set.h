@@ -7,6 +7,7 @@
 // (or a second has passed), so a pending connection cannot keep the loop spinning.
 #pragma once
 #include "gps/gps_protocol.h"
+#include "gpsserver/client_watch.h"
 #include "gpsserver/unique_fd.h"
 
 #include <poll.h>
@@ -20,6 +21,7 @@ struct ServerClient {
     std::string out;        // reply bytes not yet accepted by the socket
     std::string peer;       // for messages
     double last_heard = 0;  // when it connected or last sent a request
+    ClientWatch watch;      // its watch request, if it sent one
     std::string ais_pending;  // an "ais" request line not complete yet (gpsserver/ais_service.h)
 };
 
@@ -44,6 +46,9 @@ void ClientSetPollFds(const ClientSet &set, std::vector<pollfd> &fds);
 
 // Seconds from `now` until the next client falls idle or accepting resumes.
 double ClientSetWait(const ClientSet &set, double now);
+
+// Sends what the client's socket takes now; false when the client is gone.
+bool ClientFlush(ServerClient &c);
 
 // Handles the poll results for the entries added by ClientSetPollFds starting at `first`,
 // answering every request from `fix`, and closes clients silent for too long.

@@ -1,5 +1,6 @@
 // zarn-gpsserver: serves GPS fixes to the viewer over TCP, one "GPSD,..." reply line per
-// request, taking them from gpsd or from a replayed track log; and the AIS targets heard.
+// request (and each new fix to a client that watches, gps/gps_watch.h), taking them from gpsd
+// or from a replayed track log; and the AIS targets heard.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "gpsserver/gpsd_source.h"
 #include "gpsserver/replay_source.h"
 #include "gpsserver/unique_fd.h"
+#include "gpsserver/watch.h"
 
 namespace {
 
@@ -222,7 +224,9 @@ int main(int argc, char **argv)
     for (;;) {
         now = MonotonicSeconds();
         double wait = replaying ? ReplaySourceWait(replay, now) : GpsdSourceWait(gpsd, now);
-        const double clients_wait = ClientSetWait(clients, now);
+        double clients_wait = ClientSetWait(clients, now);
+        if (const double watch_wait = WatchWait(clients, now); watch_wait >= 0.0)
+            clients_wait = std::fmin(clients_wait, watch_wait);
         wait = wait < 0.0 ? clients_wait : std::fmin(wait, clients_wait);
         int timeout_ms = wait < 0.0 ? -1 : static_cast<int>(std::ceil(std::fmin(wait, 60.0) * 1000.0));
 
@@ -253,6 +257,7 @@ int main(int argc, char **argv)
             GpsdSourceTick(gpsd, now, fix);
         }
         ClientSetService(clients, fds, first_client, fix, now);
+        WatchSend(clients, fix, now);
     }
 
     GpsdSourceClose(gpsd);

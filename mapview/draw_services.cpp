@@ -1,6 +1,7 @@
 // Drawing services for the overlay owners: symbols, marks, highlight and route lines,
 // the cross-hair, and the erase of any polyline from the map pixmap.
 #include "shell/app_state.h"
+#include "mapview/draw_lines.h"
 #include "mapview/current_map.h"
 #include "mapview/mapview.h"
 #include "profile/profile.h"
@@ -66,7 +67,7 @@ void ErasePolyline(Widget w, GC gc, XPoint *points, int n, int width)
         XSetTile(dpy, gc, curmap.pixmap);
         XSetTSOrigin(dpy, gc, -PixmapOffsetX(), -PixmapOffsetY());
         XSetClipRectangles(dpy, gc, 0, 0, &r, 1, Unsorted);
-        XDrawLines(dpy, win, gc, points, n, CoordModeOrigin);
+        DrawLinesInPieces(dpy, win, gc, points, n);
         XSetClipMask(dpy, gc, None);
         XSetFillStyle(dpy, gc, FillSolid);
     }
@@ -81,7 +82,7 @@ void ErasePolyline(Widget w, GC gc, XPoint *points, int n, int width)
     GC bg = mapview_gc.background;
     stroke_style(dpy, bg, width, CapProjecting, JoinRound);
     XSetClipRectangles(dpy, bg, 0, 0, rects, k, Unsorted);
-    XDrawLines(dpy, win, bg, points, n, CoordModeOrigin);
+    DrawLinesInPieces(dpy, win, bg, points, n);
     XSetClipMask(dpy, bg, None);
     XSetLineAttributes(dpy, bg, 0, LineSolid, CapButt, JoinMiter);
 }
@@ -99,7 +100,7 @@ void DrawHighlightLine(Widget w, XPoint *points, int n)
         XSetFillStyle(dpy, gc, FillSolid);
     }
     SetGCColor(gc, "red");
-    XDrawLines(dpy, XtWindow(w), gc, points, n, CoordModeOrigin);
+    DrawLinesInPieces(dpy, XtWindow(w), gc, points, n);
     XSetFillStyle(dpy, gc, FillSolid);
 }
 
@@ -122,7 +123,7 @@ void DrawRouteLine(Widget w, XPoint *points, int n, int draw)
     XSetFillStyle(dpy, gc, FillSolid);
     if (index != 0) {
         SetGCColor(gc, kRouteColours[index]);
-        XDrawLines(dpy, XtWindow(w), gc, points, n, CoordModeOrigin);
+        DrawLinesInPieces(dpy, XtWindow(w), gc, points, n);
     }
     for (int i = n - 1; i >= 0; --i) DrawSymbol(-1, points[i].x, points[i].y);
 }

@@ -189,10 +189,19 @@ void MapViewResize(Widget, XtPointer, XtPointer)
     if (grew && curmap.pixmap != None && drv.view_grown) drv.view_grown();
 }
 
-void MapViewCenterOn(int x, int y)
+bool MapViewCenterOn(int x, int y)
 {
-    SetViewCursor(1);
     const MapDriver &drv = CurrentMapDriver();
+    if (drv.origin_view && !curmap.file.empty()) {
+        // At the map's edge the clamp may leave the origin where it is (a fix off the chart
+        // asks for it on every reply): then the view shows what it shows already, and
+        // drawing it again would only send the whole view to the server once more. (With
+        // no map open the driver answers the pan itself.)
+        const int32_t ox = centred_origin(app.origin_x, x, app.view_width, app.zoom, curmap.width);
+        const int32_t oy = centred_origin(app.origin_y, y, app.view_height, app.zoom, curmap.height);
+        if (ox == app.origin_x && oy == app.origin_y) return false;
+    }
+    SetViewCursor(1);
     if (!drv.origin_view) {
         if (drv.pan) drv.pan(x, y);
     } else {
@@ -203,6 +212,7 @@ void MapViewCenterOn(int x, int y)
         if (drv.redraw) drv.redraw();
     }
     SetViewCursor(0);
+    return true;
 }
 
 void MapViewCenterOnClick(int x, int y)

@@ -21,8 +21,9 @@ void MapViewOpen(CurrentMap &map);
 void MapViewRefresh(int warp);
 void MapViewExpose(Widget w, XtPointer client, XtPointer call);
 void MapViewResize(Widget w, XtPointer client, XtPointer call);
-// Pans so that view pixel (x, y) becomes the centre; the pointer stays where it is.
-void MapViewCenterOn(int x, int y);
+// Pans so that view pixel (x, y) becomes the centre; the pointer stays where it is. False when
+// the map's edges keep the view where it is: then nothing is drawn, overlays included.
+bool MapViewCenterOn(int x, int y);
 // The same for a click at (x, y): the pointer follows the map to stay on the clicked point.
 void MapViewCenterOnClick(int x, int y);
 // Raster maps: zoom and origin that show the rectangle (view pixels).

@@ -33,6 +33,8 @@ void DrawModeToggle()
         SetMode(MODE_DRAWING, 1);
         SetViewCursor(0);
         object_draw(drawing_line);
+        // The room reserved for drawing is given back: a finished line holds its points only.
+        if (drawing_line) drawing_line->points.shrink_to_fit();
         drawing_line = nullptr;
         rubber_anchor_clear();
         objects_changed();

@@ -50,34 +50,10 @@ ObjectStore store;
 
 void show_message(const char *text) { error(text, 0); }
 
-std::string user_data_dir()
-{
-    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/zarn";
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/zarn";
-}
-
-void make_dirs(const std::string &dir)
-{
-    for (size_t i = 1; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0700);
-}
-
 bool exists(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-// The map directory's own object file when this user may save there (the directory takes
-// a new file, or the file itself is writable); else the user's data directory, since a
-// normal user cannot write a system-wide map directory.
-std::string choose_path(const std::string &mapdir_file)
-{
-    const std::string dir = app.mapdir.empty() ? "." : app.mapdir;
-    if (::access(dir.c_str(), W_OK) == 0) return mapdir_file;
-    if (exists(mapdir_file) && !FileIsWriteProtected(mapdir_file)) return mapdir_file;
-    return user_data_dir() + "/zarn.obj";
 }
 
 // Beside the object file, for the drawings of a run that may not write it.
@@ -128,7 +104,22 @@ enum class Sync { nothing, saved, kept, failed };
 // One save of the object file. Interactive: may ask and show messages; otherwise (a signal,
 // the X connection gone) neither dialogs nor drawing. Unless forced (File, Save), nothing
 // is written when this run changed nothing.
+Sync sync_once(bool interactive, bool force);
+
 Sync sync(bool interactive, bool force = false)
+{
+    // A dialog of a save runs a nested event loop, where the gathering timer may fire: that
+    // save waits for this one. A signal's save (not interactive) always goes ahead.
+    static bool busy = false;
+    if (interactive && busy) return Sync::nothing;
+    const bool was = busy;
+    busy = true;
+    const Sync r = sync_once(interactive, force);
+    busy = was;
+    return r;
+}
+
+Sync sync_once(bool interactive, bool force)
 {
     if (!store.read_done) return Sync::nothing;
     if (!force && ObjectFileText(object_list) == store.held) return Sync::nothing;
@@ -160,7 +151,7 @@ Sync sync(bool interactive, bool force = false)
         take_in(now_on_disk, interactive);
     }
     const std::string text = ObjectFileText(object_list);
-    if (store.path.rfind('/') != std::string::npos) make_dirs(store.path.substr(0, store.path.rfind('/')));
+    if (store.path.rfind('/') != std::string::npos) MakeDirectories(store.path.substr(0, store.path.rfind('/')));
     switch (SaveUserFile(store.path, text)) {
     case SaveStatus::saved:
         store.held = text;
@@ -218,7 +209,7 @@ bool save_elsewhere(bool interactive)
 
 const char *ObjectFileName()
 {
-    if (store.path.empty()) store.path = choose_path(ObjectFilePath(app.mapdir));
+    if (store.path.empty()) store.path = ObjectFileLocation(app.mapdir.empty() ? "." : app.mapdir);
     return store.path.c_str();
 }
 

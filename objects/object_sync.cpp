@@ -1,6 +1,12 @@
 #include "objects/object_sync.h"
 
+#include "base/save_file.h"
+#include "objects/object_file.h"
+
+#include <cstdlib>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::vector<std::string_view> ObjectFileRecords(std::string_view text)
 {
@@ -65,4 +71,21 @@ ObjectMerge MergeObjectFile(std::string_view base, std::string_view disk, std::s
         if (m.add.back() != '\n') m.add += '\n';
     }
     return m;
+}
+
+std::string ObjectFileLocation(const std::string &mapdir)
+{
+    const std::string own = ObjectFilePath(mapdir);
+    struct stat st {};
+    if (::access(mapdir.c_str(), W_OK) == 0) return own;
+    if (::stat(own.c_str(), &st) == 0 && !FileIsWriteProtected(own)) return own;
+    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/zarn/zarn.obj";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/zarn/zarn.obj";
+}
+
+void MakeDirectories(const std::string &dir)
+{
+    for (size_t i = 1; i <= dir.size(); ++i)
+        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0700);
 }

@@ -20,3 +20,12 @@ struct ObjectMerge {
 // write. Records are compared as text and counted, so a stamp placed twice on one spot is
 // two records.
 ObjectMerge MergeObjectFile(std::string_view base, std::string_view disk, std::string_view ours);
+
+// Where this user's objects of a map directory are saved: the directory's own "zarn.obj"
+// when this user may save there (the directory takes a new file, or the file itself is
+// writable); else "zarn.obj" in the user's data directory ($XDG_DATA_HOME/zarn, by default
+// ~/.local/share/zarn), since a normal user cannot write a system-wide map directory.
+std::string ObjectFileLocation(const std::string &mapdir);
+
+// Creates the directory and those above it that are missing (mode 0700).
+void MakeDirectories(const std::string &dir);

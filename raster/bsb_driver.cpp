@@ -20,13 +20,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The chart panel the view shows; the core reader keeps none of its own.
+ChartPanel shown_panel;
+const ChartPanel &kap_current() { return shown_panel; }
+
+}  // namespace
 
 bool open_chart_panel(std::string &name, std::string &title)
 {
     for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    errno = 0;
-    if (!bsb_open_kap(app.mapdir, name)) return false;
-    title = kap_panel_title(kap_current());
+    const Result<void> opened = kap_open_chart(shown_panel, app.mapdir, name);
+    if (!opened) {
+        // The reader's words on standard error; the map's opening shows its own message
+        // with the system's error, which it takes from errno.
+        if (!opened.failure().message.empty())
+            std::fprintf(stderr, "%s%s", opened.failure().message.c_str(),
+                         opened.failure().message.back() == '\n' ? "" : "\n");
+        errno = opened.failure().system_error;
+        return false;
+    }
+    title = kap_panel_title(shown_panel);
     app.zoom = 4;
     return true;
 }
@@ -59,9 +76,10 @@ bool chart_file_ready()
     if (panel.file.identity().path.empty() || !file_identity_changed(panel.file.identity())) return true;
     const std::string path = panel.file.identity().path;
     const int32_t width = panel.width, height = panel.height;
-    std::string message;
-    if (!kap_reopen_current(&message)) {
-        const std::string text = path + "\nThe chart changed while it was shown and cannot be read:\n" + message;
+    const Result<void> reopened = kap_reopen(shown_panel);
+    if (!reopened) {
+        const std::string text = path + "\nThe chart changed while it was shown and cannot be read:\n" +
+                                 reopened.failure().message;
         error(text.c_str(), 0);
         return false;
     }
@@ -117,7 +135,7 @@ RasterImagePtr kap_build_image(int32_t first_row, int32_t first_col, int32_t ste
         if (!chart_file_ready()) return nullptr;
         w = BandWork{&kap_current(), img.get(), first_row, first_col, step, rows, cols, {}, 0, false};
         if (!mapping_guarded(decode_band, &w)) {
-            bsb_close_kap();
+            kap_close(shown_panel);
             error("The chart file is being changed; it cannot be shown.", 0);
             return nullptr;
         }
@@ -149,7 +167,11 @@ bool bsb_open(CurrentMap &)
 {
     chart_file = ChartFileState{};
     int32_t width = 0, height = 0, depth = 0;
-    if (!kap_read_size(&width, &height, &depth)) return false;
+    std::string message;
+    if (!shown_panel.mapping || !kap_panel_size(shown_panel, &width, &height, &depth, &message)) {
+        if (!message.empty()) std::fputs(message.c_str(), stderr);
+        return false;
+    }
     raster_map_open(kap_build_image, width, height);
     read_chart_refs();
     return true;

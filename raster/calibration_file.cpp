@@ -1,4 +1,7 @@
 #include "raster/calibration_file.h"
+#include "base/save_file.h"
+
+#include <cerrno>
 
 #include "geo/coord_format.h"
 #include "base/replace_file.h"
@@ -47,5 +50,11 @@ std::string calibration_description_text(const MapDescription &d, const LinearCa
 bool write_calibration_file(const std::string &path, const MapDescription &d,
                             const LinearCalibration &cal)
 {
-    return ReplaceFile(path, calibration_description_text(d, cal));
+    // The savers' one rule: a write-protected description is kept (false, errno EACCES).
+    switch (SaveUserFile(path, calibration_description_text(d, cal))) {
+    case SaveStatus::saved: return true;
+    case SaveStatus::read_only: errno = EACCES; return false;
+    case SaveStatus::failed: return false;
+    }
+    return false;
 }

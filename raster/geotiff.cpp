@@ -328,6 +328,11 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     const size_t cols = static_cast<size_t>(width);
     const unsigned rgb_max = g.max_value;
 
+    // 8-bit samples of one plane go from the decoded strip to the image without the general
+    // unpacking into 16-bit samples: a whole row at once where the layouts match.
+    const bool bytes_direct = g.bits == 8 && !separate && !g.expand && (rgb_out || bpp == 1);
+    const size_t src_stride = g.samples;
+
     for (int k = 0; k < rows; ++k) {
         int64_t row = static_cast<int64_t>(first) + static_cast<int64_t>(k) * step;
         if (bottom_up)
@@ -335,9 +340,12 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
         if (row < 0 || row >= static_cast<int64_t>(g.length))
             break;
         bool ok = true;
+        const uint8_t *direct = nullptr;
         for (unsigned plane = 0; plane < (separate ? 3u : 1u) && ok; ++plane) {
             const uint8_t *src = source_row(g, static_cast<uint32_t>(row), plane, line, line_bytes);
-            if (src)
+            if (src && bytes_direct)
+                direct = src;
+            else if (src)
                 unpack_row(src, g.bits, per_row, samples.data() + plane * per_row);
             ok = src != nullptr;
         }
@@ -349,7 +357,18 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
         uint8_t *out = &img->pixels[static_cast<size_t>(k) * cols * bpp];
         const uint16_t *s = samples.data();
         const size_t stride = separate ? 1 : g.samples;
-        if (g.expand) {
+        if (direct) {
+            const size_t out_samples = rgb_out ? 3 : 1;
+            if (src_stride == out_samples) {
+                std::memcpy(out, direct, cols * out_samples);
+            } else if (out_samples == 3) {
+                for (size_t x = 0; x < cols; ++x)
+                    std::memcpy(out + 3 * x, direct + x * src_stride, 3);
+            } else {
+                for (size_t x = 0; x < cols; ++x)
+                    out[x] = direct[x * src_stride];
+            }
+        } else if (g.expand) {
             for (size_t x = 0; x < cols; ++x) {
                 unsigned idx = s[x * stride];
                 out[3 * x] = static_cast<uint8_t>(cmap[0][idx] >> 8);
@@ -387,40 +406,4 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
         }
     }
     return img;
-}
-
-namespace {
-GeoTiff g_map;  // the GeoTIFF that is the current map
-}
-
-bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message)
-{
-    return geotiff_open(g_map, mapdir + "/" + file, message);
-}
-
-void geotiff_release()
-{
-    geotiff_close(g_map);
-}
-
-const GeoTiff &geotiff_current()
-{
-    return g_map;
-}
-
-bool geotiff_reopen_current(std::string *message)
-{
-    const std::string path = g_map.identity.path;
-    geotiff_close(g_map);
-    if (path.empty()) {
-        if (message)
-            *message = "Error opening input file.";
-        return false;
-    }
-    return geotiff_open(g_map, path, message);
-}
-
-RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message)
-{
-    return geotiff_image(g_map, first, end, step, message);
 }

@@ -3,7 +3,7 @@
 // comes from the map description's calibration points; the GeoTIFF keys are not read.
 //
 // Two layers, as for the chart reader: a plain reader on an explicit `GeoTiff` record that
-// zarn-tool, the tests and the fuzzer use, and the viewer's calls on one module-level map.
+// zarn-tool, the tests and the fuzzer use; the viewer's GeoTIFF driver holds the map it shows.
 #pragma once
 #include "base/file_identity.h"
 #include "raster/raster_image.h"
@@ -61,13 +61,3 @@ void geotiff_close(GeoTiff &g);
 // missing or memory runs out.
 RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr);
 
-// The module-level map: opens "%s/%s" (map directory, file), replacing the previous one.
-// Its size is geotiff_current().width and .length.
-bool geotiff_load(const std::string &mapdir, const std::string &file, std::string *message = nullptr);
-const GeoTiff &geotiff_current();
-// Opens the current map's file again from its path (it changed while it was shown). On
-// failure no map is held and `message` holds the loader's text.
-bool geotiff_reopen_current(std::string *message);
-// Frees the held map (the viewer calls it before the next map is opened).
-void geotiff_release();
-RasterImagePtr geotiff_build_image(int first, int end, int step, std::string *message = nullptr);

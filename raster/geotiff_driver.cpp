@@ -22,6 +22,25 @@ namespace {
 
 // TIFF strips hold whole rows, so each band row is decoded whole and then cut to the view's
 // columns, every step-th one.
+
+// The GeoTIFF the view shows; the core reader keeps none of its own.
+GeoTiff shown;
+
+const GeoTiff &geotiff_current() { return shown; }
+
+bool geotiff_reopen_current(std::string *message)
+{
+    const std::string path = shown.identity.path;
+    geotiff_close(shown);
+    if (path.empty()) {
+        if (message) *message = "Error opening input file.";
+        return false;
+    }
+    return geotiff_open(shown, path, message);
+}
+
+void geotiff_release() { geotiff_close(shown); }
+
 // Said once per opening: the file is damaged and shown as far as it goes.
 bool damage_told = false;
 
@@ -56,7 +75,7 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
     std::string message;
     // The builder makes one output row per row of [first, end), each from source row
     // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
-    RasterImagePtr full = geotiff_build_image(first_row, first_row + rows, step, &message);
+    RasterImagePtr full = geotiff_image(shown, first_row, first_row + rows, step, &message);
     if (!full) {
         if (!message.empty()) error(message.c_str(), 0);
         return nullptr;
@@ -106,7 +125,7 @@ void geotiff_show() { raster_map_draw(0); }
 bool geotiff_load(CurrentMap &map)
 {
     std::string message;
-    if (!geotiff_load(app.mapdir, map.line2, &message)) {
+    if (!geotiff_open(shown, app.mapdir + "/" + map.line2, &message)) {
         if (!message.empty()) error(message.c_str(), 0);
         return false;
     }

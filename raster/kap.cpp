@@ -409,93 +409,37 @@ truncated:
 
 // ---------------------------------------------------------------------------------------
 
-namespace {
-ChartPanel g_panel;   // the current chart's panel
-}  // namespace
 
 std::string kap_resolve_path(const std::string &mapdir, const std::string &name)
 {
     return resolve_folded_name(mapdir, name);
 }
 
-bool bsb_open_kap(const std::string &mapdir, const std::string &name)
+Result<void> kap_open_chart(ChartPanel &panel, const std::string &mapdir, const std::string &name)
 {
     const std::string path = kap_resolve_path(mapdir, name);
     std::string message;
-    KapOpenError e = kap_open_file(g_panel, path, &message);
-    switch (e) {
+    switch (kap_open_file(panel, path, &message)) {
     case KapOpenError::none:
-        return true;
-    case KapOpenError::system: {
-        int saved = errno;
-        std::fprintf(stderr, "bsb_open_kap: %s\n", path.c_str());
-        errno = saved;   // the caller shows the system error with its own text
-        return false;
-    }
+        return {};
+    case KapOpenError::system:
+        return FailWithErrno("bsb_open_kap: " + path);
     case KapOpenError::header:
-        std::fputs(message.c_str(), stderr);
-        return false;
+        return Fail(message);
     case KapOpenError::silent:
-        return false;
+        break;
     }
-    return false;
+    return Fail("");
 }
 
-void bsb_close_kap()
+Result<void> kap_reopen(ChartPanel &panel)
 {
-    kap_close(g_panel);
-}
-
-bool kap_reopen_current(std::string *message)
-{
-    const std::string path = g_panel.file.identity().path;
-    kap_close(g_panel);
-    if (path.empty()) {
-        if (message)
-            *message = "No chart is open.\n";
-        return false;
-    }
-    return kap_open_file(g_panel, path, message) == KapOpenError::none;
-}
-
-const ChartPanel &kap_current()
-{
-    return g_panel;
-}
-
-bool kap_record(const char *key, char *out, size_t cap)
-{
-    return kap_panel_record(g_panel, key, out, cap);
-}
-
-const char *kap_field(const char *key, const char *field, char *out, size_t cap)
-{
-    return kap_panel_field(g_panel, key, field, out, cap);
-}
-
-bool kap_read_size(int32_t *width, int32_t *height, int32_t *depth)
-{
+    const std::string path = panel.file.identity().path;
+    kap_close(panel);
+    if (path.empty()) return Fail("No chart is open.\n");
     std::string message;
-    if (!g_panel.mapping || !kap_panel_size(g_panel, width, height, depth, &message)) {
-        if (!message.empty())
-            std::fputs(message.c_str(), stderr);
-        return false;
-    }
-    return true;
-}
-
-bool kap_read_rgb(int n, int *red, int *green, int *blue)
-{
-    KapRgb c;
-    if (!kap_panel_rgb(g_panel, n, &c))
-        return false;
-    *red = c.red;
-    *green = c.green;
-    *blue = c.blue;
-    return true;
-}
-
-void kap_decode_row(int32_t row, int32_t width, uint8_t *out)
-{
-    kap_panel_decode(g_panel, row, out, width);
+    const KapOpenError e = kap_open_file(panel, path, &message);
+    if (e == KapOpenError::none) return {};
+    // The reader's text already holds the system's words for a file that cannot be opened.
+    return Failure{message, e == KapOpenError::system ? errno : 0};
 }

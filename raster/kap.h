@@ -8,8 +8,8 @@
 //  * A plain reader on explicit records (`ChartSet`, `ChartPanel`): open from a file or from
 //    memory, look up records and fields, read the size and palette, decode one row. It knows
 //    nothing of the program around it; zarn-tool, the tests and the fuzzer use it directly.
-//  * The viewer's calls (`bsb_open_bsb`, `bsb_record`, ..., `bsb_open_kap`, `kap_decode_row`)
-//    on one module-level chart set and one module-level panel, opened from the map directory.
+//  * The map directory's calls: `kap_open_chart` into the caller's panel, and (`bsb_open_bsb`,
+//    `bsb_record`, ...) on the chart set read while the map database is scanned.
 //
 // Every offset taken from a file is checked against the mapping. A panel whose row index is
 // not where it belongs, at the end of the file before the 4-byte index pointer (a file cut
@@ -20,6 +20,7 @@
 // buffer is sized from a header the data cannot fill.
 #pragma once
 #include "base/file_mapping.h"
+#include "base/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -142,27 +143,21 @@ KapRow kap_panel_decode(const ChartPanel &panel, int32_t row, uint8_t *out, int3
                         int32_t first = 0, int32_t step = 1, int32_t colours = 256);
 
 // ---------------------------------------------------------------------------------------
-// The module-level panel: the chart that is the current map.
+// A panel of the map directory. The panel is the caller's: the chart driver holds the one
+// the view shows, a tool or a test its own.
 
-// Opens the panel "%s/%s" (map directory, name) under its name folded to lower case, or,
-// when no such file exists, under the name as written (chart sets list upper-case names
-// and are often unpacked with them), else under any case (see kap_resolve_path). Messages go to standard error: "bsb_open_kap: DIR/NAME"
-// when the file cannot be opened, else the header check's text. A failure leaves no panel
-// open; a success replaces (and releases) the previous one.
-bool bsb_open_kap(const std::string &mapdir, const std::string &name);
-void bsb_close_kap();
-// Opens the current panel's file again from the path it was opened from (the file changed
-// while it was shown). On failure no panel is open and `message` holds the reader's text.
-bool kap_reopen_current(std::string *message);
-// The open panel (mapping null when none is open).
-const ChartPanel &kap_current();
-
-bool kap_record(const char *key, char *out, size_t cap);
-const char *kap_field(const char *key, const char *field, char *out, size_t cap);
-bool kap_read_size(int32_t *width, int32_t *height, int32_t *depth);
-bool kap_read_rgb(int n, int *red, int *green, int *blue);
-// Decodes row `row` of the open panel into `width` palette indices (zero where it has none).
-void kap_decode_row(int32_t row, int32_t width, uint8_t *out);
+// Opens the panel "%s/%s" (map directory, name) into `panel`, under its name folded to lower
+// case, or, when no such file exists, under the name as written (chart sets list upper-case
+// names and are often unpacked with them), else under any case (see kap_resolve_path). On
+// failure the panel is left closed and the failure says why: "bsb_open_kap: DIR/NAME" with
+// the system error when the file cannot be opened, else the header check's text (ending in
+// a line end); empty when the reader has nothing to say (the depth byte differs from IFM/,
+// or there is no VER/ record). A success replaces (and releases) what the panel held.
+Result<void> kap_open_chart(ChartPanel &panel, const std::string &mapdir, const std::string &name);
+// Opens the panel's file again from the path it was opened from (the file changed while it
+// was shown). On failure the panel is closed and the failure's message is the reader's text
+// (for a file that cannot be opened, the system's words; system_error is then set too).
+Result<void> kap_reopen(ChartPanel &panel);
 
 // The path a panel name resolves to in `mapdir`: the lower-case fold when that file exists,
 // else the name as written, else the file of the name's directory whose name matches

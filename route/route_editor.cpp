@@ -1,6 +1,7 @@
 // The route editor: the current route as an Xbae matrix. The matrix holds no cell text: the
 // draw-cell callback asks the route for every text and the write-cell callback puts each
 // committed edit straight into its waypoint.
+#include "geo/readout_datum.h"
 #include "route/routes.h"
 
 #include "gps/gps_protocol.h"
@@ -42,7 +43,7 @@ RouteCellContext cell_context()
     RouteCellContext ctx;
     ctx.coord_format = app.coord_format;
     ctx.units = app.units;
-    ctx.grid = MakeDatumGrid(app.datum, app.ellipsoid);
+    ctx.grid = ReadoutGrid();
     ctx.fix_usable = FixUsable(gps_fix);
     ctx.fix_lat = gps_fix.lat;
     ctx.fix_lon = gps_fix.lon;

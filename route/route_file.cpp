@@ -152,7 +152,13 @@ int route_write_file(const char *path, std::time_t now)
     const std::string bytes =
         route_file_text(*route, route_state.has_header ? &route_state.header : nullptr, now);
     errno = 0;
-    if (!ReplaceFile(path, bytes)) return errno ? errno : EIO;
+    // The savers' one rule: a write-protected file is kept (the caller says why), a file in
+    // a directory that takes no new file is written in place.
+    switch (SaveUserFile(path, bytes)) {
+    case SaveStatus::saved: break;
+    case SaveStatus::read_only: return EACCES;
+    case SaveStatus::failed: return errno ? errno : EIO;
+    }
     route->flags = static_cast<uint16_t>((route->flags | OBJ_SAVED) & ~(OBJ_NEW | OBJ_MODIFIED));
     return 0;
 }

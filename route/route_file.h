@@ -38,5 +38,6 @@ std::string route_file_text(const MapObject &route, const std::string *kept_head
                             std::time_t now);
 
 // Writes the current route through a temporary file and rename; on success the route is marked
-// saved (and no longer new or modified). Returns 0, or the system's error number.
+// saved (and no longer new or modified). Returns 0, or the system's error number (EACCES for
+// a write-protected file, which is kept as it is).
 int route_write_file(const char *path, std::time_t now);

@@ -63,6 +63,9 @@ const char *const kEditorResources[] = {
     "*mw.visibleColumns: 5",
     "*mw.columns: 12",
     "*mw.columnWidths: 3, 16, 12, 13, 7, 5, 11, 11, 7, 10, 38, 38",
+    // A cell takes as much as a route file line can carry (the editor refuses more, with a
+    // word); by default a cell would cut the text at its width without one.
+    "*mw.columnMaxLengths: 3, 127, 40, 40, 7, 5, 11, 11, 7, 10, 127, 127",
     kColumnAlignments,
     kColumnLabelAlignments,
     kColumnLabels,

@@ -2,8 +2,6 @@
 // window's widgets, paths, switches and the map view's state. Subsystems that need more
 // fields add them here, each with a comment naming its owner.
 #pragma once
-#include "geo/datum.h"
-
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 #include <cstdint>
@@ -52,8 +50,6 @@ struct AppState {
     std::string current_map;   // file name, relative to mapdir, of the map to open
     int coord_format = 0;      // 0 d-m-s, 1 d-m.m, 2 d.d, 3 UTM
     int units = 1;             // 1 english, 2 metric, 3 nautical
-    int datum = kDatumWgs84;   // datum of the grid read-outs: [Maps] "datum" (start-up, preferences)
-    int ellipsoid = kEllipsoidWgs84;   // its ellipsoid: [Maps] "ellipsoid" (start-up, preferences)
     AppResources res{};
 
     // Map view.

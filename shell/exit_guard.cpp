@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ void signal_input(XtPointer, int *fd, XtInputId *)
     if (::read(*fd, &b, 1) != 1) return;
     // A second signal while saving must not start another save.
     for (int s : kSignals) ::signal(s, SIG_IGN);
+    std::fprintf(stderr, "zarn: %s; saving what was pending\n", ::strsignal(b));
     RunPendingSavers();
     end_as(b);
 }
@@ -90,5 +92,10 @@ void InstallExitGuard(XtAppContext context)
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    for (int s : kSignals) sigaction(s, &sa, nullptr);
+    for (int s : kSignals) {
+        // A signal the parent had ignored (nohup, a background job's SIGINT) stays ignored.
+        struct sigaction was {};
+        if (sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaction(s, &sa, nullptr);
+    }
 }

@@ -18,6 +18,11 @@ namespace {
 // they are.
 void write_ppm_rows(const RasterImage &img, FileReplacement &out)
 {
+    // RGB rows are PPM rows already: the band goes out in one write.
+    if (img.colours == 0) {
+        out.Write(img.pixels.data(), static_cast<size_t>(img.width) * 3 * static_cast<size_t>(img.height));
+        return;
+    }
     std::vector<uint8_t> row(static_cast<size_t>(img.width) * 3);
     for (int y = 0; y < img.height && out.Ok(); ++y) {
         if (img.colours == 0) {

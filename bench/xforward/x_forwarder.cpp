@@ -98,7 +98,9 @@ struct Link {
     static void note(XForwarder &f, Clock::time_point now, bool copy, int w, int h)
     {
         std::lock_guard<std::mutex> lock(f.mutex_);
-        f.puts_.push_back({now, f.round_trips_.load(), copy, w, h});
+        const ImagePut put{now, f.round_trips_.load(), copy, w, h};
+        f.any_puts_.push_back(put);
+        if (copy || w >= 400) f.puts_.push_back(put);
     }
 
     void parse_requests(XForwarder &f, Clock::time_point now)
@@ -139,7 +141,7 @@ struct Link {
             const size_t at = read16(p + 2, msb) == 0 ? 4 : 0;   // a big request's extra word
             if (opcode == 72 && have >= 16 + at) {   // PutImage: width and height at 12
                 const int w = int(read16(p + 12 + at, msb)), h = int(read16(p + 14 + at, msb));
-                if (w >= 400) note(f, now, false, w, h);
+                note(f, now, false, w, h);
             }
             if (opcode == 62 && have >= 28 + at) {   // CopyArea: width and height at 24
                 const int w = int(read16(p + 24 + at, msb)), h = int(read16(p + 26 + at, msb));
@@ -242,6 +244,12 @@ std::vector<ImagePut> XForwarder::image_puts() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return puts_;
+}
+
+std::vector<ImagePut> XForwarder::image_puts_of_any_width() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return any_puts_;
 }
 
 std::map<std::string, unsigned long> XForwarder::round_trips_by_request() const

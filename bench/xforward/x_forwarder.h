@@ -43,6 +43,8 @@ public:
     unsigned long round_trips() const { return round_trips_.load(); }
     // Image puts at least 400 pixels wide and copies of at least 400 x 300, in order.
     std::vector<ImagePut> image_puts() const;
+    // Every image put, however narrow, and the same copies, in order.
+    std::vector<ImagePut> image_puts_of_any_width() const;
     // Waits up to `timeout` for the first frame after the image put numbered `after`: the copy
     // of the view's pixmap onto the window that follows a wide image put (a chart drawn into
     // the pixmap). `puts` gets the puts seen; the result points into it (nullptr: no frame).
@@ -63,6 +65,7 @@ private:
     std::atomic<unsigned long> round_trips_{0};
     mutable std::mutex mutex_;
     std::vector<ImagePut> puts_;
+    std::vector<ImagePut> any_puts_;
     std::map<std::string, unsigned long> by_request_;
 
     friend struct Link;

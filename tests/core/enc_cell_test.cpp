@@ -3,6 +3,8 @@
 // is told about a damaged cell or a missing update. Real data: the NOAA cell US4MD81M.
 #include "enc/cache.h"
 #include "enc/cell.h"
+#include "enc/enc_kind.h"
+#include "mapview/map_catalogue.h"
 #include "enc/light_text.h"
 #include "enc/palette.h"
 #include "enc/pick.h"
@@ -125,6 +127,37 @@ TEST(EncCell, SoundingFiguresInEachUnit)
         EXPECT_EQ(w, c.whole) << c.metres << " " << c.units;
         EXPECT_EQ(f, c.fraction) << c.metres << " " << c.units;
     }
+}
+
+TEST(EncCell, AnExchangeSetIsListedAsAFolderOfTheCellsBelowItsCatalogue)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child: the kind registered here stays out of the other tests' listings.
+    auto child = [] {
+        RegisterMapFileKind(enc_file_kind(77));
+        TempDir maps;
+        for (const char *d : {"ENC_ROOT", "ENC_ROOT/BB", "ENC_ROOT/AA", "other"})
+            std::filesystem::create_directory(maps.file(d));
+        for (const char *f : {"ENC_ROOT/CATALOG.031", "ENC_ROOT/BB/BB000002.000", "ENC_ROOT/AA/AA000001.000",
+                              "ENC_ROOT/AA/AA000001.001", "ENC_ROOT/AA/AA000001.TXT", "other/CC000003.000"})
+            zarn::test::write_file(maps.file(f), "x");
+        zarn::test::write_file(maps.file("map.db"), "ENC_ROOT/CATALOG.031 NOAA download\nother/CC000003.000 One cell\n");
+        MapMessage err;
+        const auto db = read_map_db(maps.path(), &err);
+        if (!db || !db->messages.empty() || db->entries.size() != 4) std::exit(2);
+        const auto &e = db->entries;
+        if (!(e[0].flags & MAPDB_GROUP) || e[0].name != "NOAA download") std::exit(3);
+        if (e[1].file != "ENC_ROOT/AA/AA000001.000" || e[1].name != "AA000001" || e[1].type != 77 ||
+            !(e[1].flags & MAPDB_MEMBER))
+            std::exit(4);
+        if (e[2].file != "ENC_ROOT/BB/BB000002.000" || e[2].name != "BB000002") std::exit(5);
+        if (e[3].file != "other/CC000003.000") std::exit(6);
+        std::string name = "other/CC000003.000";
+        const MapFileKind *k = identify_map_file(maps.path(), name);
+        if (!k || k->type != 77) std::exit(7);
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 class EncRealCell : public ::testing::Test {
@@ -289,6 +322,18 @@ TEST_F(EncRealCell, AMissingUpdateShowsTheBaseCellAndNamesIt)
     EXPECT_NE(r.out.find("edition 31\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("update US4MD81M.002 is missing"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("note update US4MD81M.002 is missing"), std::string::npos) << r.out;
+}
+
+TEST_F(EncRealCell, AnUpdateOutOfOrderShowsTheBaseCellAndNamesIt)
+{
+    // The third update in the place of the second.
+    TempDir dir;
+    const std::string cell = copy_cell(dir, {"US4MD81M.002"});
+    std::filesystem::copy_file(dir.file("US4MD81M.003"), dir.file("US4MD81M.002"));
+    const auto r = run({ZARN_TOOL_BIN, "enc", "info", cell});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("update 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("update US4MD81M.002 is out of order"), std::string::npos) << r.err;
 }
 
 TEST_F(EncRealCell, DamagedCellsAndCachesAreToldAndNeverCrash)

@@ -421,7 +421,7 @@ TEST(GeoTiffLoader, ABandWithoutMemoryNamesTheFileAndTheReason)
     geotiff_close(g);
 }
 
-TEST(GeoTiffLoader, ModuleLevelMapIsReplacedAndReleased)
+TEST(GeoTiffLoader, TwoMapsOpenAtOnceAreTwoValues)
 {
     TempDir dir;
     Fixture f;
@@ -429,15 +429,22 @@ TEST(GeoTiffLoader, ModuleLevelMapIsReplacedAndReleased)
     write_tiff(dir.file("a.tif"), f);
     f.width = 9;
     write_tiff(dir.file("b.tif"), f);
-    ASSERT_TRUE(geotiff_load(dir.path(), "a.tif"));
-    EXPECT_EQ(geotiff_current().width, 5u);
-    ASSERT_TRUE(geotiff_load(dir.path(), "b.tif"));
-    RasterImagePtr img = geotiff_build_image(0, 2, 1);
+    GeoTiff a, b;
+    ASSERT_TRUE(geotiff_open(a, dir.file("a.tif")));
+    ASSERT_TRUE(geotiff_open(b, dir.file("b.tif")));
+    EXPECT_EQ(a.width, 5u);
+    RasterImagePtr img = geotiff_image(b, 0, 2, 1);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 9);
-    geotiff_release();
-    EXPECT_EQ(geotiff_current().tif, nullptr);
-    EXPECT_EQ(geotiff_build_image(0, 2, 1), nullptr);
+    // Reopening one replaces it and leaves the other as it was.
+    ASSERT_TRUE(geotiff_open(a, dir.file("b.tif")));
+    EXPECT_EQ(a.width, 9u);
+    geotiff_close(b);
+    EXPECT_EQ(b.tif, nullptr);
+    img = geotiff_image(a, 0, 2, 1);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 9);
+    geotiff_close(a);
 }
 
 TEST(GeoTiffTool, DecodeWritesPpmOrRefuses)

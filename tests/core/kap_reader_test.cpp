@@ -542,9 +542,9 @@ TEST(KapPanel, RowWithoutTerminatorStopsAtTheEndOfTheFile)
 }
 
 // ---------------------------------------------------------------------------------------
-// The current chart, opened from the map directory.
+// A chart opened from the map directory into the caller's panel.
 
-TEST(KapCurrent, FoldsTheNameAndFallsBackToItAsWritten)
+TEST(KapChart, FoldsTheNameAndFallsBackToItAsWritten)
 {
     TempDir dir;
     KapWriteOptions a, b;
@@ -554,58 +554,71 @@ TEST(KapCurrent, FoldsTheNameAndFallsBackToItAsWritten)
     write_file(dir.file("BOTH_1.KAP"), good_panel(b));
     write_file(dir.file("ONLY_2.KAP"), good_panel(b));
 
-    ASSERT_TRUE(bsb_open_kap(dir.path(), "BOTH_1.KAP"));
-    EXPECT_EQ(kap_panel_title(kap_current()), "lower");
-    ASSERT_TRUE(bsb_open_kap(dir.path(), "ONLY_2.KAP"));
-    EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    ChartPanel panel;
+    ASSERT_TRUE(kap_open_chart(panel, dir.path(), "BOTH_1.KAP"));
+    EXPECT_EQ(kap_panel_title(panel), "lower");
+    ASSERT_TRUE(kap_open_chart(panel, dir.path(), "ONLY_2.KAP"));
+    EXPECT_EQ(kap_panel_title(panel), "upper");
     // A name already folded (as the map history keeps it) still finds the upper-case file.
-    ASSERT_TRUE(bsb_open_kap(dir.path(), "only_2.kap"));
-    EXPECT_EQ(kap_panel_title(kap_current()), "upper");
+    ASSERT_TRUE(kap_open_chart(panel, dir.path(), "only_2.kap"));
+    EXPECT_EQ(kap_panel_title(panel), "upper");
     EXPECT_EQ(kap_resolve_path(dir.path(), "Only_2.Kap"), dir.file("ONLY_2.KAP"));
     EXPECT_EQ(kap_resolve_path(dir.path(), "NONE.KAP"), dir.file("none.kap"));
     int32_t w = 0, h = 0, d = 0;
-    ASSERT_TRUE(kap_read_size(&w, &h, &d));
+    ASSERT_TRUE(kap_panel_size(panel, &w, &h, &d));
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 3);
     EXPECT_EQ(d, 2);
-    int r = -1, g = -1, bl = -1;
-    EXPECT_TRUE(kap_read_rgb(3, &r, &g, &bl));
-    EXPECT_EQ(r, 255);
-    EXPECT_FALSE(kap_read_rgb(4, &r, &g, &bl));
+    KapRgb c;
+    EXPECT_TRUE(kap_panel_rgb(panel, 3, &c));
+    EXPECT_EQ(c.red, 255);
+    EXPECT_FALSE(kap_panel_rgb(panel, 4, &c));
     std::vector<uint8_t> row(8);
-    kap_decode_row(0, 8, row.data());
+    kap_panel_decode(panel, 0, row.data(), 8);
     EXPECT_EQ(row, std::vector<uint8_t>(8, 1));
-    bsb_close_kap();
-    EXPECT_EQ(kap_current().mapping, nullptr);
-    EXPECT_FALSE(kap_read_size(&w, &h, &d));
+
+    // Two panels open at once are two values: neither reads the other's file.
+    ChartPanel other;
+    ASSERT_TRUE(kap_open_chart(other, dir.path(), "both_1.kap"));
+    EXPECT_EQ(kap_panel_title(other), "lower");
+    EXPECT_EQ(kap_panel_title(panel), "upper");
+    kap_close(panel);
+    EXPECT_EQ(panel.mapping, nullptr);
+    EXPECT_EQ(kap_panel_title(other), "lower");
 }
 
-TEST(KapCurrent, MissingFileIsReportedAndLeavesNoPanel)
+// How an opening fails, said by the result and never on standard error: the file name with
+// the system's error, the header check's text, or nothing for a panel the reader refuses
+// without a word. Each failure leaves the panel closed, even one that held a chart.
+TEST(KapChart, FailuresAreTheResultsTextAndLeaveNoPanel)
 {
     TempDir dir;
     write_file(dir.file("ok.kap"), good_panel());
-    ASSERT_TRUE(bsb_open_kap(dir.path(), "ok.kap"));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(bsb_open_kap(dir.path(), "Missing.KAP"));
-    const int saved = errno;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "bsb_open_kap: " + dir.path() + "/missing.kap\n");
-    EXPECT_EQ(saved, ENOENT);
-    EXPECT_EQ(kap_current().mapping, nullptr);
-}
-
-TEST(KapCurrent, HeaderFaultsAreReportedOnStandardError)
-{
-    TempDir dir;
     write_file(dir.file("bad.kap"), replace(good_panel(), "IFM/", "IFX/"));
     KapWriteOptions o;
     o.write_ver = false;
     write_file(dir.file("nover.kap"), good_panel(o));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(bsb_open_kap(dir.path(), "bad.kap"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No IFM/ found\n");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(bsb_open_kap(dir.path(), "nover.kap"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const struct {
+        const char *name;
+        std::string message;
+        int system_error;
+    } cases[] = {
+        {"Missing.KAP", "bsb_open_kap: " + dir.path() + "/missing.kap", ENOENT},
+        {"bad.kap", "No IFM/ found\n", 0},
+        {"nover.kap", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartPanel panel;
+        ASSERT_TRUE(kap_open_chart(panel, dir.path(), "ok.kap"));
+        testing::internal::CaptureStderr();
+        const Result<void> r = kap_open_chart(panel, dir.path(), c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.failure().message, c.message);
+        EXPECT_EQ(r.failure().system_error, c.system_error);
+        EXPECT_EQ(panel.mapping, nullptr);
+    }
 }
 
 TEST(KapWriter, RefusesWhatDoesNotFit)

@@ -183,9 +183,9 @@ TEST(MapDb, RealChartSetOfElevenPanels)
         ASSERT_TRUE(choice) << err.text;
         EXPECT_EQ(choice->file, *panel->file);
         EXPECT_EQ(choice->type, MAP_BSB);
-        ASSERT_TRUE(bsb_open_kap(dir.path(), choice->file));
-        EXPECT_GT(kap_current().width, 0);
-        bsb_close_kap();
+        ChartPanel chart;
+        ASSERT_TRUE(kap_open_chart(chart, dir.path(), choice->file));
+        EXPECT_GT(chart.width, 0);
     }
 }
 

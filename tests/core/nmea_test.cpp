@@ -179,12 +179,10 @@ std::map<int, GpsdTpv> gpsd_tpvs(const std::string &chk)
 TEST(Nmea, RealCapturesAgreeWithGpsd)
 {
     ZARN_REQUIRE_DATA("nmea");
-    const std::string dir = data_path("nmea");
     int compared = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
-        const std::string log = entry.path().string();
-        if (entry.path().extension() != ".log") continue;
-        SCOPED_TRACE(entry.path().filename().string());
+    for (const std::string &name : regression_logs("nmea")) {
+        const std::string log = data_path(name);
+        SCOPED_TRACE(name);
         const std::map<int, GpsdTpv> want = gpsd_tpvs(log + ".chk");
         std::istringstream in(read_file(log));
         std::vector<std::string> lines;

@@ -165,14 +165,15 @@ TEST_P(LocateRoundTrip, FieldsReadBackToThePosition)
 
 INSTANTIATE_TEST_SUITE_P(Forms, LocateRoundTrip, ::testing::ValuesIn(kRoundTrips));
 
-TEST(Locate, UnparsableFieldsGiveZeroWithoutComplaint)
+TEST(Locate, UnreadableFieldsAreRefusedAndChangeNothing)
 {
     double lat = 9, lon = 9;
-    LocateParse(kWgs84, 1, "abc", "", nullptr, &lat, &lon);
-    EXPECT_EQ(lat, 0);
-    EXPECT_EQ(lon, 0);
+    EXPECT_FALSE(LocateParse(kWgs84, 1, "abc", "", nullptr, &lat, &lon));
+    EXPECT_FALSE(LocateParse(kWgs84, 1, "37 05 N", "91,35.1 W", nullptr, &lat, &lon));
+    EXPECT_EQ(lat, 9);
+    EXPECT_EQ(lon, 9);
     // Blanks as separators and a hemisphere letter after the seconds.
-    LocateParse(kWgs84, 0, "45 30 15.4 S", "122 25 9.8 W", nullptr, &lat, &lon);
+    EXPECT_TRUE(LocateParse(kWgs84, 0, "45 30 15.4 S", "122 25 9.8 W", nullptr, &lat, &lon));
     EXPECT_NEAR(lat, -(45 + 30 / 60.0 + 15.4 / 3600), 1e-9);
     EXPECT_NEAR(lon, -(122 + 25 / 60.0 + 9.8 / 3600), 1e-9);
 }

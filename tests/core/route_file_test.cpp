@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 using zarn::test::read_file;
 using zarn::test::TempDir;
@@ -222,6 +223,18 @@ TEST_F(RouteFile, AFailedSaveReportsTheSystemErrorAndKeepsTheRouteUnsaved)
     EXPECT_EQ(r->flags, OBJ_NEW);
     EXPECT_TRUE(route_is_unsaved(r));
     EXPECT_FALSE(zarn::test::file_exists(dir.file("missing/dir/r.zrou")));
+}
+
+TEST_F(RouteFile, AWriteProtectedFileIsKeptAndTheRouteStaysUnsaved)
+{
+    MapObject *r = route_of({{1, 2, 0, "a", "", ""}});
+    TempDir dir;
+    const std::string path = dir.file("r.zrou");
+    write_file(path, "zarnroute 1.0 kept\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(route_write_file(path.c_str(), 0), EACCES);
+    EXPECT_EQ(read_file(path), "zarnroute 1.0 kept\n");
+    EXPECT_TRUE(route_is_unsaved(r));
 }
 
 TEST_F(RouteFile, EditorRefusesTextsTheFileCannotCarry)

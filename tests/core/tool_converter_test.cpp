@@ -1,10 +1,11 @@
-// zarn-tool and zarn-convert: GDAL is loaded by the converter only, and the tool's converter
-// commands start the converter beside the tool's own executable with their arguments as they
+// zarn-tool and zarn-convert: GDAL is loaded by the converter only, libgeotiff and PROJ only
+// by the tool's commands that use them, and the tool's converter commands start the converter beside the tool's own executable with their arguments as they
 // are (no shell, no PATH).
 #include "tests/testutil/testutil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,21 +27,41 @@ std::string loaded_libraries(const std::vector<std::string> &command)
     return run(argv).err;
 }
 
-TEST(ToolConverter, OnlyTheConverterLoadsGdal)
+TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
 {
+    TempDir dir;
+    // One RGB pixel for the decoder.
+    TIFF *t = TIFFOpen(dir.file("pixel.tif").c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 1);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+    unsigned char rgb[3] = {10, 20, 30};
+    ASSERT_EQ(TIFFWriteScanline(t, rgb, 0, 0), 1);
+    TIFFClose(t);
     struct Case {
         std::vector<std::string> command;
-        bool gdal;
+        bool gdal, geotiff, proj;
     };
     const Case cases[] = {
-        {{ZARN_TOOL_BIN, "coord", "format", "compact", "45", "-75"}, false},
-        {{ZARN_TOOL_BIN, "--help"}, false},
-        {{ZARN_CONVERT_BIN, "--help"}, true},
+        {{ZARN_TOOL_BIN, "coord", "format", "compact", "45", "-75"}, false, false, false},
+        {{ZARN_TOOL_BIN, "--help"}, false, false, false},
+        {{ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"}, false, false, true},
+        // libgeotiff needs PROJ.
+        {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, true, true},
+        {{ZARN_CONVERT_BIN, "--help"}, true, true, true},
     };
     for (const Case &c : cases) {
         const std::string libs = loaded_libraries(c.command);
-        ASSERT_NE(libs.find("libstdc++"), std::string::npos) << c.command[0] << ": no loader trace\n" << libs;
-        EXPECT_EQ(libs.find("libgdal") != std::string::npos, c.gdal) << c.command[0] << " " << c.command[1];
+        const std::string what = c.command[0] + " " + c.command[1];
+        ASSERT_NE(libs.find("libstdc++"), std::string::npos) << what << ": no loader trace\n" << libs;
+        EXPECT_EQ(libs.find("libgdal") != std::string::npos, c.gdal) << what;
+        EXPECT_EQ(libs.find("libgeotiff") != std::string::npos, c.geotiff) << what;
+        EXPECT_EQ(libs.find("libproj") != std::string::npos, c.proj) << what;
     }
 }
 

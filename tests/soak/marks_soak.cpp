@@ -98,7 +98,9 @@ int main(int argc, char **argv)
     const int port = 20000 + int(rng() % 20000);
     std::unique_ptr<Process> server;
 
-    const auto life_span = std::chrono::duration<double>(minutes * 60.0 / kills);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(minutes * 60.0));
+    const auto started = Clock::now();
     int faults = 0, total_lost_to_kill = 0;
     long rss_first = -1, rss_max = 0;
     for (int life = 0; life < kills; ++life) {
@@ -115,11 +117,6 @@ int main(int argc, char **argv)
             std::printf("life %d: the viewer did not start\n%s", life, v.output().c_str());
             return 1;
         }
-        if (const XWindow s = x.wait_by_instance("splash", milliseconds(3000))) {
-            const Rect r = x.geometry(s);
-            x.click(r.x + r.width / 2, r.y + r.height / 2);
-            wait_until([&] { return !x.viewable(s); });
-        }
         const std::vector<XWindow> tools = v.toolbar_buttons();
         const XWindow draw_w = v.widget_window("draw_w");
         if (tools.size() != 12 || !draw_w) {
@@ -132,13 +129,16 @@ int main(int argc, char **argv)
         };
         if (server) press(tools[tools.size() - 2]);   // Toggle Tracking
         const Rect a = x.geometry(draw_w);
+        // The time left shared among the lives left, so the run lasts as long as asked.
+        const auto life_span = (deadline - Clock::now()) / (kills - life);
         const auto end_at = Clock::now() + life_span;
         int drawn = 0, shown = 0;
         long rss_start = -1, rss_end = -1;
         // The moment of the kill: at a random point of the life, between two lines or right
         // after one showed.
         std::uniform_real_distribution<double> when(0.3, 1.0);
-        const auto kill_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(life_span * when(rng));
+        const auto kill_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(life_span) * when(rng));
         while (Clock::now() < kill_at && Clock::now() < end_at) {
             std::uniform_int_distribution<int> px(40, a.width - 120), py(40, a.height - 80);
             const int x0 = px(rng), y0 = py(rng);
@@ -181,7 +181,8 @@ int main(int argc, char **argv)
                 std::vector<std::pair<std::string, std::string>>{}, dir.path(), dir.file("server.log"));
         }
     }
-    std::printf("%d lives, %d faults, %d lines lost to KILL (not yet saved), rss first %ld KiB, max %ld KiB\n",
-                kills, faults, total_lost_to_kill, rss_first, rss_max);
+    const double ran = std::chrono::duration<double>(Clock::now() - started).count() / 60.0;
+    std::printf("%d lives in %.1f minutes, %d faults, %d lines lost to KILL (not yet saved), rss first %ld KiB, max %ld KiB\n",
+                kills, ran, faults, total_lost_to_kill, rss_first, rss_max);
     return faults ? 1 : 0;
 }

@@ -25,6 +25,21 @@ std::string data_path(const std::string &relative)
     return ::stat(p.c_str(), &st) == 0 ? p : std::string();
 }
 
+std::vector<std::string> regression_logs(const std::string &folder)
+{
+    std::vector<std::string> logs;
+    const std::string dir = data_path(folder);
+    if (dir.empty()) return logs;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".log") continue;
+        if (!data_path(folder + "/" + name + ".chk").empty()) logs.push_back(folder + "/" + name);
+    }
+    std::sort(logs.begin(), logs.end());
+    return logs;
+}
+
 TempDir::TempDir()
 {
     const char *base = std::getenv("TMPDIR");

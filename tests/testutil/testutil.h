@@ -15,6 +15,12 @@ std::string data_path(const std::string &relative);
             GTEST_SKIP() << "real data not found: " << ZARN_DATA_DIR << "/" << (rel); \
     } while (0)
 
+// The regression captures of a data folder (e.g. "nmea", "ais"), as gpsd's test driver
+// finds them: every "*.log" there with its expected output "*.log.chk" beside it, by name.
+// Paths relative to the data folder ("nmea/mt3339.log"); empty when the folder is absent.
+// A capture added to the folder is tested without any change here.
+std::vector<std::string> regression_logs(const std::string &folder);
+
 // A fresh directory removed with everything in it when the object goes.
 class TempDir {
 public:

@@ -161,4 +161,46 @@ TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryMode
     EXPECT_NE(report, 0u) << v.save_screenshot("enc-query");
 }
 
+// A cell that cannot be shown, or only without its updates, says so in the error dialog and
+// the viewer goes on.
+TEST(EncChartWindow, ADamagedCellADirectoryOfACellsNameAndAMissingUpdateAreTold)
+{
+    if (data_path(kCellDir).empty()) GTEST_SKIP() << "real data not found: " << kCellDir;
+    struct Row {
+        const char *what, *current, *line, *reason;
+    } rows[] = {
+        {"cut short", "CUT00001.000", "Can't read the chart cell", "CUT00001.000"},
+        {"a directory", "DIR00001.000", "Can't read the chart cell", "is a directory, not a chart cell"},
+        {"an update missing", "US4MD81M.000", "update US4MD81M.002 is missing", nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        XServer x;
+        TempDir cache;
+        Viewer::Options o;
+        o.env = {{"XDG_CACHE_HOME", cache.path()}};
+        o.sections = std::string("[Maps]\r\ncurrent=") + r.current + "\r\n";
+        o.prepare = [](const std::string &home) {
+            const std::string maps = home + "/maps/";
+            for (const auto &e : std::filesystem::directory_iterator(data_path(kCellDir)))
+                if (e.path().filename() != "US4MD81M.002")
+                    std::filesystem::create_symlink(e.path(), maps + e.path().filename().string());
+            write_file(maps + "CUT00001.000", read_file(data_path(kCellDir) + "/US4MD81M.000").substr(0, 100000));
+            std::filesystem::create_directory(maps + "DIR00001.000");
+        };
+        Viewer v(x, o);
+        ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+        const XWindow err = x.wait_window("Error");
+        ASSERT_NE(err, 0u) << v.output();
+        auto shows = [&](const std::string &text) {
+            return wait_until([&] { return x.find_text(x.capture(x.geometry(err)), text).has_value(); });
+        };
+        EXPECT_TRUE(shows(r.line)) << v.save_screenshot("enc-message");
+        if (r.reason) {
+            EXPECT_TRUE(shows(r.reason)) << v.save_screenshot("enc-message");
+        }
+        EXPECT_TRUE(v.running()) << v.output();
+    }
+}
+
 }  // namespace

@@ -357,6 +357,34 @@ TEST_F(GeoViewTest, LocateInTheDefaultFormTakesTheHemisphereAfterTheMinutes)
     EXPECT_TRUE(wait_status("40\xB0" "30'00.0\"N 69\xB0" "30'00.0\"W"));
 }
 
+// A position the parser cannot read whole (a decimal comma) is refused with a word: the
+// dialog stays with the text, nothing is located, and the corrected text is then taken.
+TEST_F(GeoViewTest, LocateRefusesAPositionItCannotRead)
+{
+    write_description(kCalibratedLines);
+    start("pic.des");
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("search", "Locate by Position");
+    const XWindow dlg = x->wait_window("Locate by Latitude/Longitude");
+    ASSERT_NE(dlg, 0u);
+    type_into(dlg, "t1", "40 30 N");
+    type_into(dlg, "t2", "69,30 W");
+    click_widget(dlg, "OK");
+    const XWindow err = wait_error("no position the viewer can read");
+    ASSERT_NE(err, 0u) << "no refusal";
+    EXPECT_TRUE(x->viewable(dlg)) << "the dialog went";
+    EXPECT_TRUE(red_columns(shot()).empty()) << "something was located";
+    const std::optional<Rect> ok = x->find_text(x->capture(err), "OK");
+    ASSERT_TRUE(ok.has_value());
+    const Rect eg = x->geometry(err);
+    x->click(eg.x + ok->x + ok->width / 2, eg.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    type_into(dlg, "t2", "69 30 W");
+    click_widget(dlg, "OK");
+    EXPECT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
+    EXPECT_TRUE(wait_until([&] { return !red_columns(shot()).empty(); })) << "the corrected text was not taken";
+}
+
 TEST_F(GeoViewTest, LocateFarOffThePictureCentresAtItsEdgeThenSaysSo)
 {
     write_description(kCalibratedLines);
@@ -441,6 +469,42 @@ TEST_F(GeoViewTest, LocatedCrossHairSurvivesARepaintAndTheDialogKeepsItsEntries)
     EXPECT_TRUE(wait_until([&] { return !(x->capture(status) == readout); }));
     EXPECT_EQ(x->find_window("Error"), 0u);
     EXPECT_TRUE(cross_at_centre());
+}
+
+// Two positions near the picture's top-left corner: the view cannot move toward either, so
+// it stays where it is, and only the second cross-hair shows.
+TEST_F(GeoViewTest, ASecondLocateWhereTheViewCannotMoveLeavesOnlyItsOwnCrossHair)
+{
+    write_description(kCalibratedLines);
+    start("pic.des", {"ddd=1"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    struct Place {
+        const char *lat, *lon;
+        int x, y;   // about the map pixel, which is the view pixel at origin 0, 0
+    };
+    const Place places[] = {{"40 58.0 N", "69 57.0 W", 50, 26}, {"40 57.0 N", "69 55.0 W", 83, 40}};
+    for (const Place &p : places) {
+        menu_item("search", "Locate by Position");
+        const XWindow dlg = x->wait_window("Locate by Latitude/Longitude");
+        ASSERT_NE(dlg, 0u);
+        type_into(dlg, "t1", p.lat);
+        type_into(dlg, "t2", p.lon);
+        click_widget(dlg, "OK");
+        std::vector<int> cols, rows;
+        EXPECT_TRUE(wait_until([&] {
+            const Image img = shot();
+            cols = red_columns(img);
+            rows = red_rows(img);
+            // The cross-hair's lines are two pixels wide.
+            auto near = [](const std::vector<int> &lines, int at) {
+                return !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](int l) { return std::abs(l - at) <= 2; });
+            };
+            return near(cols, p.x) && near(rows, p.y);
+        })) << "not the one cross-hair near " << p.x << "," << p.y << ": " << cols.size() << " red columns, "
+            << rows.size() << " red rows";
+        EXPECT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
+    }
+    EXPECT_EQ(x->find_window("Error"), 0u);
 }
 
 // Locate's OK re-centres the view but leaves the pointer where the user put it: only a click

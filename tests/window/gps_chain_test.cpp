@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -187,17 +189,23 @@ bool mark_at_one_of(const Image &view, const std::set<Pixel> &places)
     return false;
 }
 
-class GpsChain : public ::testing::TestWithParam<const char *> {
+class GpsChain : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        name = std::string("nmea/") + GetParam();
+        name = GetParam();
         ZARN_REQUIRE_DATA(name);
         ZARN_REQUIRE_DATA(name + ".chk");
         for (const char *p : {"gpsfake", "gpsd", "Xvfb"})
             if (!have_program(p)) GTEST_SKIP() << "needs " << p;
-        fixes = three_d_fixes(read_tpvs(data_path(name + ".chk")));
-        ASSERT_FALSE(fixes.empty()) << name << " has no 3D fix";
+        const std::vector<Tpv> tpvs = read_tpvs(data_path(name + ".chk"));
+        // gpsd's own output for the capture decides what there is to follow: a receiver
+        // that does not end on a 3D fix there (none at all, or one it loses again) gives the
+        // viewer no steady fix to track, recentre on and show.
+        if (tpvs.empty() || tpvs.back().mode != 3)
+            GTEST_SKIP() << name << ".chk does not end on a 3D fix: nothing steady to follow";
+        fixes = three_d_fixes(tpvs);
+        ASSERT_FALSE(fixes.empty()) << name << " has no 3D fix with a position and altitude";
         write_file(maps.file("map.db"), "");
     }
 
@@ -390,10 +398,11 @@ TEST_P(GpsChain, TrackingOnAChartFollowsTheReceiver)
         return false;
     }, milliseconds(60000))) << "the view did not re-centre on the fix near its edge "
                              << v->save_screenshot("edge-recentre") << logs();
-    for (const Pixel &p : centred_places) {
-        EXPECT_NEAR(p.x, area.width / 2, 1);   // NOLINT(bugprone-integer-division): the centre pixel
-        EXPECT_NEAR(p.y, area.height / 2, 1);  // NOLINT(bugprone-integer-division): the centre pixel
-    }
+    // The view re-centred on one of the fixes (a receiver on the move has several places).
+    const int cx = area.width / 2, cy = area.height / 2;   // NOLINT(bugprone-integer-division)
+    EXPECT_TRUE(std::any_of(centred_places.begin(), centred_places.end(), [&](const Pixel &p) {
+        return std::abs(p.x - cx) <= 1 && std::abs(p.y - cy) <= 1;
+    })) << "no fix at the view's centre (" << cx << "," << cy << ")";
 
     // Stopping takes the mark away and leaves the chart where it is.
     ASSERT_TRUE(choose_menu(*v, "gps", "Stop Tracking"));
@@ -474,10 +483,10 @@ TEST(GpsColdStart, NoMarkAndNoPanUntilTheFirstFix)
                         << read_file(work.file("server.log"));
 }
 
-// A steady SiRF fix and a slowly drifting MediaTek one with DGPS status.
-INSTANTIATE_TEST_SUITE_P(Captures, GpsChain, ::testing::Values("nd-1005.log", "mt3339.log"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             std::string n = info.param;
+// Every NMEA capture with gpsd's output beside it.
+INSTANTIATE_TEST_SUITE_P(Captures, GpsChain, ::testing::ValuesIn(regression_logs("nmea")),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string n = info.param.substr(info.param.rfind('/') + 1);
                              n = n.substr(0, n.find(".log"));
                              for (char &c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -5,6 +5,8 @@
 
 #include "resources/builtin_images_data.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,6 +74,19 @@ inline std::optional<Rect> text_in(XServer &x, XWindow w, const std::string &tex
 }
 
 inline void click_centre(XServer &x, const Rect &r) { x.click(r.x + r.width / 2, r.y + r.height / 2); }
+
+// The file dialog's selection text replaced by `path`, then Return (OK).
+inline void enter_path(XServer &x, XWindow dialog, const std::string &path)
+{
+    const WidgetTree tree = x.widget_tree(dialog);
+    const WidgetInfo *text = tree.find("Text");
+    ASSERT_NE(text, nullptr);
+    const Rect r = x.geometry(text->window);
+    x.click(r.x + r.width - 5, r.y + r.height / 2);
+    x.key("End");
+    for (int i = 0; i < 200; ++i) x.key("BackSpace");
+    x.type(path + "\n");
+}
 
 // Pulls down a menu of the menu bar and chooses an item; false when either is not found.
 inline bool choose_menu(Viewer &v, const std::string &cascade, const std::string &item)

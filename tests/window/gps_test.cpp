@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <cstring>
@@ -629,4 +630,80 @@ TEST_F(GpsWindowTest, TheReplyIsShownBeforeTheNextPoll)
     EXPECT_TRUE(wait_until([&] { serve(); return requests() >= 2; }));
     if (client >= 0) close(client);
     close(listener);
+}
+
+// The viewer asks for each fix to be sent as it comes, with its first request. A server that
+// acknowledges that is asked nothing more: the fixes it sends move the marker, and in two and
+// a half seconds of them no second request comes. One that does not know the request is
+// asked once a second, as ever.
+TEST_F(GpsWindowTest, TheViewerWatchesWhereTheServerCanAndPollsElsewhere)
+{
+    for (const bool watches : {true, false}) {
+        SCOPED_TRACE(watches ? "a server that watches" : "a server that does not");
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+        auto v = start_viewer(ntohs(a.sin_port), true);
+        const Rect area = widget_rect(*v, "draw_w");
+        ASSERT_TRUE(wait_until([&] { return map_mismatches(view(*v), 0, 0, -100, -100) == 0; }))
+            << "the map is not shown";
+        const int places[2][2] = {{500, 250}, {300, 200}};
+        Image bare[2];
+        for (int i = 0; i < 2; ++i) bare[i] = x->capture({area.x + places[i][0] - 7, area.y + places[i][1] - 7, 16, 16});
+
+        int client = -1;
+        std::string heard;
+        auto take = [&] {
+            if (client < 0) client = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+            char buf[256];
+            for (ssize_t n; client >= 0 && (n = recv(client, buf, sizeof buf, 0)) > 0;) heard.append(buf, size_t(n));
+        };
+        auto requests = [&] {
+            size_t n = 0;
+            for (size_t at = heard.find(kGpsRequestText); at != std::string::npos; at = heard.find(kGpsRequestText, at + 1))
+                ++n;
+            return n;
+        };
+        menu(*v, "gps", "Start Tracking");
+        ASSERT_TRUE(wait_until([&] { take(); return requests() >= 1; })) << "no request";
+        EXPECT_EQ(heard.rfind("W=1\r\n", 0), 0u) << heard;
+        if (watches) {
+            ASSERT_EQ(send(client, "GPSD,W=1\r\n", 10, MSG_NOSIGNAL), 10);
+        }
+
+        // Fixes at one place and the other by turns, each once the marker shows the last.
+        int k = 0;
+        const auto start = std::chrono::steady_clock::now();
+        auto next_fix = [&] {
+            const int *p = places[k % 2];
+            char reply[160];
+            std::snprintf(reply, sizeof reply, "GPSD,S=1,P=%f %f,D=12/17/2026 10:00:%02d,A=61.0,V=12.4,M=3\r\n",
+                          lat_of(p[1] + 0.5), lon_of(p[0] + 0.5), k % 60);
+            ASSERT_EQ(send(client, reply, std::strlen(reply), MSG_NOSIGNAL), ssize_t(std::strlen(reply)));
+            ASSERT_TRUE(wait_until([&] {
+                take();
+                return !(x->capture({area.x + p[0] - 7, area.y + p[1] - 7, 16, 16}) == bare[k % 2]);
+            })) << "no marker for fix " << k << v->save_screenshot("watch-marker");
+            ++k;
+        };
+        if (watches) {
+            while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+                next_fix();
+                if (HasFatalFailure()) return;
+            }
+            take();
+            EXPECT_EQ(requests(), 1u) << "asked again after " << k << " fixes sent unasked";
+        } else {
+            next_fix();
+            EXPECT_TRUE(wait_until([&] { take(); return requests() >= 3; })) << "the polling stopped";
+        }
+        if (client >= 0) close(client);
+        close(listener);
+    }
 }

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>   // after gtest: its macros (None, Bool) clash with gtest's names
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <filesystem>
@@ -49,11 +50,6 @@ public:
         ASSERT_NE(v->wait_main_window(), 0u) << v->output();
         ASSERT_TRUE(wait_until([&] { return x_.title(v->main_window()) != "Kelvor Map Viewer - [none]"; }))
             << v->output();
-        if (const XWindow s = x_.wait_by_instance("splash", milliseconds(3000))) {
-            const Rect r = x_.geometry(s);
-            x_.click(r.x + r.width / 2, r.y + r.height / 2);
-            ASSERT_TRUE(wait_until([&] { return !x_.viewable(s); }));
-        }
         ASSERT_TRUE(wait_until([&] { return v->widget_window("draw_w") != 0; }));
         draw_ = v->widget_window("draw_w");
         tools_ = v->toolbar_buttons();
@@ -135,6 +131,11 @@ TEST_F(MarksSavedTest, LinesShownBeforeASignalOrALostDisplayAreInTheFile)
         if (e.signal) {
             EXPECT_FALSE(st->exited) << *st;
             EXPECT_EQ(st->signal, e.signal) << *st;
+            EXPECT_NE(d.v->output().find(std::string(::strsignal(e.signal)) + "; saving what was pending"),
+                      std::string::npos) << d.v->output();
+        } else {
+            EXPECT_NE(d.v->output().find("the X connection was lost; saving what was pending"), std::string::npos)
+                << d.v->output();
         }
         EXPECT_EQ(lines_in(object_file()), 2) << object_file() << d.v->output();
     }
@@ -235,17 +236,29 @@ TEST_F(MarksSavedTest, DrawingsOverAKeptFileAreOfferedAnotherFile)
             ASSERT_NE(q, 0u) << d.v->output() << d.v->save_screenshot("marks-kept");
             ASSERT_TRUE(wait_until([&] { return x->find_text(x->capture(q), text).has_value(); }))
                 << d.v->save_screenshot("marks-kept-text");
-            const std::optional<Rect> b = x->find_text(x->capture(q), button);
-            ASSERT_TRUE(b.has_value()) << button;
-            const Rect g = x->geometry(q);
+            // The button is looked for in a picture taken between two equal readings of the
+            // dialog's place: a dialog still being laid out moves its buttons.
+            std::optional<Rect> b;
+            Rect g{};
+            ASSERT_TRUE(wait_until([&] {
+                g = x->geometry(q);
+                b = x->find_text(x->capture(q), button);
+                return b.has_value() && x->geometry(q) == g;
+            })) << button << d.v->save_screenshot("marks-kept-button");
             x->click(g.x + b->x + b->width / 2, g.y + b->y + b->height / 2);
-            ASSERT_TRUE(wait_until([&] { return !x->viewable(q); }));
+            ASSERT_TRUE(wait_until([&] { return !x->viewable(q); })) << d.v->save_screenshot("marks-kept-click");
         };
         // The start-up message about the file, acknowledged.
-        if (c.mode == 0644) ASSERT_NO_FATAL_FAILURE(answer("Error", "OK", c.asks_rewrite ? "damaged" : "version"));
+        if (c.mode == 0644) {
+            ASSERT_NO_FATAL_FAILURE(answer("Error", "OK", c.asks_rewrite ? "damaged" : "version"));
+        }
         ASSERT_NO_FATAL_FAILURE(d.draw_line(100, 100));
-        if (c.asks_rewrite) ASSERT_NO_FATAL_FAILURE(answer("Warning", "Cancel", "only partly read"));
-        if (c.mode == 0444) ASSERT_NO_FATAL_FAILURE(answer("Error", "OK", "write-protected"));
+        if (c.asks_rewrite) {
+            ASSERT_NO_FATAL_FAILURE(answer("Warning", "Cancel", "only partly read"));
+        }
+        if (c.mode == 0444) {
+            ASSERT_NO_FATAL_FAILURE(answer("Error", "OK", "write-protected"));
+        }
         x->close_window(d.v->main_window());
         ASSERT_NO_FATAL_FAILURE(answer("Warning", "OK", "Save them to"));
         const auto st = d.v->wait_exit();

@@ -189,9 +189,15 @@ protected:
     // Clicks the button labelled `label` in a dialog (buttons are gadgets: click the text).
     void click_button(XWindow dialog, const std::string &label)
     {
-        const auto at = text_in(*x, dialog, label);
-        ASSERT_TRUE(at.has_value()) << label;
-        const Rect d = x->geometry(dialog);
+        // Found between two equal readings of the dialog's place: a dialog still being laid
+        // out moves its buttons.
+        std::optional<Rect> at;
+        Rect d{};
+        ASSERT_TRUE(wait_until([&] {
+            d = x->geometry(dialog);
+            at = text_in(*x, dialog, label);
+            return at.has_value() && x->geometry(dialog) == d;
+        })) << label;
         x->click(d.x + at->x - kTextMargin + at->width / 2, d.y + at->y - kTextMargin + at->height / 2);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
     }
@@ -429,13 +435,13 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     // computed columns, where the radius is kept as typed (a tenth of a nautical mile is
     // 185.2 m). Then the description and action.
     x->click(name_x, row1 + row_h);
-    x->type("Buoy");
+    x->type("Buoy number twenty-one");   // wider than the column: kept whole
     x->key("Tab");
     x->click(lon_x, row1 + row_h);
     x->key("Tab");
     type_over("0.1nm");
     x->key("Tab");
-    x->type("Red can");
+    x->type("Red can off the north end of the shoal bank");
     x->key("Tab");
     type_over("Round");
     x->key("Tab");
@@ -460,7 +466,7 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
     EXPECT_EQ(read_file(out), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
                               "Begin,40.875000,-69.900000,0.000000,Quay,\n"
-                              "Buoy,40.750000,-69.650000,185.200000,Red can,Round\n"
+                              "Buoy number twenty-one,40.750000,-69.650000,185.200000,Red can off the north end of the shoal bank,Round\n"
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
 }
 

@@ -631,8 +631,12 @@ TEST_F(ShellTest, ShowOverviewOnlyRingsTheBellAndOverviewMapDoesNothing)
 
     EffectProbe item(*x, *v);
     ASSERT_TRUE(choose("options", "Overview Map"));
-    std::this_thread::sleep_for(milliseconds(1500));   // nothing is to happen meanwhile
-    EXPECT_TRUE(item.now().empty()) << "Overview Map: " << item.now();
+    // The button again, which rings once: the viewer handles its click after the menu item,
+    // so once that bell is heard the item has done all it does at once, and it must have
+    // added nothing to the one bell.
+    x->click(overview.x + overview.width / 2, overview.y + overview.height / 2);
+    e = item.settle();
+    EXPECT_EQ(e, (Effect{1, {}, {}})) << "Overview Map did something of its own";
 }
 
 // ---------------------------------------------------------------------------------------

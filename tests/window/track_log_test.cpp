@@ -29,19 +29,6 @@ std::vector<std::string> lines_of(const std::string &text)
     return out;
 }
 
-// The file dialog's selection text replaced by `path`, then Return (OK).
-void enter_path(XServer &x, XWindow dialog, const std::string &path)
-{
-    const WidgetTree tree = x.widget_tree(dialog);
-    const WidgetInfo *text = tree.find("Text");
-    ASSERT_NE(text, nullptr);
-    const Rect r = x.geometry(text->window);
-    x.click(r.x + r.width - 5, r.y + r.height / 2);
-    x.key("End");
-    for (int i = 0; i < 200; ++i) x.key("BackSpace");
-    x.type(path + "\n");
-}
-
 // The records of a log text, section by section (a section per header).
 std::vector<std::vector<std::string>> sections_of(const std::string &text)
 {

@@ -254,7 +254,12 @@ TEST(GpsdChainLifecycle, GpsdComesLateAndGoes)
     int fd = ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(Ask(fd, "SPDAVM"), "GPSD,S=0,P=?,D=?,A=?,V=?,M=?\r\n");
-    usleep(1500000);  // let the server fail a few times first
+    // The server is in its retry cycle (it says so once, at the first failure) before
+    // gpsd has a receiver.
+    for (double t0 = Now(); Now() - t0 < 15.0; usleep(20000))
+        if (read_file(tmp.file("server.log")).find("retrying in") != std::string::npos) break;
+    ASSERT_NE(read_file(tmp.file("server.log")).find("retrying in"), std::string::npos)
+        << read_file(tmp.file("server.log"));
 
     Child gpsfake;  // cycling the log until stopped
     ASSERT_TRUE(StartGpsfake(gpsfake, data_path(name), gpsd_port, false, tmp.file("gpsfake.log")))
@@ -619,13 +624,14 @@ TEST(GpsServer, StalledClientDoesNotBlockOthers)
         char buf[65536];
         double until = Now() + 5;
         while (Now() < until) {
+            // Waits for the server's end of the connection (or more of its bytes).
+            pollfd p{stalled, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>((until - Now()) * 1000) + 1) <= 0) continue;
             ssize_t n = recv(stalled, buf, sizeof buf, MSG_DONTWAIT);
             if (n == 0 || (n < 0 && errno != EAGAIN)) {
                 dropped = true;
                 break;
             }
-            if (n < 0)
-                usleep(10000);
         }
     }
     EXPECT_TRUE(dropped);

@@ -164,9 +164,10 @@ TEST(KapXcheckSet, ChartSetListsElevenPanelsFoundOnDisk)
     bsb_close_bsb();
     EXPECT_EQ(files[1], "12205_6.KAP");   // FN= on a continuation line
     // Upper-case names as written in the set, upper-case files on disk.
+    ChartPanel panel;
     for (const auto &f : files) {
-        EXPECT_TRUE(bsb_open_kap(dir, f)) << f;
-        EXPECT_GT(kap_current().width, 0) << f;
+        EXPECT_TRUE(kap_open_chart(panel, dir, f)) << f;
+        EXPECT_GT(panel.width, 0) << f;
     }
-    bsb_close_kap();
+    kap_close(panel);
 }

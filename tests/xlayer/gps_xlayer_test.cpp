@@ -1,5 +1,6 @@
 // The GPS monitor's fields and the scale bar in-process, on a private server: the monitor is
 // refreshed from a set fix as the heartbeat would, the scale bar drawn on a set calibration.
+#include "geo/readout_datum.h"
 #include "tests/harness/harness.h"
 
 #include <gtest/gtest.h>
@@ -347,13 +348,13 @@ TEST_F(GpsXTest, PositionWindowsFollowThePositionBitsWhileInstrumentsAreOn)
 
     // On NAD27 CONUS the grid position of the (WGS 84) fix is NAD27's: cs2cs with
     // +towgs84=-8,160,176 on Clarke 1866 gives 583925.235 4507139.181.
-    app.datum = 61;
-    app.ellipsoid = 4;
+    readout_datum.datum = 61;
+    readout_datum.ellipsoid = 4;
     beat(40.7128, -74.006, kGpsChangedLatitude | kGpsChangedLongitude);
     EXPECT_TRUE(shows("583925E").has_value());
     EXPECT_TRUE(shows("4507139N").has_value());
-    app.datum = kDatumWgs84;
-    app.ellipsoid = kEllipsoidWgs84;
+    readout_datum.datum = kDatumWgs84;
+    readout_datum.ellipsoid = kEllipsoidWgs84;
 }
 
 }  // namespace
