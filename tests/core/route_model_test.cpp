@@ -1,6 +1,7 @@
 // Route pieces without a file: what lies under a pixel, the navigation texts, and the route
 // editor's cells and edits.
 #include "geo/distance.h"
+#include "geo/geodesic.h"
 #include "route/nav_text.h"
 #include "route/route_cells.h"
 #include "route/route_hit.h"
@@ -230,3 +231,44 @@ TEST_F(RouteCells, OnlyWaypointRowsAndTheSixTypedColumnsAreEditable)
 }
 
 }  // namespace
+
+// The editor's row commands: insert halfway along the leg (on the first row, on the first
+// waypoint; past the last, after it), delete, reverse; each marks the route modified, and
+// what cannot be done changes nothing.
+TEST(RouteRows, InsertDeleteAndReverse)
+{
+    MapObject route;
+    route.kind = OBJ_ROUTE;
+    auto names = [&] {
+        std::string s;
+        for (const Waypoint &w : route.waypoints) s += (w.name.empty() ? "_" : w.name) + " ";
+        return s;
+    };
+    EXPECT_FALSE(route_reverse(route));
+    EXPECT_FALSE(route_delete_waypoint(route, 0));
+    EXPECT_FALSE(route_insert_waypoint(route, 1));
+    EXPECT_EQ(route.flags & OBJ_MODIFIED, 0);
+    ASSERT_TRUE(route_insert_waypoint(route, 0));   // into an empty route
+    route.waypoints[0] = Waypoint{40.0, -70.0, 0.0, "A", "", ""};
+    ASSERT_TRUE(route_insert_waypoint(route, 1));   // past the last: on it
+    route.waypoints[1].name = "C";
+    route.waypoints[1].latitude = 41.0;
+    EXPECT_TRUE(route.flags & OBJ_MODIFIED);
+    ASSERT_TRUE(route_insert_waypoint(route, 1));   // between A and C: halfway along the leg
+    EXPECT_EQ(names(), "A _ C ");
+    const Waypoint &b = route.waypoints[1];
+    EXPECT_NEAR(GeodesicInverse(40.0, -70.0, b.latitude, b.longitude).metres,
+                GeodesicInverse(b.latitude, b.longitude, 41.0, -70.0).metres, 0.01);
+    EXPECT_NEAR(b.longitude, -70.0, 1e-9);
+    EXPECT_EQ(b.alarm_radius, 0.0);
+    route.waypoints[1].name = "B";
+    ASSERT_TRUE(route_insert_waypoint(route, 0));   // before the first: where it lies
+    EXPECT_EQ(route.waypoints[0].latitude, 40.0);
+    EXPECT_EQ(names(), "_ A B C ");
+    ASSERT_TRUE(route_delete_waypoint(route, 0));
+    ASSERT_TRUE(route_reverse(route));
+    EXPECT_EQ(names(), "C B A ");
+    EXPECT_FALSE(route_delete_waypoint(route, 3));
+    route.waypoints.resize(kRouteCapacity);
+    EXPECT_FALSE(route_insert_waypoint(route, 1)) << "a full route takes none";
+}
