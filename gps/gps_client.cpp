@@ -54,6 +54,7 @@ double monotonic_seconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 ClientState client;
+bool live_paused = false;   // a track log plays back: its fix is not the connection's
 
 void retry_due(XtPointer, XtIntervalId *);
 void attempt_done(XtPointer, int *, XtInputId *);
@@ -97,16 +98,18 @@ void lose_connection()
     if (gps_fix.socket >= 0) close(gps_fix.socket);
     gps_fix.socket = -1;
     gps_fix.polling = 0;
-    gps_fix.status = 0;
     gps_fix.lineLength = 0;
+    client.buffer.overlong = false;
+    client.failed = 0;
+    schedule_retry();
+    // A playback owns the fix meanwhile; its end gives the fix back to the connection.
+    if (live_paused) return;
+    gps_fix.status = 0;
     gps_fix.answering = false;
     gps_fix.reconnecting = true;
     // The last position is not where the boat is any more; the trail keeps where it was.
     gps_fix.has_position = false;
-    client.buffer.overlong = false;
-    client.failed = 0;
     UpdatePositionMarker();
-    schedule_retry();
 }
 
 // The attempt's socket becomes the connection: as GpsConnect makes one.
@@ -117,10 +120,13 @@ void take_connection(int fd)
     client.failed = 0;
     gps_fix.reconnecting = false;
     gps_fix.socket = fd;
-    gps_fix.status = 0;
     gps_fix.lineLength = 0;
-    // Not answering until the new connection's first reply; asked afresh whether it watches.
-    gps_fix.answering = false;
+    // Not answering until the new connection's first reply (unless a playback owns the fix);
+    // asked afresh whether it watches.
+    if (!live_paused) {
+        gps_fix.status = 0;
+        gps_fix.answering = false;
+    }
     client.watch = GpsWatchState::unasked;
     client.last_heard = monotonic_seconds();
     client.input = XtAppAddInput(app.app_context, fd, reinterpret_cast<XtPointer>(XtInputReadMask), GpsRead, nullptr);
@@ -231,10 +237,28 @@ int GpsDisconnect()
     return -1;
 }
 
+void GpsPauseLive(bool paused)
+{
+    live_paused = paused;
+    if (!paused && gps_fix.socket >= 0) {
+        gps_fix.status = 0;
+        gps_fix.has_position = false;
+        client.last_heard = monotonic_seconds();
+    } else if (!paused && (client.retry_timer || client.attempt_fd >= 0)) {
+        // The connection was lost during the playback: tracking is on and connecting again.
+        gps_fix.status = 0;
+        gps_fix.has_position = false;
+        gps_fix.answering = false;
+        gps_fix.reconnecting = true;
+    }
+}
+
+bool GpsLivePaused() { return live_paused; }
+
 void GpsPoll(XtPointer, XtIntervalId *)
 {
     client.timer = XtAppAddTimeOut(app.app_context, 1000, GpsPoll, nullptr);
-    if (gps_fix.socket < 0) return;
+    if (gps_fix.socket < 0 || live_paused) return;
     // A server that stopped answering (hung, or a link that died without a word) is shown
     // so; requests go on, and its next reply resumes tracking.
     const double silent = monotonic_seconds() - client.last_heard;
@@ -271,6 +295,8 @@ void GpsRead(XtPointer, int *, XtInputId *)
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) lose_connection();
         return;
     }
+    // Replies to requests sent before a playback began: the played fix stays.
+    if (live_paused) return;
     bool refused = false, replied = false;
     FeedGpsBytes(client.buffer, gps_fix.lineLength,
                  std::string_view(bytes, static_cast<std::size_t>(n)), [&](std::string_view line) {

@@ -24,6 +24,16 @@ const char *route_read_message(RouteReadStatus status)
 
 namespace {
 
+// A field's text without carriage returns: a field cannot carry a line end (the writer would
+// put it before the line's own, where a reader takes it for a CR LF line end).
+std::string text_field(const char *start)
+{
+    std::string text;
+    for (const char *c = start; *c; ++c)
+        if (*c != '\r') text.push_back(*c);
+    return text;
+}
+
 // Splits at every comma and line end; each delimiter ends one field, and text after the last
 // delimiter is a field of its own.
 void read_waypoint_line(char *line, Waypoint &wp)
@@ -37,12 +47,12 @@ void read_waypoint_line(char *line, Waypoint &wp)
         const char keep = *p;
         *p = '\0';
         switch (field) {
-        case 1: if (*start) wp.name = start; break;
+        case 1: if (*start) wp.name = text_field(start); break;
         case 2: std::sscanf(start, "%lf", &wp.latitude); break;
         case 3: std::sscanf(start, "%lf", &wp.longitude); break;
         case 4: std::sscanf(start, "%lf", &wp.alarm_radius); break;
-        case 5: if (*start) wp.description = start; break;
-        case 6: if (*start) wp.action = start; break;
+        case 5: if (*start) wp.description = text_field(start); break;
+        case 6: if (*start) wp.action = text_field(start); break;
         default: break;
         }
         *p = keep;

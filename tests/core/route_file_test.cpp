@@ -107,6 +107,9 @@ TEST_F(RouteFile, ReaderSplitsAtEveryCommaAndLineEnd)
         // A comma in a name cannot be carried: what follows it is read as the latitude.
         {"Fish,12.5,Chips,1,2,3,4\n", "Fish", 12.5, 0.0, 1.0, "2", "3"},
         {"crlf,1,2,3,d,act\r\n", "crlf", 1, 2, 3, "d", "act"},   // no CR kept in the action
+        // A CR inside a line is no part of a text either: written back before the line's end
+        // it would read as a CR LF (found by the fuzzer's write-and-read-again).
+        {"in\rname,1,2,3,de\rsc,\r\n", "inname", 1, 2, 3, "desc", ""},
         {"only\n", "only", 0, 0, 0, "", ""},
         {",1,2\n", "", 1, 2, 0, "", ""},
         {"a,x1,  7.5,1e3,d,e,extra,fields\n", "a", 0, 7.5, 1000, "d", "e"},
