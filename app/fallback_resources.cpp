@@ -63,7 +63,7 @@ const char *const fixed_resources[] = {
     "*mapdialog*XmFrame.XmForm.XmLabel.marginRight: 2",
 
     "*selectdialog*highlightThickness: 0",
-    "*indicatorOn: INDICATOR_CHECK",
+    "*indicatorOn: INDICATOR_CHECK_BOX",   // an unticked check toggle shows its empty box
     "*XmToggleButton.selectColor: green",
     "*XmToggleButtonGadget.selectColor: green",
 

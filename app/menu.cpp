@@ -61,9 +61,9 @@ MenuItem view_items[] = {
     ITEM("Digital Speedometer", TOGGLE, 'D', nullptr, nullptr, CMD_DIGITAL_SPEEDOMETER),
     ITEM("Analog Speedometer", TOGGLE, 'S', nullptr, nullptr, CMD_ANALOG_SPEEDOMETER),
     ITEM("Position (Lat/Lon)", TOGGLE, 'A', nullptr, nullptr, CMD_POSITION_LATLON),
-    ITEM("Position (UTM)", TOGGLE, 'C', nullptr, nullptr, CMD_POSITION_UTM),
+    ITEM("Position (UTM)", TOGGLE, 'U', nullptr, nullptr, CMD_POSITION_UTM),   // a letter it shows
     SEPARATOR("sep2"),
-    ITEM("In 1 Mag", PUSH, 'I', nullptr, nullptr, CMD_ZOOM_IN),
+    ITEM("In 1 Mag", PUSH, 'n', nullptr, nullptr, CMD_ZOOM_IN),   // I is Show Instruments
     ITEM("Out 1 Mag", PUSH, 'O', nullptr, nullptr, CMD_ZOOM_OUT),
     ITEM("Out 4 Mag", PUSH, '4', nullptr, nullptr, CMD_ZOOM_OUT4),
     END,
@@ -90,7 +90,7 @@ MenuItem options_items[] = {
     ITEM("Legend", PUSH, 'L', nullptr, nullptr, CMD_LEGEND),
     INERT("Overview Map", PUSH, 'O'),
     SEPARATOR("sep2"),
-    ITEM("Map Features...", PUSH, 'M', nullptr, nullptr, CMD_MAP_FEATURES),
+    ITEM("Map Features...", PUSH, 'F', nullptr, nullptr, CMD_MAP_FEATURES),   // M is Menubar
     ITEM("Show Grids", TOGGLE, 'G', nullptr, nullptr, CMD_GRID_SWITCH),
     END,
 };

@@ -2,6 +2,7 @@
 
 #include "shell/app_state.h"
 #include "shell/exit_guard.h"
+#include "shell/frame_place.h"
 #include "shell/lifecycle.h"
 #include "shell/shell_rules.h"
 #include "profile/profile.h"
@@ -31,9 +32,11 @@ void ShutdownSequence()
     if (!RunExitSavers()) return;
     const char *path = app.profile_path.c_str();
 
-    Position x = 0, y = 0;
+    // The frame's place, as the next start asks for it (shell/frame_place.h).
+    int x = 0, y = 0;
+    ShellFramePlace(app.toplevel, &x, &y);
     Dimension width = 0, height = 0;
-    XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    XtVaGetValues(app.toplevel, XmNwidth, &width, XmNheight, &height, nullptr);
     PROFILE_WriteString("Layout", "main", format_geometry(width, height, x, y).c_str(), path);
 
     write_bool("instruments", app.res.instruments);

@@ -204,13 +204,16 @@ void StartupSequence(int argc, char **argv)
     readout_datum.datum = DatumSetting(profile());
     readout_datum.ellipsoid = EllipsoidSetting(readout_datum.datum, profile());
     SetCoordMessageSink(coord_message);
-    static std::string geometry;
-    geometry = ReadSetting(settings::kLayoutMain, profile());
-    {
+    // A -geometry on the command line (the toolkit's own option) wins over the profile's place.
+    String given = nullptr;
+    XtVaGetValues(app.toplevel, XmNgeometry, &given, nullptr);
+    if (!given || !*given) {
+        static std::string geometry;
+        geometry = ReadSetting(settings::kLayoutMain, profile());
         const Screen *screen = XtScreen(app.toplevel);
         geometry = FitGeometryText(geometry, 600, 400, WidthOfScreen(screen), HeightOfScreen(screen));
+        XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
     }
-    XtVaSetValues(app.toplevel, XmNgeometry, geometry.c_str(), nullptr);
 
     // Actions and application resources.
     XtAppAddActions(app.app_context, actions, XtNumber(actions));

@@ -1,5 +1,7 @@
 #include "app/switches.h"
 
+#include "mapview/map_driver.h"
+#include "mapview/map_types.h"
 #include "shell/app_state.h"
 #include "profile/profile.h"
 
@@ -67,6 +69,8 @@ void GridSwitch(Boolean on)
 {
     app.res.grids = on;
     write_switch("grid", on);
+    // The grid is part of the vector map's drawing: shown or hidden at once, not at the next pan.
+    if (app.map_type == MAP_VECTOR && CurrentMapDriver().draw) CurrentMapDriver().draw(0);
 }
 
 void MenubarSwitch(Boolean on)

@@ -4,6 +4,7 @@
 // field), lakes (Natural Earth TopoJSON with a "lakes" layer), the US nation, states and
 // counties (US Census TopoJSON with "id" FIPS codes), and populated places.
 #include "convert/convert_command.h"
+#include "convert/latin1_name.h"
 
 #include "vector/vmap_writer.h"
 
@@ -80,10 +81,31 @@ std::vector<std::vector<LonLat>> split_at_wrap_steps(const std::vector<LonLat> &
     // Walk the closed ring from just after one step, so that no chain wraps round its end.
     std::vector<std::vector<LonLat>> chains(1);
     const size_t n = ring.size() - 1;   // the last point repeats the first
+    // Each chain ends and starts on the meridian itself, where the step crosses it: a chain
+    // that stops short of 180 degrees (the sources' vertices near it are not on it) would
+    // leave a gap of sea between the two halves.
+    auto crossing = [](const LonLat &a, const LonLat &b) {
+        const double to_a = 180 - std::fabs(a.lon), to_b = 180 - std::fabs(b.lon);
+        const double t = to_a + to_b > 0 ? to_a / (to_a + to_b) : 0.5;
+        return a.lat + t * (b.lat - a.lat);
+    };
     for (size_t k = 0; k < n; ++k) {
         const LonLat &p = ring[(start + k) % n];
-        if (k > 0 && is_wrap_step(ring[(start + k - 1) % n], p)) chains.emplace_back();
+        if (k == 0 || is_wrap_step(ring[(start + k - 1) % n], p)) {
+            const LonLat &a = ring[(start + k + n - 1) % n];
+            const double lat = crossing(a, p);
+            if (k > 0) {
+                if (std::fabs(a.lon) != 180) chains.back().push_back({a.lon < 0 ? -180.0 : 180.0, lat});
+                chains.emplace_back();
+            }
+            if (std::fabs(p.lon) != 180) chains.back().push_back({p.lon < 0 ? -180.0 : 180.0, lat});
+        }
         chains.back().push_back(p);
+    }
+    {
+        // The last chain ends at the step it started after.
+        const LonLat &a = ring[(start + n - 1) % n], &p = ring[start % n];
+        if (std::fabs(a.lon) != 180) chains.back().push_back({a.lon < 0 ? -180.0 : 180.0, crossing(a, p)});
     }
     for (auto &c : chains)
         if (!c.empty()) c.push_back(c.front());
@@ -163,27 +185,7 @@ bool read_layers(const std::string &path, std::initializer_list<LayerRequest> la
     return true;
 }
 
-// Names are shown in 8-bit fonts: UTF-8 becomes ISO 8859-1 where it can, "?" elsewhere.
-std::string latin1(const std::string &s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(char(c));
-            ++i;
-        } else if ((c & 0xe0) == 0xc0 && i + 1 < s.size()) {
-            unsigned v = (c & 0x1fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3fu);
-            out.push_back(v < 0x100 ? char(v) : '?');
-            i += 2;
-        } else {
-            out.push_back('?');
-            ++i;
-            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) ++i;
-        }
-    }
-    return out;
-}
+std::string latin1(const std::string &s) { return Latin1Name(s); }
 
 // The region directories split the world by the centre of each polygon's box.
 const char *region_of(const MicroBox &b)

@@ -212,7 +212,7 @@ void enc_to_latlon(int x, int y, double *lat, double *lon)
 bool enc_print(PrintJob &job)
 {
     if (!is_open() || !ed.drawn) return false;
-    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape);
+    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape, job.colour);
     PsCanvas canvas(job);
     ChartView v = ed.view;
     v.width = job.width;
@@ -323,9 +323,9 @@ ZARN_REGISTRATION(enc_registration)
     RegisterMenuItem({.key = "enc.query", .menu = "view", .label = "Query Chart Objects", .mnemonic = 'Q',
                       .toggle = true, .separator_before = true, .command = query_toggled, .widget = &ed.query_toggle});
     RegisterMenuItem({.key = "enc.info", .menu = "view", .after = "enc.query", .label = "Chart Cell Information...",
-                      .mnemonic = 'I', .command = cell_info});
+                      .mnemonic = 'C', .command = cell_info});
     RegisterMenuItem({.key = "enc.depths", .menu = "view", .after = "enc.info", .label = "Chart Depths...",
-                      .mnemonic = 'D', .command = depths});
+                      .mnemonic = 'p', .command = depths});
     RegisterMenuItem({.key = "enc.day", .menu = "view", .after = "enc.depths", .label = "Chart Colours: Day", .command = palette_day});
     RegisterMenuItem({.key = "enc.dusk", .menu = "view", .after = "enc.day", .label = "Chart Colours: Dusk", .command = palette_dusk});
     RegisterMenuItem({.key = "enc.night", .menu = "view", .after = "enc.dusk", .label = "Chart Colours: Night", .command = palette_night});

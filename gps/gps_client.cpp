@@ -117,10 +117,26 @@ int GpsDisconnect()
     return -1;
 }
 
+namespace {
+bool live_paused = false;
+}  // namespace
+
+void GpsPauseLive(bool paused)
+{
+    live_paused = paused;
+    if (!paused && gps_fix.socket >= 0) {
+        gps_fix.status = 0;
+        gps_fix.has_position = false;
+        client.last_heard = monotonic_seconds();
+    }
+}
+
+bool GpsLivePaused() { return live_paused; }
+
 void GpsPoll(XtPointer, XtIntervalId *)
 {
     client.timer = XtAppAddTimeOut(app.app_context, 1000, GpsPoll, nullptr);
-    if (gps_fix.socket < 0) return;
+    if (gps_fix.socket < 0 || live_paused) return;
     // A server that stopped answering (hung, or a link that died without a word) is shown
     // so; requests go on, and its next reply resumes tracking.
     if (monotonic_seconds() - client.last_heard >= kGpsSilentSeconds) gps_fix.answering = false;
@@ -152,6 +168,8 @@ void GpsRead(XtPointer, int *, XtInputId *)
             connection_lost("Can't read from the GPS server ", errno);
         return;
     }
+    // Replies to requests sent before a playback began: the played fix stays.
+    if (live_paused) return;
     bool refused = false, replied = false;
     FeedGpsBytes(client.buffer, gps_fix.lineLength,
                  std::string_view(bytes, static_cast<std::size_t>(n)), [&](std::string_view line) {

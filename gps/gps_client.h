@@ -14,6 +14,12 @@ int GpsDisconnect();
 // given at most kGpsConnectTimeoutMs.
 int OpenTcpConnection(const char *host, const char *port);
 
+// While a track log plays back it owns the fix: live tracking keeps its connection but sends
+// no requests and drops what still arrives, so the played fixes are not overwritten. On
+// resuming, the fix is the live connection's again (connected, no reply yet).
+void GpsPauseLive(bool paused);
+bool GpsLivePaused();
+
 // Whether a reply line arrived since the last call (the heartbeat moves the animation).
 bool TakeRepliesSinceBeat();
 

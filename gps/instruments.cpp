@@ -1,5 +1,6 @@
 #include "gps/instruments.h"
 #include "geo/readout_datum.h"
+#include "shell/frame_place.h"
 #include "shell/screen_fit.h"
 
 #include "shell/app_state.h"
@@ -23,6 +24,7 @@ namespace {
 
 struct Window_ {
     const char *shell_name;
+    const char *title;         // as the View menu names the window
     const char *area_name;
     int width, height;
     const SettingKey *layout;
@@ -38,10 +40,10 @@ enum { kDigital, kAnalog, kLatLon, kUtm, kWindows };
 void expose_cb(Widget, XtPointer client, XtPointer);
 
 Window_ windows[kWindows] = {
-    {"speedo", "sdraw", 120, 40, &settings::kLayoutDigispeed, false, DrawDigitalSpeed},
-    {"speeda", "draw", 162, 162, &settings::kLayoutSpeedometer, true, DrawAnalogSpeed},
-    {"position", "pdraw", 240, 80, &settings::kLayoutDigiposition, false, DrawPositionWindows},
-    {"utmposition", "updraw", 240, 80, &settings::kLayoutUtmdigipos, false, DrawPositionWindows},
+    {"speedo", "Digital Speedometer", "sdraw", 120, 40, &settings::kLayoutDigispeed, false, DrawDigitalSpeed},
+    {"speeda", "Analog Speedometer", "draw", 162, 162, &settings::kLayoutSpeedometer, true, DrawAnalogSpeed},
+    {"position", "Position (Lat/Lon)", "pdraw", 240, 80, &settings::kLayoutDigiposition, false, DrawPositionWindows},
+    {"utmposition", "Position (UTM)", "updraw", 240, 80, &settings::kLayoutUtmdigipos, false, DrawPositionWindows},
 };
 
 // The analog dial: its image, full scale, the eraser that paints with the image, and where
@@ -128,7 +130,7 @@ void create(Window_ &w)
     int x = 0, y = 0;
     initial_position(w, &x, &y);
     w.shell = XtVaCreatePopupShell(w.shell_name, xmDialogShellWidgetClass, app.toplevel,
-                                   XmNx, x, XmNy, y, XmNwidth, w.width, XmNheight, w.height,
+                                   XmNtitle, w.title, XmNx, x, XmNy, y, XmNwidth, w.width, XmNheight, w.height,
                                    XmNminWidth, w.width, XmNmaxWidth, w.width, XmNminHeight,
                                    w.height, XmNmaxHeight, w.height, XmNallowShellResize,
                                    False, XmNmwmFunctions, MWM_FUNC_MOVE, XmNdeleteResponse,
@@ -222,6 +224,8 @@ void DrawAnalogSpeed()
     int x = 0, y = 0;
     AnalogNeedleEnd(gps_display.speed, dial.full, &x, &y);
 
+    // The unit's band painted with the dial first, so a new unit never lands on the old one.
+    if (dial.image != None) XFillRectangle(dpy, win, dial.eraser, 10, 130, 142, 22);
     XSetForeground(dpy, w.gc, LookupColorPixel(w.area, "white"));
     const char *unit = gps_display.speedUnit;
     draw_text(w, app.small_font, (161 - text_width(app.small_font, unit)) / 2, 145, unit);
@@ -266,8 +270,8 @@ void SaveInstrumentLayout()
 {
     for (const Window_ &w : windows) {
         if (!w.shell || !XtIsRealized(w.shell)) continue;
-        Position x = 0, y = 0;
-        XtVaGetValues(w.shell, XmNx, &x, XmNy, &y, nullptr);
+        int x = 0, y = 0;
+        ShellFramePlace(w.shell, &x, &y);
         char text[64];
         std::snprintf(text, sizeof text, "+%d+%d", x, y);
         WriteSetting(*w.layout, text, app.profile_path.c_str());

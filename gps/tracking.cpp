@@ -127,8 +127,10 @@ void UpdatePositionMarker()
         erase_marker();
         return;
     }
-    if (gps_fix.lat == marker.lat && gps_fix.lon == marker.lon && gps_fix.status == marker.status &&
-        gps_fix.answering == marker.answering)
+    // The same fix needs no redraw, unless the marker is no longer on the map (a lost fix,
+    // a playback that took the view over).
+    if (marker.drawn && gps_fix.lat == marker.lat && gps_fix.lon == marker.lon &&
+        gps_fix.status == marker.status && gps_fix.answering == marker.answering)
         return;
     erase_marker();
     DrawPositionMarker();

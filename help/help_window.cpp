@@ -1,5 +1,6 @@
 #include "help/help_window.h"
 #include "base/data_dir.h"
+#include "shell/frame_place.h"
 #include "shell/screen_fit.h"
 
 #include "help/help_file.h"
@@ -231,6 +232,57 @@ void place_window()
 
 }  // namespace
 
+namespace {
+
+// Help pressed in a dialog: the pointer is over that dialog. The help window moves beside it
+// when it would cover it (its OK and Cancel among the rest).
+// The top-level window under the pointer, asked before the help window shows (it may come
+// up under the pointer itself).
+Window window_under_pointer()
+{
+    Display *dpy = XtDisplay(app.toplevel);
+    Window r = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(dpy, RootWindowOfScreen(XtScreen(app.toplevel)), &r, &child, &rx, &ry, &wx, &wy, &mask))
+        return None;
+    return child;
+}
+
+void keep_clear_of_dialog(Window child)
+{
+    if (child == None) return;
+    Display *dpy = XtDisplay(help.shell);
+    const Window root = RootWindowOfScreen(XtScreen(help.shell));
+    // The top-level under the pointer (a dialog, or the window manager's frame round it).
+    auto holds = [&](Widget w) {
+        if (!w || !XtIsRealized(w)) return false;
+        Window win = XtWindow(w), parent = 0, rt = 0, *kids = nullptr;
+        unsigned n = 0;
+        while (win && win != root) {
+            if (win == child) return true;
+            if (!XQueryTree(dpy, win, &rt, &parent, &kids, &n)) return false;
+            if (kids) XFree(kids);
+            win = parent;
+        }
+        return false;
+    };
+    if (holds(help.shell) || holds(app.toplevel)) return;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, child, &a) || a.map_state != IsViewable) return;
+    Position hx = 0, hy = 0;
+    Dimension hw = 0, hh = 0;
+    XtVaGetValues(help.shell, XmNx, &hx, XmNy, &hy, XmNwidth, &hw, XmNheight, &hh, nullptr);
+    const HelpGeometry g{hw, hh, hx, hy};
+    int x = hx, y = hy;
+    if (HelpBesideDialog(g, a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width,
+                         WidthOfScreen(XtScreen(help.shell)), HeightOfScreen(XtScreen(help.shell)), &x, &y) &&
+        (x != hx || y != hy))
+        XtVaSetValues(help.shell, XmNx, x, XmNy, y, nullptr);
+}
+
+}  // namespace
+
 void help_open()
 {
     static XtActionsRec hover[] = {
@@ -266,6 +318,7 @@ void help_show_page(const char *name)
         Bell();
         return;
     }
+    const Window dialog = window_under_pointer();
     const bool first = !help.placed;
     if (!help.placed) {
         help.hand = XCreateFontCursor(XtDisplay(app.toplevel), XC_hand2);
@@ -296,6 +349,7 @@ void help_show_page(const char *name)
         XtVaSetValues(help.shell, XmNx, g.x, XmNy, g.y, XmNwidth, g.width, XmNheight, g.height,
                       nullptr);
     }
+    keep_clear_of_dialog(dialog);
 }
 
 void help_save_layout()
@@ -304,8 +358,9 @@ void help_save_layout()
         return;
     Dimension w = 0, h = 0;
     XtVaGetValues(help.work_area, XmNwidth, &w, XmNheight, &h, nullptr);
-    Position x = 0, y = 0;
-    XtTranslateCoords(help.work_area, 0, 0, &x, &y);
+    // The frame's place, as the next opening asks for it (shell/frame_place.h).
+    int x = 0, y = 0;
+    ShellFramePlace(help.shell, &x, &y);
     const std::string text = HelpLayoutText({w, h, x, y});
     if (!text.empty())
         WriteSetting(settings::kLayoutHelp, text.c_str(), app.profile_path.c_str());

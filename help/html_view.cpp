@@ -58,8 +58,15 @@ XmImageInfo *image_proc(Widget w, String source, Dimension, Dimension, XtPointer
     if (found)
         info = XmHTMLImageDefaultProc(w, source, reinterpret_cast<unsigned char *>(const_cast<char *>(data)),
                                       static_cast<int>(size));
-    if (!info)
+    if (!info) {
         std::fprintf(stderr, "Error reading help pixmap %s!\n", source ? source : "");
+        // Without an image the display draws its broken-image icon and warns again: a
+        // transparent pixel takes the missing picture's place.
+        static const char kNothing[] = "/* XPM */\nstatic char *n[] = {\"1 1 1 1\", \". c None\", \".\"};\n";
+        info = XmHTMLImageDefaultProc(w, const_cast<char *>("none.xpm"),
+                                      reinterpret_cast<unsigned char *>(const_cast<char *>(kNothing)),
+                                      static_cast<int>(sizeof kNothing - 1));
+    }
     return info;
 }
 

@@ -10,8 +10,11 @@
 #include "shell/lifecycle.h"
 #include "shell/messages.h"
 
+#include <Xm/TextF.h>
+
 #include <cerrno>
 #include <unistd.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,39 +48,77 @@ void reload_timer(XtPointer, XtIntervalId *)
 
 }  // namespace
 
+namespace {
+
+// The map on the screen now: a map that cannot be opened leaves it as it was (refused
+// before it is let go, or opened again when the refusal came later).
+struct Shown {
+    std::string file;
+    int16_t type = -1;
+} shown;
+
+// Chosen map refused: the shown one is the current map again.
+void keep_shown_map()
+{
+    app.current_map = shown.file;
+    app.map_type = shown.type;
+}
+
+// A refusal once the shown map was let go: the shown map is opened again, once.
+void reopen_shown_map()
+{
+    static bool reopening = false;
+    if (reopening || shown.file.empty() || shown.file == app.current_map) return;
+    keep_shown_map();
+    reopening = true;
+    open_current_map();
+    reopening = false;
+}
+
+}  // namespace
+
 void open_current_map()
 {
     const std::string path = app.mapdir + "/" + app.current_map;
+    const MapDriver &named = CurrentMapDriver();
+    std::optional<MapDescription> d;
+    if (!named.open_named) {
+        // What can be known without opening is checked before the shown map is let go.
+        if (!file_is_description(path) && ::access(path.c_str(), R_OK) == 0) {
+            error(unknown_map_file_text(app.mapdir, app.current_map).c_str(), 0);
+            if (!shown.file.empty()) keep_shown_map();
+            return;
+        }
+        d = read_map_description(path);
+        if (!d) {
+            error("No map description file\nfor this map!", 0);
+            if (!shown.file.empty()) keep_shown_map();
+            return;
+        }
+    }
     if (shown_driver) {
-        const MapDriver *d = shown_driver;
+        const MapDriver *drv = shown_driver;
         shown_driver = nullptr;
-        if (d->close) d->close();
+        if (drv->close) drv->close();
     }
     app.zoom = 1;
     app.origin_x = app.origin_y = 0;
     clear_map_calibration();
     clear_current_map();
+    // The read-out (position, measurement) was the last map's; the new one writes its own.
+    if (app.text_1) XmTextFieldSetString(app.text_1, const_cast<char *>(""));
 
-    const MapDriver &named = CurrentMapDriver();
     if (named.open_named) {
         std::string title;
         if (!named.open_named(app.current_map, title)) {
             error(named.open_error, errno);
+            reopen_shown_map();
             return;
         }
         curmap.file = app.current_map;
         curmap.title = title.empty() ? "none" : title;
         SetMainTitle(curmap.title.c_str());
     } else {
-        if (!file_is_description(path) && ::access(path.c_str(), R_OK) == 0) {
-            error(unknown_map_file_text(app.mapdir, app.current_map).c_str(), 0);
-            return;
-        }
-        const std::optional<MapDescription> d = read_map_description(path);
-        if (!d) {
-            error("No map description file\nfor this map!", 0);
-            return;
-        }
         curmap.file = app.current_map;
         curmap.title = d->title;
         curmap.line2 = d->line2;
@@ -90,11 +131,14 @@ void open_current_map()
         if (type < 0) {
             // Its type said why it cannot be shown; no other type makes a try of it.
             app.map_type = MAP_IMAGE;
+            reopen_shown_map();
             return;
         }
         app.map_type = type;
     }
     shown_driver = &CurrentMapDriver();
+    shown.file = app.current_map;
+    shown.type = app.map_type;
     MapViewOpen(curmap);
 }
 

@@ -5,6 +5,7 @@
 #include "mapview/current_map.h"
 #include "mapview/map_driver.h"
 #include "print/print_job.h"
+#include "print/print_notice.h"
 #include "profile/settings.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -154,13 +156,22 @@ void print_map()
 
     if (to_printer) {
         int err = 0;
-        const std::string why = run_print_command(ReadSetting(settings::kPrintCommand, profile), doc, &err);
+        const std::string command = ReadSetting(settings::kPrintCommand, profile);
+        const std::string why = run_print_command(command, doc, &err);
         if (!why.empty()) error(("Can't print!\n" + why).c_str(), err);
+        else ShowPrintNotice(true, command);
         return;
     }
     const std::string path = ReadSetting(settings::kPrintFilename, profile);
     FileReplacement file(path);
-    if (!file.Write(doc) || !file.Commit()) error(("Can't print!\n" + path).c_str(), file.Error());
+    if (!file.Write(doc) || !file.Commit()) {
+        error(("Can't print!\n" + path).c_str(), file.Error());
+        return;
+    }
+    // A relative name is the working directory's: say which file that is.
+    char cwd[4096];
+    const bool relative = !path.empty() && path[0] != '/';
+    ShowPrintNotice(false, relative && getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path);
 }
 
 namespace {

@@ -57,6 +57,12 @@ void PsCanvas::DrawPolyline(const VecPoint *p, int n, uintptr_t gc)
 
 void PsCanvas::DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc)
 {
+    if (x1 == x2 && y1 == y2) {
+        // A point: a dot of radius 2 (a line of no length strokes nothing at width 1).
+        use(gc, false);
+        std::fprintf(job_.out, "newpath %d %d 2 0 360 arc closepath fill\n", x1, y1);
+        return;
+    }
     use(gc, true);
     std::fprintf(job_.out, "newpath %d %d moveto %d %d lineto stroke\n", x1, y1, x2, y2);
 }
@@ -67,8 +73,9 @@ void PsCanvas::DrawLabel(LabelFont font, int x, int y, const char *text, int len
     if (f != font_) {
         font_ = f;
         // The page runs y downward here, so the font is turned back upright.
+        const int px = font_pixels[f] > 0 ? font_pixels[f] : 10;
         std::fprintf(job_.out, "/%s findfont [%d 0 0 -%d 0 0] makefont setfont\n",
-                     f ? "Helvetica-Bold" : "Times-Roman", f ? 10 : 8, f ? 10 : 8);
+                     f ? "Helvetica-Bold-Latin1" : "Times-Roman-Latin1", px, px);
     }
     std::string s;
     for (int i = 0; i < len; ++i) {
@@ -82,8 +89,15 @@ void PsCanvas::DrawLabel(LabelFont font, int x, int y, const char *text, int len
             s += static_cast<char>(c);
         }
     }
-    // A white halo under black text, as on the screen.
+    // A white halo under black text, as on the screen, each as wide as the screen's.
+    const int w = screen_width ? screen_width(font, text, len) : 0;
     job_.colour.set(job_.out, 65535, 65535, 65535);
+    if (w > 0) {
+        std::fprintf(job_.out, "%d %d moveto %d (%s) fitshow\n", x + 1, y + 1, w, s.c_str());
+        job_.colour.set(job_.out, 0, 0, 0);
+        std::fprintf(job_.out, "%d %d moveto %d (%s) fitshow\n", x, y, w, s.c_str());
+        return;
+    }
     std::fprintf(job_.out, "%d %d moveto (%s) show\n", x + 1, y + 1, s.c_str());
     job_.colour.set(job_.out, 0, 0, 0);
     std::fprintf(job_.out, "%d %d moveto (%s) show\n", x, y, s.c_str());

@@ -7,10 +7,10 @@
 namespace {
 
 const PaperRow kPaper[] = {
-    {8.91f, 8.11f, 4.25f, 5.71f, 8.5f, 7.0f},     // Letter
-    {14.91f, 10.6f, 5.5f, 8.71f, 14.5f, 9.0f},    // Legal
-    {9.6f, 8.26f, 4.15f, 6.06f, 9.0f, 7.25f},     // DIN A4
-    {16.53f, 11.69f, 5.85f, 8.51f, 14.0f, 9.0f},  // reachable only by editing the profile
+    {4.25f, 5.71f, 8.5f, 7.0f},     // Letter, 8.5 x 11
+    {4.25f, 7.0f, 11.5f, 7.0f},     // Legal, 8.5 x 14
+    {4.15f, 6.06f, 9.0f, 7.25f},    // DIN A4, 8.27 x 11.69
+    {5.85f, 8.51f, 14.0f, 9.0f},    // DIN A3, 11.69 x 16.54: reachable only by editing the profile
 };
 
 // Defines colorimage from image where the interpreter has none, so that a monochrome
@@ -277,13 +277,27 @@ void ps_write_image_part(FILE *out, int width, int height, const PageFit &fit, c
     std::fprintf(out, "\nsetmatrix\n");
 }
 
-void ps_write_vector_start(FILE *out, int width, int height, int paper, bool landscape)
+void ps_write_vector_start(FILE *out, int width, int height, int paper, bool landscape, PsColour &colour)
 {
-    const PaperRow &row = paper_row(paper);
-    std::fprintf(out, "0.4 inch %.1f inch translate\n",
-                 landscape ? row.vector_top_landscape : row.vector_top_portrait);
-    std::fprintf(out, "0.5 0.5 scale\n1 -1 scale\n");
+    // The label fonts with the Latin-1 letters the place names are written in.
+    std::fprintf(out, "/latin1font { findfont dup length dict begin\n"
+                      "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+                      "  /Encoding ISOLatin1Encoding def currentdict end definefont pop } bind def\n"
+                      "/Times-Roman-Latin1 /Times-Roman latin1font\n"
+                      "/Helvetica-Bold-Latin1 /Helvetica-Bold latin1font\n");
+    // A label shown as wide as the screen shows it: width string fitshow.
+    std::fprintf(out, "/fitshow { gsave currentpoint translate exch 1 index stringwidth pop\n"
+                      "  dup 0 gt { div 1 scale } { pop pop } ifelse 0 0 moveto show grestore } bind def\n");
+    const PageFit f = fit_page(width, height, paper, landscape);
+    const double k = f.sx * 72 / (width > 0 ? width : 1);   // points per view pixel
+    if (landscape)
+        // The map's top edge along the page's left edge, its left edge along the bottom.
+        std::fprintf(out, "[0 %f %f 0 %f %f] concat\n", k, k, f.tx * 72, f.ty * 72);
+    else
+        std::fprintf(out, "%f %f translate\n%f %f scale\n", f.tx * 72, (f.ty + f.sy) * 72, k, -k);
     write_frame(out, width, height, "clip");
+    colour.set(out, 0xD6D6, 0xE3E3, 0xFFFF);   // #D6E3FF, the view's background
+    std::fprintf(out, "0 0 %d %d rectfill\n", width, height);
 }
 
 void ps_write_vector_end(FILE *out, int width, int height)

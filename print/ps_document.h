@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
+// A paper's printable box (inches): its centre on the sheet and its sides. Every row's box
+// lies on its physical sheet (Letter 8.5 x 11, Legal 8.5 x 14, A4, A3) with margins left.
 struct PaperRow {
-    float vector_top_portrait, vector_top_landscape;  // inches
     float centre_x, centre_y;
     float box_long, box_short;
 };
@@ -62,9 +63,11 @@ void ps_write_image_part(FILE *out, int width, int height, const PageFit &fit, c
 // run across a row's end.
 void ps_write_runs(FILE *out, int width, int height, const uint8_t *rgb);
 
-// Vector maps: the placement, scale and clip frame before the drawing, and the stroked frame
-// after it.
-void ps_write_vector_start(FILE *out, int width, int height, int paper, bool landscape);
+// Vector maps: the view fitted into the paper's box as a raster map is (turned a quarter in
+// landscape), its pixels as the drawing's units with y running down, the clip frame, and the
+// frame filled with the map's background (the sea) before the drawing; the stroked frame
+// after it. The label fonts are defined re-encoded to ISO Latin-1.
+void ps_write_vector_start(FILE *out, int width, int height, int paper, bool landscape, PsColour &colour);
 void ps_write_vector_end(FILE *out, int width, int height);
 
 // "/#copies 1 def", "showpage grestore" and the trailer comment.

@@ -19,6 +19,7 @@
 #include <Xm/PanedW.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,8 @@ namespace {
 struct FeaturesDialog {
     Widget shell = nullptr;
     Widget toggles[kMapFeatureCount] = {};
+    Widget frames[4] = {}, titles[4] = {};
+    Dimension height = 305;   // the dialog's, once its groups are laid out
 } dlg;
 
 struct GroupPlace {
@@ -84,10 +87,32 @@ Widget group(Widget board, int g)
                                            p.frame_height, nullptr);
     // Made after its frame, so the title lies above the frame's top edge, not under it.
     XmString s = XmStringCreateLocalized(const_cast<char *>(kMapFeatureGroups[g]));
-    XtVaCreateManagedWidget(kMapFeatureGroups[g], xmLabelWidgetClass, board, XmNlabelString, s,
-                            XmNx, p.label_x, XmNy, p.label_y, nullptr);
+    dlg.titles[g] = XtVaCreateManagedWidget(kMapFeatureGroups[g], xmLabelWidgetClass, board,
+                                            XmNlabelString, s, XmNx, p.label_x, XmNy, p.label_y, nullptr);
     XmStringFree(s);
+    dlg.frames[g] = frame;
     return XtVaCreateManagedWidget(p.form, xmFormWidgetClass, frame, nullptr);
+}
+
+// The groups stacked in their two columns as tall as their rows make them: each title on
+// the free space above its frame, the next group below the last frame. Returns the bottom.
+int stack_groups()
+{
+    int bottom = 0;
+    for (int column = 0; column < 2; ++column) {
+        int y = 0;
+        for (int g = column; g < 4; g += 2) {
+            XtWidgetGeometry title{}, frame{};
+            XtQueryGeometry(dlg.titles[g], nullptr, &title);
+            XtQueryGeometry(dlg.frames[g], nullptr, &frame);
+            XtVaSetValues(dlg.titles[g], XmNy, y, nullptr);
+            y += title.height + 1;
+            XtVaSetValues(dlg.frames[g], XmNy, y, XmNheight, frame.height, nullptr);
+            y += frame.height + 4;
+        }
+        bottom = std::max(bottom, y);
+    }
+    return bottom;
 }
 
 void build(Widget parent, const MapFeatureStates &states)
@@ -139,10 +164,17 @@ void build(Widget parent, const MapFeatureStates &states)
         dlg.toggles[i] = t;
         above[row.group] = t;
     }
+    const int bottom = stack_groups();
     XtManageChild(board);
     static const ActionButton buttons[] = {
         {"OK", ok_cb, nullptr}, {"Cancel", cancel_cb, nullptr}, {"Help", help_cb, nullptr}};
-    action_area(pane, buttons, 3);
+    Widget area = action_area(pane, buttons, 3);
+    XtWidgetGeometry row{};
+    XtQueryGeometry(area, nullptr, &row);
+    // The dialog is as tall as its groups and its row of buttons, never less than before.
+    dlg.height = static_cast<Dimension>(std::max(305, bottom + 8 + row.height + 6));
+    XtVaSetValues(dlg.shell, XmNheight, dlg.height, XmNminHeight, dlg.height, XmNmaxHeight, dlg.height, nullptr);
+    XtVaSetValues(pane, XmNheight, dlg.height, nullptr);
     XtManageChild(pane);
 }
 
@@ -172,7 +204,7 @@ void map_features_dialog(Widget parent)
         return;   // only one at a time
     build(parent, ReadMapFeatures(app.profile_path.c_str()));
     XtPopup(dlg.shell, XtGrabNone);
-    XtVaSetValues(dlg.shell, XmNwidth, 330, XmNheight, 305, nullptr);
+    XtVaSetValues(dlg.shell, XmNwidth, 330, XmNheight, dlg.height, nullptr);
 }
 
 void legend_window(Widget)
@@ -180,15 +212,24 @@ void legend_window(Widget)
     if (!legend.shell) {
         Position mx = 0, my = 0;
         XtVaGetValues(app.toplevel, XmNx, &mx, XmNy, &my, nullptr);
+        // The whole picture at first, and at most: the window is never larger than it.
+        int pw = 200, ph = 357;
+        if (images.legend != None) {
+            Window root = 0;
+            int px = 0, py = 0;
+            unsigned uw = 0, uh = 0, border = 0, depth = 0;
+            if (XGetGeometry(XtDisplay(app.toplevel), images.legend, &root, &px, &py, &uw, &uh, &border, &depth))
+                pw = int(uw), ph = int(uh);
+        }
         char def[64];
-        std::snprintf(def, sizeof def, "%dx%d+%d+%d", 160, 300, mx, my + 50);
+        std::snprintf(def, sizeof def, "%dx%d+%d+%d", pw, ph, mx, my + 50);
         const std::string geometry =
             ReadSetting(settings::kLayoutLegend, def, app.profile_path.c_str());
-        int w = 160, h = 300;
+        int w = pw, h = ph;
         std::sscanf(geometry.c_str(), "%dx%d", &w, &h);
         legend.shell = XtVaCreatePopupShell(
             "legenddialog", xmDialogShellWidgetClass, app.toplevel, XmNtitle, "Legend",
-            XmNminWidth, 60, XmNmaxWidth, 190, XmNminHeight, 30, XmNmaxHeight, 350, XmNgeometry,
+            XmNminWidth, 60, XmNmaxWidth, pw, XmNminHeight, 30, XmNmaxHeight, ph, XmNgeometry,
             XtNewString(geometry.c_str()), XmNdeleteResponse, XmUNMAP, nullptr);
         legend.draw = XtVaCreateWidget("draw", xmDrawingAreaWidgetClass, legend.shell, XmNwidth,
                                        w, XmNheight, h, XmNmarginWidth, 0, XmNmarginHeight, 0,

@@ -64,13 +64,29 @@ XtTranslations traversal()
 
 // Every row is a tab group of its own, so the focused name button moves to the next or the
 // previous row's name: the managers' bindings never see a key while a button has the focus.
+// Return chooses the focused row and opens it, as a double click does; Escape is Cancel.
 const char kRowKeys[] =
     "<Key>osfDown: PrimitiveNextTabGroup()\n"
-    "<Key>osfUp: PrimitivePrevTabGroup()";
+    "<Key>osfUp: PrimitivePrevTabGroup()\n"
+    "<Key>Return: ArmAndActivate() map_dialog_ok()\n"
+    "<Key>KP_Enter: ArmAndActivate() map_dialog_ok()\n"
+    "<Key>osfCancel: map_dialog_cancel()\n"
+    "<Key>Escape: map_dialog_cancel()";
+
+void ok_cb(Widget, XtPointer, XtPointer);
+void cancel_cb(Widget, XtPointer, XtPointer);
+
+void ok_action(Widget w, XEvent *, String *, Cardinal *) { ok_cb(w, nullptr, nullptr); }
+void cancel_action(Widget w, XEvent *, String *, Cardinal *) { cancel_cb(w, nullptr, nullptr); }
 
 XtTranslations row_keys()
 {
-    static XtTranslations parsed = XtParseTranslationTable(kRowKeys);
+    static XtTranslations parsed = [] {
+        static XtActionsRec actions[] = {{const_cast<char *>("map_dialog_ok"), ok_action},
+                                         {const_cast<char *>("map_dialog_cancel"), cancel_action}};
+        XtAppAddActions(app.app_context, actions, XtNumber(actions));
+        return XtParseTranslationTable(kRowKeys);
+    }();
     return parsed;
 }
 
@@ -125,7 +141,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
         Bell();
         return;
     }
-    clear_map_calibration();
+    // The shown map keeps its calibration until the chosen one opens (which may refuse).
     app.map_type = choice->type;
     app.current_map = choice->file;
     destroy_dialog();
@@ -186,9 +202,10 @@ Widget icon_button(Widget parent, Pixmap pm)
 Widget text_button(Widget parent, const std::string &text)
 {
     XmString s = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    // The keyboard focus shows as a thin frame round the focused name.
     Widget b = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, parent, XmNlabelString, s,
                                        XmNshadowThickness, 0, XmNmultiClick, XmMULTICLICK_KEEP,
-                                       XmNmarginHeight, 0, nullptr);
+                                       XmNmarginHeight, 0, XmNhighlightThickness, 1, nullptr);
     XmStringFree(s);
     XtOverrideTranslations(b, row_keys());
     return b;

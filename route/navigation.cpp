@@ -73,6 +73,15 @@ void set_value(int which, const char *text)
     nav.shown[which] = text;
     XmString s = which <= kDst ? XmStringCreate(const_cast<char *>(text), const_cast<char *>("BigFont"))
                                : XmStringCreateLocalized(const_cast<char *>(text));
+    if (which == kWpt && app.big_font && app.small_font) {
+        // A waypoint's name is shown from its start; one too long for the large font is
+        // written in the small one, so that "OFF500" is never cut at both ends.
+        static XmFontList small = XmFontListCreate(app.small_font, const_cast<char *>("BigFont"));
+        Dimension width = 0;
+        XtVaGetValues(w[which], XmNwidth, &width, nullptr);
+        const bool fits = XTextWidth(app.big_font, text, static_cast<int>(std::strlen(text))) + 6 <= width;
+        XtVaSetValues(w[which], XmNfontList, fits ? app.big_font_list : small, nullptr);
+    }
     XtVaSetValues(w[which], XmNlabelString, s, nullptr);
     XmStringFree(s);
 }
@@ -231,6 +240,8 @@ void build()
     const char *captions[] = {"WPT", "CTS", "COG", "DST"};
     for (int i = 0; i < 4; ++i) label(w1, captions[i], 10, 20 + 40 * i, false);
     nav.wpt = label(w1, "wpt", 40, 5, true);
+    // The waypoint's name has the row to itself: as wide as the frame allows, from the left.
+    XtVaSetValues(nav.wpt, XmNwidth, 116, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     nav.cts = label(w1, "cts", 40, 45, true);
     nav.cog = label(w1, "cog", 40, 85, true);
     nav.dst = label(w1, "dst", 40, 125, true);

@@ -76,9 +76,10 @@ bool routes_exit_check()
 
 void RouteSelectCommand()
 {
-    // Creation mode ends first, so the route being made is offered for saving like any other.
-    end_creation_mode();
+    // The route being made is the current one and is offered for saving like any other; a
+    // Cancel leaves it being made.
     if (!route_clear(true)) return;
+    end_creation_mode();
     SelectFile(FILE_ROUTE_LOAD);
 }
 

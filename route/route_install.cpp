@@ -53,7 +53,8 @@ const char *const kEditorResources[] = {
     "*mw.verticalScrollBarDisplayPolicy: DISPLAY_STATIC",
     "*mw.cellMarginHeight: 2",
     "*mw.cellMarginWidth: 2",
-    "*mw.gridType: GRID_SHADOW_IN",
+    "*mw.gridType: XmGRID_CELL_SHADOW",   // each cell sunk in, as the deprecated GRID_SHADOW_IN drew it
+    "*mw.cellShadowType: XmSHADOW_IN",
     "*mw.cellHighlightThickness: 1",
     "*mw.highlightColor: black",
     "*mw.shadowType: SHADOW_ETCHED_IN",

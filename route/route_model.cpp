@@ -36,7 +36,8 @@ Waypoint *route_append_waypoint()
 
 bool route_is_unsaved(const MapObject *route)
 {
-    return route && (route->flags & (OBJ_NEW | OBJ_MODIFIED)) != 0;
+    // A route without a waypoint holds nothing to lose: clearing it asks nothing.
+    return route && !route->waypoints.empty() && (route->flags & (OBJ_NEW | OBJ_MODIFIED)) != 0;
 }
 
 void route_forget_current()

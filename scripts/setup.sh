@@ -8,11 +8,11 @@ build=${1:-$top/build}
 packages=(
   build-essential cmake pkg-config python3
   libmotif-dev libxt-dev libxpm-dev libxmu-dev libxext-dev libxtst-dev libxfixes-dev libxbae-dev
-  libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev libgdal-dev libxmhtml-dev libexpat1-dev
+  libtiff-dev libgeotiff-dev zlib1g-dev libgps-dev libgdal-dev libxmhtml-dev libexpat1-dev libicu-dev
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy-14
   xvfb x11-common x11-utils xfonts-base xfonts-75dpi xfonts-100dpi
   gdal-bin proj-bin libproj-dev gpsd gpsd-clients gpsd-tools ghostscript gpsbabel libtiff-tools
-  man-db desktop-file-utils appstream systemd lintian debootstrap
+  man-db desktop-file-utils appstream systemd lintian debootstrap twm
 )
 
 missing=()

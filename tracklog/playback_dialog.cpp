@@ -8,6 +8,7 @@
 #include "shell/bell.h"
 #include "shell/messages.h"
 #include "shell/mode.h"
+#include "gps/gps_client.h"
 #include "gps/gps_protocol.h"
 #include "gps/tracking.h"
 #include "resources/builtin_images.h"
@@ -39,6 +40,7 @@ struct PlaybackDialog {
     TrackPlayback playback;
     XtIntervalId step_timer = 0;
     bool done = true;
+    bool paused_live = false;   // live tracking was on and waits for the playback's end
 };
 PlaybackDialog pd;
 
@@ -61,7 +63,10 @@ void show_warp()
 void show_cont()
 {
     const Pixmap p = images.pbutton[pd.playback.stop_at_section_end ? PB_CONT_STOP : PB_CONT_GO];
-    if (p != None) XtVaSetValues(pd.cont, XmNlabelPixmap, p, nullptr);
+    if (p == None) return;
+    XtVaSetValues(pd.cont, XmNlabelPixmap, p, nullptr);
+    // A drawn button does not repaint for a new picture by itself: an exposure makes it.
+    if (XtIsRealized(pd.cont)) XClearArea(XtDisplay(pd.cont), XtWindow(pd.cont), 0, 0, 0, 0, True);
 }
 
 void cancel_pending_step()
@@ -148,6 +153,11 @@ void finish()
     gps_fix.status = -1;
     UpdatePositionMarker();  // takes the played-back marker off the map
     pd.playback.playing = 0;
+    if (pd.paused_live) {
+        // Live tracking goes on: the next reply draws the receiver's marker again.
+        pd.paused_live = false;
+        GpsPauseLive(false);
+    }
     SetMode(MODE_LOG_PLAYBACK, 1);
 }
 
@@ -191,7 +201,8 @@ void build_dialog()
                               XmNheight, 80, XmNmarginWidth, 0, XmNmarginHeight, 0,
                               XmNresizePolicy, XmRESIZE_NONE, XmNforeground, black,
                               XmNnoResize, True, XmNautoUnmanage, False, XmNdialogStyle,
-                              XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+                              // The map can be zoomed, panned and printed while a log plays.
+                              XmDIALOG_MODELESS, nullptr);
     XtAddCallback(pd.bul, XmNunmapCallback, unmap_cb, nullptr);
     pd.text = XtVaCreateManagedWidget("text", xmTextFieldWidgetClass, pd.bul, XmNx, 20, XmNy, 6,
                                       XmNwidth, 260, XmNheight, 20, XmNeditable, False,
@@ -221,22 +232,33 @@ bool run_dialog(const char *path)
     if (!pd.shell) build_dialog();
     show_warp();
     show_cont();
-    XtVaSetValues(pd.shell, XmNtitle, path, nullptr);
+    // Live tracking pauses while the log plays, and the dialog says so.
+    pd.paused_live = gps_fix.socket >= 0;
+    const std::string title = std::string(path) + (pd.paused_live ? " (live tracking paused)" : "");
+    XtVaSetValues(pd.shell, XmNtitle, title.c_str(), nullptr);
     struct stat st{};
     if (fstat(fileno(pd.file), &st) != 0) {
         const int err = errno;
+        pd.paused_live = false;
         SetMode(MODE_LOG_PLAYBACK, 1);
         error("Could not get information about this file.\n", err);
         return false;
     }
     PlaybackOpen(pd.playback, pd.file, static_cast<long>(st.st_size));
     if (!PlaybackFindSection(pd.playback)) {
+        pd.paused_live = false;
         SetMode(MODE_LOG_PLAYBACK, 1);
         error("This file does not contain valid data.\nPossibly not a zarn log file.", 0);
         return false;
     }
     show_progress();
     show_section();
+    if (pd.paused_live) {
+        GpsPauseLive(true);
+        // The live marker comes off the map; the played one takes its place.
+        gps_fix.has_position = false;
+        UpdatePositionMarker();
+    }
     pd.done = false;
     XtManageChild(pd.bul);
     XtPopup(pd.shell, XtGrabNone);

@@ -1,9 +1,11 @@
 #include "vector/drawtool.h"
 
+#include "vector/back_meridian.h"
 #include "vector/boxes.h"
 #include "vector/projection.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -27,17 +29,6 @@ bool wholly_inside(const VectorMap &map, const MicroBox &b)
     return WhollyInside(b.west, b.south, b.east, b.north, map.viewWest, map.viewSouth, map.viewEast,
                         map.viewNorth);
 }
-
-void fill_and_outline(VectorCanvas &c, VectorMap &map, const StyleBlock &fill, const StyleBlock &line)
-{
-    auto &p = map.points;
-    if (p.size() <= 2) return;
-    FillPolygon(c, p.data(), int(p.size()), fill);
-    p.push_back(p.front());   // the outline is closed
-    DrawPolyline(c, p.data(), int(p.size()), line);
-    p.pop_back();
-}
-
 
 // First and last meridian of the grid, a whole turn apart from the view edges where the
 // view crosses 180 degrees.
@@ -75,7 +66,9 @@ void DrawLines(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, cons
     while (r.next(lon, lat, new_part)) {
         int32_t rel = RelativeLon(map, lon);
         int code = inside ? 0 : Outcode(map, rel, lat);
-        if (!new_part && have_prev && (inside || (code & prev_code) == 0)) {
+        // A step across the back meridian would run across the whole window.
+        if (!new_part && have_prev && (inside || (code & prev_code) == 0) &&
+            (inside || !CrossesBackMeridian(prev_rel, rel))) {
             if (!prev_projected) prev_px = project(map, prev_lat, map.lon0 + prev_rel);
             VecPoint px = project(map, lat, lon);
             if (!(px == prev_px)) DrawLine(c, prev_px.x, prev_px.y, px.x, px.y, line);
@@ -91,34 +84,71 @@ void DrawLines(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, cons
     }
 }
 
-void DrawPolygon(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, const MicroBox &box,
-                 const StyleBlock &fill, const StyleBlock &line)
-{
-    if (!fill.gc && !line.gc) return;
-    auto &P = map.points;
-    P.clear();
-    const bool inside = wholly_inside(map, box);
+namespace {
+
+// The point list of one area being clipped (the outcode walk of DrawPolygon), fed one vertex
+// at a time, with a mark per point for an edge into it that is a cut, not a shore.
+struct AreaWalk {
+    VectorCanvas &c;
+    VectorMap &map;
+    const StyleBlock &fill, &line;
+    bool inside;
+    std::vector<uint8_t> &cut;
     VecPoint L{0, 0};
     int32_t v_rel = 0, v_lat = 0;
     int v_code = 0;
-    bool added = false, ring_open = false;
-    auto project_v = [&] { return project(map, v_lat, map.lon0 + v_rel); };
+    bool added = false, ring_open = false, any_cut = false;
+    bool closing_cut = false;   // the edge from the part's last vertex back to its first is a cut
 
-    VertexReader r(object.vertices, object.vertices_size);
-    int32_t lon, lat;
-    bool flag;
-    while (r.next(lon, lat, flag)) {
-        int32_t rel = RelativeLon(map, lon);
-        int code = inside ? 0 : Outcode(map, rel, lat);
+    VecPoint project_v() const { return project(map, v_lat, map.lon0 + v_rel); }
+    void push(VecPoint p, bool cut_edge)
+    {
+        map.points.push_back(p);
+        cut.push_back(cut_edge ? 1 : 0);
+        any_cut = any_cut || cut_edge;
+    }
+    void flush()
+    {
+        auto &P = map.points;
+        if (P.size() > 2) {
+            FillPolygon(c, P.data(), int(P.size()), fill);
+            outline();
+        }
+        P.clear();
+        cut.clear();
+        any_cut = false;
+    }
+    // The closed outline, broken at the cut edges.
+    void outline()
+    {
+        auto &P = map.points;
+        P.push_back(P.front());
+        cut.push_back(closing_cut ? 1 : 0);
+        if (!any_cut && !closing_cut) {
+            DrawPolyline(c, P.data(), int(P.size()), line);
+        } else {
+            size_t from = 0;
+            for (size_t i = 1; i <= P.size(); ++i)
+                if (i == P.size() || cut[i]) {
+                    if (i - from >= 2) DrawPolyline(c, P.data() + from, int(i - from), line);
+                    from = i;
+                }
+        }
+        P.pop_back();
+        cut.pop_back();
+    }
+    void vertex(int32_t rel, int32_t lat, bool flag, bool cut_edge)
+    {
+        auto &P = map.points;
+        const int code = inside ? 0 : Outcode(map, rel, lat);
         if (flag) {
-            if (ring_open && !added) P.push_back(project_v());
-            fill_and_outline(c, map, fill, line);
-            P.clear();
+            if (ring_open && !added) push(project_v(), false);
+            flush();
             L = {0, 0};
         }
         bool skip = false;
         if (!inside) {
-            if (!flag && (code & v_code) == 0 && !added) P.push_back(project_v());
+            if (!flag && (code & v_code) == 0 && !added) push(project_v(), false);
             if (code != 0 && (flag || code == v_code)) skip = true;
         }
         if (skip) {
@@ -131,9 +161,9 @@ void DrawPolygon(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, co
                 pt = to_point(map.width / 2 + (east - west) * map.width,
                               map.height / 2 + (south - north) * map.height);
             } else {
-                pt = project(map, lat, lon);
+                pt = project(map, lat, map.lon0 + rel);
             }
-            if (!(pt == L)) P.push_back(pt);
+            if (!(pt == L)) push(pt, cut_edge && !flag);
             added = true;
         }
         v_rel = rel;
@@ -142,9 +172,91 @@ void DrawPolygon(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, co
         if (!P.empty()) L = P.back();
         if (flag) ring_open = added;
     }
-    if (!added && ring_open) P.push_back(project_v());
-    fill_and_outline(c, map, fill, line);
-    P.clear();
+    void finish()
+    {
+        if (!added && ring_open) push(project_v(), false);
+        flush();
+    }
+};
+
+// The meridian opposite the view's centre, within the object's longitudes.
+bool box_holds_back_meridian(const VectorMap &map, const MicroBox &box)
+{
+    const int64_t back = int64_t(map.lon0) + 180000000;
+    for (int64_t b = back - 720000000; b <= back + 360000000; b += 360000000)
+        if (b >= box.west && b <= box.east) return true;
+    return false;
+}
+
+bool ring_crosses_back_meridian(const VectorMap &map, const ObjectHeader &object)
+{
+    VertexReader r(object.vertices, object.vertices_size);
+    int32_t lon, lat, prev = 0;
+    bool flag, first = true;
+    while (r.next(lon, lat, flag)) {
+        const int32_t rel = RelativeLon(map, lon);
+        if (!first && !flag && CrossesBackMeridian(prev, rel)) return true;
+        prev = rel;
+        first = false;
+    }
+    return false;
+}
+
+// An edge along the data's own seam at 180 degrees, where the sources split their areas.
+bool on_seam(int32_t a, int32_t b)
+{
+    return (a == 180000000 && b == 180000000) || (a == -180000000 && b == -180000000);
+}
+
+}  // namespace
+
+void DrawPolygon(VectorCanvas &c, VectorMap &map, const ObjectHeader &object, const MicroBox &box,
+                 const StyleBlock &fill, const StyleBlock &line)
+{
+    if (!fill.gc && !line.gc) return;
+    map.points.clear();
+    const bool inside = wholly_inside(map, box);
+    static thread_local std::vector<uint8_t> cut;
+    cut.clear();
+    AreaWalk walk{c, map, fill, line, inside, cut};
+
+    if (!inside && box_holds_back_meridian(map, box) && ring_crosses_back_meridian(map, object)) {
+        // Each part is cut at the back meridian and its pieces walked as parts of their own.
+        static thread_local std::vector<RelVertex> ring;
+        static thread_local std::vector<CutPiece> pieces;
+        auto cut_part = [&] {
+            CutRingAtBackMeridian(ring, pieces);
+            for (const CutPiece &piece : pieces)
+                for (size_t i = 0; i < piece.v.size(); ++i)
+                    walk.vertex(int32_t(piece.v[i].u), piece.v[i].lat, i == 0, piece.cut[i] != 0);
+            ring.clear();
+        };
+        ring.clear();
+        VertexReader r(object.vertices, object.vertices_size);
+        int32_t lon, lat;
+        bool flag;
+        while (r.next(lon, lat, flag)) {
+            if (flag && !ring.empty()) cut_part();
+            ring.push_back({RelativeLon(map, lon), lat});
+        }
+        cut_part();
+        walk.finish();
+        return;
+    }
+
+    VertexReader r(object.vertices, object.vertices_size);
+    int32_t lon, lat, prev_lon = 0, first_lon = 0;
+    bool flag;
+    while (r.next(lon, lat, flag)) {
+        if (flag) {
+            walk.closing_cut = on_seam(prev_lon, first_lon);
+            first_lon = lon;
+        }
+        walk.vertex(RelativeLon(map, lon), lat, flag, on_seam(prev_lon, lon));
+        prev_lon = lon;
+    }
+    walk.closing_cut = on_seam(prev_lon, first_lon);
+    walk.finish();
 }
 
 void DrawPoint(VectorCanvas &c, const VectorMap &map, const SummaryRecord &record,
@@ -228,11 +340,16 @@ void DrawGridLabels(VectorCanvas &c, const VectorMap &map)
     LatLonToPixel(map, label_lat, wrap(first), &x1, &y);
     LatLonToPixel(map, label_lat, wrap(first + sp), &x2, &y);
     if (std::abs(x1 - x2) < 20) return;
+    // Near a pole the meridians meet: a label that would run into the one before is left out.
+    int free_from = INT32_MIN;
     for (int64_t lon = first; lon <= last; lon += sp) {
         int x;
         LatLonToPixel(map, label_lat, wrap(lon), &x, &y);
         if (x < 20 || x > map.width - 20) continue;
         int n = std::snprintf(text, sizeof text, fmt, double(wrap(lon)) / 1000000);
-        c.DrawLabel(LabelFont::small, x - n * kSmallCellW / 2, 9, text, n);
+        const int left = x - n * kSmallCellW / 2;
+        if (left < free_from) continue;
+        c.DrawLabel(LabelFont::small, left, 9, text, n);
+        free_from = left + n * kSmallCellW + kSmallCellW;
     }
 }

@@ -24,11 +24,24 @@ bool meets_any(const LabelBox &box, const std::vector<LabelBox> &placed)
     return false;
 }
 
+// The view box reaches beyond the window (its margin, and the widest parallel's longitudes):
+// a place counts only when its dot is in the window itself.
 bool in_view(const VectorMap &map, const PlaceRecord &r)
 {
     if (r.lat < map.viewSouth || r.lat > map.viewNorth) return false;
-    if (map.viewWest > map.viewEast) return r.lon > map.viewWest || r.lon < map.viewEast;
-    return r.lon > map.viewWest && r.lon < map.viewEast;
+    if (map.viewWest > map.viewEast) {
+        if (!(r.lon > map.viewWest || r.lon < map.viewEast)) return false;
+    } else if (!(r.lon > map.viewWest && r.lon < map.viewEast)) {
+        return false;
+    }
+    int x, y;
+    LatLonToPixel(map, r.lat, r.lon, &x, &y);
+    return x >= 0 && x < map.width && y >= 0 && y < map.height;
+}
+
+bool in_window(const VectorMap &map, const LabelBox &b)
+{
+    return b.x >= 0 && b.y >= 0 && b.x + b.w <= map.width && b.y + b.h <= map.height;
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ bool PlaceLabel(VectorCanvas &c, const VectorMap &map, int32_t lat, int32_t lon,
         bool found = false;
         for (int side = 0; side < 2 && !found; ++side)
             for (int k = 0; k < 3 && !found; ++k)
-                if (!meets_any(order[side][k], placed)) {
+                if (in_window(map, order[side][k]) && !meets_any(order[side][k], placed)) {
                     box = order[side][k];
                     found = true;
                 }

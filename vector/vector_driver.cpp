@@ -58,6 +58,12 @@ void render()
     MapViewRefresh(0);
 }
 
+// Drawn again as it is (a drawing switch changed).
+void vector_draw(int)
+{
+    if (vd.map && vd.drawn) render();
+}
+
 bool is_vector_open() { return app.map_type == MAP_VECTOR && vd.map != nullptr; }
 
 void to_view(double lat, double lon, int32_t *x, int32_t *y)
@@ -148,8 +154,16 @@ void vector_zoom_out4() { zoom_by(4); }
 bool vector_print(PrintJob &job)
 {
     if (!is_vector_open() || !vd.drawn || !vd.context) return false;
-    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape);
+    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape, job.colour);
     PsCanvas canvas(job);
+    if (vd.canvas) {
+        const XCanvas &screen = *vd.canvas;
+        // Font height as the PostScript size: the em of the printer's fonts is a little
+        // smaller than an X font's ascent and descent together.
+        canvas.font_pixels[0] = screen.font_pixels(LabelFont::small) * 17 / 20;
+        canvas.font_pixels[1] = screen.font_pixels(LabelFont::large) * 17 / 20;
+        canvas.screen_width = [&screen](LabelFont f, const char *t, int n) { return screen.text_width(f, t, n); };
+    }
     VectorDraw(canvas, *vd.context, job.width, job.height, vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
     ps_write_vector_end(job.out, job.width, job.height);
@@ -164,6 +178,7 @@ const MapDriver vector_map_driver = {
     .calibration_in_description = false,
     .open = vector_open,
     .show = show_bounds,
+    .draw = vector_draw,
     .view_grown = show_bounds,
     .pan = vector_pan,
     .zoom_to_rect = vector_zoom_to_rect,

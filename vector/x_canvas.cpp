@@ -119,3 +119,15 @@ void XCanvas::DrawLabel(LabelFont font, int x, int y, const char *text, int len)
     XSetForeground(dpy_, label_gc_, BlackPixel(dpy_, screen));
     XDrawString(dpy_, drawable_, label_gc_, x, y, text, len);
 }
+
+int XCanvas::font_pixels(LabelFont font) const
+{
+    const XFontStruct *f = fonts_[font == LabelFont::large ? 1 : 0];
+    return f ? f->ascent + f->descent : 0;
+}
+
+int XCanvas::text_width(LabelFont font, const char *text, int len) const
+{
+    XFontStruct *f = fonts_[font == LabelFont::large ? 1 : 0];
+    return f ? XTextWidth(f, text, len) : 0;
+}

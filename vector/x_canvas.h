@@ -20,6 +20,9 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uintptr_t gc) override;
     void DrawLabel(LabelFont font, int x, int y, const char *text, int len) override;
     void DrawSegments(const VecPoint *ends, int segments, uintptr_t gc) override;
+    // What a label takes on the screen: the font's height and a text's width, in pixels.
+    int font_pixels(LabelFont font) const;
+    int text_width(LabelFont font, const char *text, int len) const;
 
 private:
     struct Colour {

@@ -143,12 +143,22 @@ TEST(PrintDocument, HeaderNamesTheMapAndCarriesTheErrorHandlerOnlyWhenAsked)
               "\n/#copies 1 def\nshowpage grestore\n%%Trailer\n");
 }
 
-TEST(PrintDocument, VectorFrameClipsThenStrokes)
+TEST(PrintDocument, VectorFrameIsFittedClippedAndFilledWithTheBackground)
 {
-    const std::string start = written([](FILE *f) { ps_write_vector_start(f, 512, 256, 2, true); });
-    EXPECT_EQ(start, "0.4 inch 8.3 inch translate\n0.5 0.5 scale\n1 -1 scale\nnewpath\n"
-                     "0 0 moveto\n0 256 lineto\n512 256 lineto\n512 0 lineto\n0 0 lineto\n"
-                     "closepath\nclip\n");
+    PsColour colour;
+    const std::string start = written([&](FILE *f) { ps_write_vector_start(f, 512, 256, 2, true, colour); });
+    // Landscape: a quarter turn placed by the fit, one view pixel the fit's size.
+    const PageFit fit = fit_page(512, 256, 2, true);
+    char turn[128];
+    std::snprintf(turn, sizeof turn, "[0 %f %f 0 %f %f] concat\n", fit.sx * 72 / 512, fit.sx * 72 / 512,
+                  fit.tx * 72, fit.ty * 72);
+    EXPECT_NE(start.find(turn), std::string::npos) << start;
+    const size_t clip = start.find("0 0 moveto\n0 256 lineto\n512 256 lineto\n512 0 lineto\n0 0 lineto\n"
+                                   "closepath\nclip\n");
+    ASSERT_NE(clip, std::string::npos);
+    // The sea's colour fills the frame before anything is drawn.
+    EXPECT_EQ(start.substr(clip + 78), "0.839 0.890 1.000 setrgbcolor\n0 0 512 256 rectfill\n");
+    EXPECT_NE(start.find("/Encoding ISOLatin1Encoding def"), std::string::npos);
     const std::string end = written([](FILE *f) { ps_write_vector_end(f, 512, 256); });
     EXPECT_EQ(end.substr(end.size() - 17), "closepath\nstroke\n");
 }

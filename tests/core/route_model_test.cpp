@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -201,6 +203,51 @@ TEST_F(RouteCells, OnlyWaypointRowsAndTheSixTypedColumnsAreEditable)
         EXPECT_EQ(row, c.to_row) << c.row << "," << c.col;
         EXPECT_EQ(col, c.to_col) << c.row << "," << c.col;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether clearing a route must ask first: only when it holds waypoints not yet saved.
+TEST(RouteUnsaved, OnlyWaypointsNotYetSavedAreWorthAPrompt)
+{
+    struct Case {
+        const char *what;
+        uint16_t flags;
+        int waypoints;
+        bool unsaved;
+    } cases[] = {
+        {"new and empty", OBJ_NEW, 0, false},       {"new with a waypoint", OBJ_NEW, 1, true},
+        {"modified", OBJ_SAVED | OBJ_MODIFIED, 2, true}, {"saved", OBJ_SAVED, 2, false},
+        {"modified to empty", OBJ_SAVED | OBJ_MODIFIED, 0, false},
+    };
+    for (const Case &c : cases) {
+        MapObject route;
+        route.kind = OBJ_ROUTE;
+        route.flags = c.flags;
+        route.waypoints.resize(size_t(c.waypoints));
+        EXPECT_EQ(route_is_unsaved(&route), c.unsaved) << c.what;
+    }
+    EXPECT_FALSE(route_is_unsaved(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The route editor's help page says which buttons lay out a route, as the map view handles
+// them: the middle and right buttons add waypoints, the left one re-centres.
+TEST(RouteHelp, ThePageNamesTheButtonsThatAddWaypoints)
+{
+    std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/help/pages/routeedit.html");
+    ASSERT_TRUE(in) << "no route editor page";
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char &c : page)
+        if (c == '\n') c = ' ';
+    EXPECT_EQ(page.find("each click adds a waypoint"), std::string::npos);
+    EXPECT_NE(page.find("middle or right mouse button adds a waypoint"), std::string::npos);
+    EXPECT_NE(page.find("left button re-centres"), std::string::npos);
 }
 
 }  // namespace

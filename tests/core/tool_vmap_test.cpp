@@ -118,8 +118,9 @@ Tile read_tile(const std::string &base)
 TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
 {
     TempDir dir;
-    // Fiji as a spherical source writes it: one ring stepping from 180 to -180 and back.
-    const std::string fiji = "[178,-17],[180,-17],[-180,-17],[-179,-17],[-179,-16],[-180,-16],[180,-16],[178,-16],[178,-17]";
+    // Fiji as a spherical source writes it: one ring stepping from 180 to -180 and back,
+    // each time from a vertex short of 180 (as Wrangel Island's 179.9568).
+    const std::string fiji = "[178,-17],[179.9568,-17],[-180,-17],[-179,-17],[-179,-16],[-180,-16],[179.96,-16],[178,-16],[178,-17]";
     write_file(dir.file("countries.json"),
                collection({polygon("France", "250", "[2,46],[4,46],[4,48],[2,48],[2,46]"),
                            polygon("Fiji", "242", fiji),
@@ -135,7 +136,12 @@ TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
     write_file(dir.file("cities.pbf"), cities({{"Smallville", 1500, -99.8, 37.7},
                                                {"Paris", 2100000, 2.35, 48.85},
                                                {"Tiny", 500, 3, 47},
-                                               {"S\xc3\xa3o Paulo", 12000000, -46.6, -23.5}}));
+                                               {"S\xc3\xa3o Paulo", 12000000, -46.6, -23.5},
+                                               {"\xc5\x81\xc3\xb3" "d\xc5\xba", 700000, 19.46, 51.77},
+                                               {"Xi\xe2\x80\x99" "an", 8000000, 108.9, 34.3},
+                                               {"\xc4\xb0zmir", 3000000, 27.14, 38.42},
+                                               {"K\xc3\xb6ln", 1000000, 6.96, 50.94},
+                                               {"\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", 11000000, 37.6, 55.75}}));
     const std::string out = dir.file("vmap");
     auto r = run({ZARN_TOOL_BIN, "vmap", "build", out, "--countries", dir.file("countries.json"), "--us",
                   dir.file("us.vrt"), "--cities", dir.file("cities.pbf")});
@@ -153,10 +159,12 @@ TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
     EXPECT_EQ(na.names[0], "United States");
     EXPECT_EQ(na.records[0].box.north, 39000000);
 
-    // Fiji is cut at 180 degrees into two areas that each keep to their side.
+    // Fiji is cut at 180 degrees into two areas that each keep to their side and reach
+    // the meridian, so no sea shows between them.
     Tile pacific = read_tile(out + "/sasaus/shorelin");
     ASSERT_EQ(pacific.records.size(), 2u);
     for (const auto &rec : pacific.records) {
+        EXPECT_TRUE(rec.box.west == -180000000 || rec.box.east == 180000000) << rec.box.west << " " << rec.box.east;
         EXPECT_LE(rec.box.east - rec.box.west, 2000000) << rec.box.west << " " << rec.box.east;
         EXPECT_EQ(rec.box.south, -17000000);
     }
@@ -175,7 +183,8 @@ TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
     Tile states = read_tile(out + "/USA/states");
     EXPECT_EQ(states.names, std::vector<std::string>{"Kansas"});
 
-    // Places: the largest first, names in ISO 8859-1, positions in microdegrees; the
+    // Places: the largest first, names in ISO 8859-1 (letters outside it spelt with the
+    // nearest Latin-1 ones, other scripts romanised), positions in microdegrees; the
     // populations below the limit are left out.
     MappedFile places;
     ASSERT_TRUE(places.open(out + "/places.dat"));
@@ -187,8 +196,9 @@ TEST(ToolVmap, BuildsRegionsCountyTilesAndPlacesFromRealFormats)
         names.emplace_back(p.name, p.name_len);
         lats.push_back(p.lat);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"S\xe3o Paulo", "Paris", "Smallville"}));
-    EXPECT_EQ(lats[1], 48850000);
+    EXPECT_EQ(names, (std::vector<std::string>{"S\xe3o Paulo", "Moskva", "Xi'an", "Izmir", "Paris",
+                                               "K\xf6ln", "L\xf3" "dz", "Smallville"}));
+    EXPECT_EQ(lats[4], 48850000);
 }
 
 // A lake across a border, as Natural Earth and the US data give it: the countries run on

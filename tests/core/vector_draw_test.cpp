@@ -311,7 +311,7 @@ TEST_F(VectorDrawTest, OnlyTheFirstCitiesInViewCountAndTheLargestGetTheLargeFont
     std::vector<PlaceOut> places;
     places.push_back({50 * D, 50 * D, 9000000, "Far Away"});   // not in view
     for (int i = 0; i < 11; ++i)   // the label limit of a 100 x 100 view is 11
-        places.push_back({D / 12 * (i + 1), D / 12 * (i + 1), 100 + i, "P" + std::to_string(i)});
+        places.push_back({D / 12 * (i + 1), D / 12 * (i + 1) * 7 / 10, 100 + i, "P" + std::to_string(i)});
     places.push_back({D / 2, D / 3, 5000000, "Big Late"});      // beyond the limit
     write_file(data + "/places.dat", PlacesBytes(places));
     Drawing d = draw();
@@ -403,3 +403,141 @@ TEST(VectorLabels, RealPlacesNeverOverlapAndThinOutAsTheViewWidens)
 }
 
 }  // namespace
+
+// Areas and lines across the meridian opposite the view's centre: cut there, never drawn as
+// bars across the window, and the cut left without an outline.
+TEST_F(VectorDrawTest, AreasAndLinesAreCutAtTheBackMeridian)
+{
+    profile(kUsaProfile);
+    auto along = [](MicroRing &ring, int lon1, int lat1, int lon2, int lat2) {
+        for (int k = 0; k < 20; ++k)
+            ring.push_back({int32_t((lon1 + (lon2 - lon1) * k / 20.0) * D), int32_t((lat1 + (lat2 - lat1) * k / 20.0) * D)});
+    };
+    MicroRing land, south;
+    along(land, 20, 50, 100, 50);   // a northern land from 20E to 100E, across 60E
+    along(land, 100, 50, 100, 80);
+    along(land, 100, 80, 20, 80);
+    along(land, 20, 80, 20, 50);
+    along(south, -180, -70, 0, -70);   // round the south pole, split at 180 as the sources are
+    along(south, 0, -70, 180, -70);
+    south.push_back({180 * D, -90 * D});
+    south.push_back({-180 * D, -90 * D});
+    LayerWriter water, roads;
+    water.add(5, "B20", "Land", {land});
+    water.add(5, "B20", "South", {south});
+    roads.add(4, "B11", "Parallel", {{{40 * D, 60 * D}, {80 * D, 60 * D}}});
+    write_layer("USA", "water", water);
+    write_layer("USA", "roads", roads);
+
+    struct View {
+        const char *what;
+        double lat, lon, span;
+        size_t land_pieces;   // fills of "Land" and "South" together
+    };
+    const View views[] = {
+        {"pole view centred at 120W", 60, -120, 90, 2},
+        {"90N 120W to 40N 60W", 65, -90, 60, 2},
+        {"whole world centred at 120W", 0, -120, 360, 4},
+        {"whole world centred at 0", 0, 0, 360, 2},
+    };
+    for (const View &v : views) {
+        SCOPED_TRACE(v.what);
+        Drawing d = draw(v.lat, v.lon, v.span);
+        auto visible = [](VecPoint p) { return p.x >= 0 && p.x < 100 && p.y >= 0 && p.y < 100; };
+        for (Kind k : {Kind::fill_polygon, Kind::polyline, Kind::line})
+            for (const RecordedPrimitive *r : d.of(k)) {
+                const auto &p = r->points;
+                for (size_t i = 0; i < p.size(); ++i) {
+                    const VecPoint a = p[i], b = p[(i + 1) % p.size()];
+                    if (k != Kind::fill_polygon && i + 1 == p.size()) break;
+                    if (visible(a) || visible(b)) {
+                        EXPECT_LE(std::abs(a.x - b.x), 50)
+                            << "edge " << a.x << "," << a.y << " - " << b.x << "," << b.y;
+                    }
+                }
+            }
+        EXPECT_EQ(d.of(Kind::fill_polygon).size(), v.land_pieces);
+    }
+}
+
+// An island split at 180 degrees, as the sources store it: both halves filled, their shores
+// outlined, the seam between them not.
+TEST_F(VectorDrawTest, TheSeamAt180DegreesIsNotOutlined)
+{
+    profile(kUsaProfile);
+    LayerWriter water;
+    water.add(5, "B20", "West half", {{{179 * D, 70 * D}, {180 * D, 70 * D}, {180 * D, 71 * D}, {179 * D, 71 * D}}});
+    water.add(5, "B20", "East half", {{{-180 * D, 70 * D}, {-179 * D, 70 * D}, {-179 * D, 71 * D}, {-180 * D, 71 * D}}});
+    write_layer("USA", "water", water);
+    for (double centre : {180.0, -179.5, 179.5}) {
+        SCOPED_TRACE("centred at " + std::to_string(centre));
+        Drawing d = draw(70.5, centre, 4.0);
+        ASSERT_EQ(d.of(Kind::fill_polygon).size(), 2u) << d.err;
+        int seam_x = INT_MIN;   // the west half's east edge
+        for (VecPoint p : d.of(Kind::fill_polygon)[0]->points) seam_x = std::max<int>(seam_x, p.x);
+        size_t segments = 0;
+        for (const RecordedPrimitive *l : d.of(Kind::polyline))
+            for (size_t i = 1; i < l->points.size(); ++i) {
+                const VecPoint a = l->points[i - 1], b = l->points[i];
+                ++segments;
+                if (std::abs(a.x - b.x) <= 1 && a.y != b.y) {
+                    EXPECT_GT(std::abs(a.x - seam_x), 1) << "a shore along the seam at x " << a.x;
+                }
+            }
+        EXPECT_EQ(segments, 6u);   // three shore edges of each half
+    }
+}
+
+// Labels are placed inside the window: a place near an edge is named on the side with room,
+// a place outside the window (though inside the wider view box) is not considered at all.
+TEST_F(VectorDrawTest, LabelsStayInsideTheWindow)
+{
+    profile("[order]\r\ndatasets=CITIES\r\n[dataset:CITIES]\r\nscale=-:-;-;0,0,0,1\r\n");
+    struct Case {
+        const char *name;
+        int32_t lat, lon;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"New York", D / 2, D * 97 / 100, true},   // at the right edge: named on its left
+        {"Far West", D * 3 / 4, D * 3 / 100, true},    // at the left edge: named on its right
+        {"South", D * 2 / 100, D / 2, true},       // near the bottom: above its dot
+        {"Beyond", D / 2, -D / 20, false},                // west of the window, in the view box
+        {"Above", D * 103 / 100, D / 2, false},           // north of the window, in the margin
+    };
+    std::vector<PlaceOut> places;
+    for (const Case &c : cases) places.push_back({c.lat, c.lon, 100, c.name});
+    write_file(data + "/places.dat", PlacesBytes(places));
+    Drawing d = draw();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordedPrimitive *label = nullptr;
+        for (const RecordedPrimitive *l : d.of(Kind::label))
+            if (l->text == c.name) label = l;
+        ASSERT_EQ(label != nullptr, c.drawn);
+        if (!label) continue;
+        const bool big = label->font == LabelFont::large;
+        const int w = int(label->text.size()) * (big ? kLargeCellW : kSmallCellW), h = big ? kLargeCellH : kSmallCellH;
+        EXPECT_GE(label->points[0].x, 0);
+        EXPECT_LE(label->points[0].x + w, 100);
+        EXPECT_GE(label->points[0].y - h, 0);
+        EXPECT_LE(label->points[0].y, 100);
+    }
+    EXPECT_EQ(d.of(Kind::line).size(), 3u);   // the dots of the places in the window
+}
+
+// Near a pole the meridians crowd together at the top edge: their labels never overlap.
+TEST_F(VectorDrawTest, MeridianLabelsNearAPoleKeepApart)
+{
+    profile("[order]\r\ndatasets=GRID\r\n[dataset:GRID]\r\nscale=-:5,5,5,1;-;-\r\n");
+    for (double lat : {60.0, 75.0, 45.0}) {
+        SCOPED_TRACE("centred at " + std::to_string(lat) + "N");
+        Drawing d = draw(lat, -120, 90, true);
+        std::vector<std::pair<int, int>> spans;   // the meridian labels along the top
+        for (const RecordedPrimitive *l : d.of(Kind::label))
+            if (l->points[0].y == 9) spans.push_back({l->points[0].x, l->points[0].x + int(l->text.size()) * kSmallCellW});
+        ASSERT_FALSE(spans.empty());
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
+    }
+}

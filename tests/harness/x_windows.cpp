@@ -23,7 +23,24 @@ std::vector<XWindow> XServer::children(XWindow w) const
 
 std::vector<XWindow> XServer::top_levels() const
 {
-    return children(DefaultRootWindow(dpy_));
+    // Under a reparenting window manager a program's window sits in a frame: the frames'
+    // children that the manager marked with WM_STATE are top-level windows too.
+    std::vector<XWindow> out = children(DefaultRootWindow(dpy_));
+    const Atom wm_state = XInternAtom(dpy_, "WM_STATE", True);
+    if (wm_state == None) return out;
+    const size_t frames = out.size();
+    for (size_t i = 0; i < frames; ++i)
+        for (XWindow c : children(out[i])) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(dpy_, c, wm_state, 0, 0, False, AnyPropertyType, &type, &format,
+                                   &count, &after, &data) == Success && type != None)
+                out.push_back(c);
+            if (data) XFree(data);
+        }
+    return out;
 }
 
 std::string XServer::title(XWindow w) const

@@ -2,10 +2,12 @@
 // when it says nothing), OK writes all thirteen keys, Cancel writes none, only one dialog
 // opens at a time, and the legend window takes its stored geometry.
 #include "raster/map_features.h"
+#include "resources/builtin_images_data.h"
 #include "tests/window/dialog_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace zarn::test;
@@ -69,7 +71,8 @@ TEST_F(FeaturesTest, OkWritesAllThirteenKeysFromTheTogglesAsTheyStand)
         ASSERT_NE(dlg, 0u) << viewer->output();
         const bool placed = wait_until([&] {
             const Rect g = x->geometry(dlg);
-            return g.width == 330 && g.height == 305 && g.x == 70 && g.y == 70;
+            // As tall as its groups need, never less than 305.
+            return g.width == 330 && g.height >= 305 && g.x == 70 && g.y == 70;
         });
         EXPECT_TRUE(placed) << x->geometry(dlg);
         if (c.click) {
@@ -128,4 +131,48 @@ TEST_F(FeaturesTest, LegendTakesItsStoredGeometry)
         << viewer->save_screenshot("legend");
     ASSERT_TRUE(viewer->close().has_value());
     EXPECT_EQ(viewer->profile_value("Layout", "legend").value_or(""), "150x200+10+20");
+}
+
+// Without a stored place the legend opens showing its whole picture, every row of it.
+TEST_F(FeaturesTest, TheLegendOpensAtItsPicturesSize)
+{
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(legend_xpm_data[0], "%d %d", &w, &h), 2);
+    start();
+    ASSERT_TRUE(steps->menu_item("options", "Legend"));
+    const XWindow legend = x->wait_window("Legend");
+    ASSERT_NE(legend, 0u) << viewer->output();
+    const XWindow draw = steps->widget(legend, "draw");
+    ASSERT_NE(draw, 0u);
+    EXPECT_TRUE(wait_until([&] {
+        const Rect g = x->geometry(draw);
+        return g.width == w && g.height == h;
+    })) << x->geometry(draw) << " for a picture of " << w << "x" << h;
+}
+
+// Map Features: every group's title reads whole above its frame, and no frame runs under the
+// buttons at the bottom.
+TEST_F(FeaturesTest, TitlesAndFramesOfTheGroupsAreAllInSight)
+{
+    start();
+    const XWindow dialog = open_features();
+    ASSERT_NE(dialog, 0u) << viewer->output();
+    const XWindow board = steps->widget(dialog, "mapbul");
+    const XWindow buttons = steps->widget(dialog, "action_area");
+    ASSERT_NE(board, 0u);
+    ASSERT_NE(buttons, 0u);
+    for (const char *title : kMapFeatureGroups) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(board), title).has_value(); }))
+            << viewer->save_screenshot("features-titles");
+    }
+    const Rect area = x->geometry(buttons), visible = x->geometry(board);
+    for (const char *frame : {"frame_2", "frame_5", "frame_6", "frame_7"}) {
+        SCOPED_TRACE(frame);
+        const XWindow f = steps->widget(dialog, frame);
+        ASSERT_NE(f, 0u);
+        const Rect r = x->geometry(f);
+        EXPECT_LE(r.y + r.height, area.y) << "under the buttons";
+        EXPECT_LE(r.y + r.height, visible.y + visible.height) << "cut off by the pane";
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/window/gps_screen.h"
 
 #include "geo/coord_format.h"
+#include "tracklog/tracklog_format.h"
 
 #include <gtest/gtest.h>
 
@@ -331,4 +332,109 @@ TEST_F(GpsFirstFix, AFloodOfLinesKeepsMemoryFlatAndTheViewerAnswering)
     x->click(m.x + cont->x - kTextMargin + cont->width / 2, m.y + cont->y - kTextMargin + cont->height / 2);
     EXPECT_TRUE(wait_until([&] { return !x->viewable(monitor); }, milliseconds(10000)))
         << "the viewer does not answer under the flood";
+}
+
+// A receiver that loses its fix and finds it again at the same spot (a boat at rest): the
+// marker goes while there is no position and comes back with it.
+TEST_F(GpsFirstFix, TheMarkerComesBackWhenTheFixReturnsAtTheSameSpot)
+{
+    const std::string fix = "GPSD,S=1,P=44.750000 -122.500000,D=12/17/2026 10:00:00,A=10.0,V=0.0,M=3";
+    server.set_reply(fix);
+    menu("gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << v->save_screenshot("rest-first-marker");
+    server.set_reply("GPSD,S=1,P=?,D=?,A=?,V=?,M=1");
+    ASSERT_TRUE(wait_until([&] { return plain_view(); })) << "the marker stays without a position";
+    server.set_reply(fix);
+    EXPECT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << "no marker once the fix is back" << v->save_screenshot("rest-marker-back");
+}
+
+// A track log played while tracking a receiver at rest: the live marker pauses (the dialog
+// says so) and the played fixes show, unspoilt by the polls; after Cancel the live marker
+// is back where the receiver is.
+TEST_F(GpsFirstFix, PlaybackWhileTrackingPausesTheLiveMarkerAndGivesItBack)
+{
+    server.set_reply("GPSD,S=1,P=44.750000 -122.500000,D=12/17/2026 10:00:00,A=10.0,V=0.0,M=3");
+    menu("gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << v->save_screenshot("live-marker");
+
+    // A log along the top of the map, a fix every second: pixel (60 + 20 i, 40).
+    std::string log = TrackLogHeaderLine(1418000000);
+    for (int i = 0; i < 6; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:00:%02d", i);
+        log += TrackLogRecordLine(TrackLogRecordText(1, 45 - 40.5 / 400, -123 + (60 + 20 * i + 0.5) / 600, 4.5, 90),
+                                  "12/08/2014", time);
+    }
+    log += TrackLogEndLine(1418000006);
+    const std::string path = maps.file("rest.zlog");
+    write_file(path, log);
+    menu("gps", "Track from Log...");
+    const XWindow files = x->wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    {
+        const WidgetTree tree = x->widget_tree(files);
+        const WidgetInfo *text = tree.find("Text");
+        ASSERT_NE(text, nullptr);
+        const Rect r = x->geometry(text->window);
+        x->click(r.x + r.width - 5, r.y + r.height / 2);
+        x->key("End");
+        for (int i = 0; i < 200; ++i) x->key("BackSpace");
+        x->type(path + "\n");
+    }
+    const XWindow dialog = x->wait_window(path + " (live tracking paused)");
+    ASSERT_NE(dialog, 0u) << "the dialog does not say live tracking is paused" << v->save_screenshot("paused-title");
+    EXPECT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) != 0; }))
+        << "the live marker stays during playback";
+    click_centre(*x, x->geometry(v->widget_window("bul.play", true)));
+    // Each played fix shows and stays until the next: the polls do not take it back.
+    int shown = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const Image img = x->capture(draw);
+        for (int i = 0; i < 6; ++i)
+            if (mark_mismatches(img, 3, 60 + 20 * i, 40) == 0) shown = std::max(shown, i + 1);
+        return shown == 6;
+    }, milliseconds(30000), milliseconds(5))) << shown << " fixes shown" << v->save_screenshot("played");
+    EXPECT_NE(mark_mismatches(x->capture(draw), 3, 300, 100), 0) << "the live marker came back during playback";
+
+    click_centre(*x, x->geometry(v->widget_window("bul.Cancel", true)));
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+    EXPECT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }))
+        << "the live marker did not come back" << v->save_screenshot("live-after-playback");
+}
+
+// Start Tracking is enabled only while not tracking, Stop Tracking only while tracking: a
+// disabled item's label is greyed, with far less dark ink than an enabled one's.
+TEST_F(GpsFirstFix, StartAndStopTrackingAreEnabledAsTheyCanBeCarriedOut)
+{
+    server.set_reply("GPSD,S=1,P=44.750000 -122.500000,D=12/17/2026 10:00:00,A=10.0,V=0.0,M=3");
+    // The ink of both items' labels, the Gps menu pulled down and put away again.
+    auto ink = [&](size_t *start, size_t *stop) {
+        const XWindow c = v->widget_window("gps");
+        ASSERT_NE(c, 0u);
+        click_centre(*x, x->geometry(c));
+        XWindow s = 0, p = 0;
+        ASSERT_TRUE(wait_until([&] {
+            s = v->widget_window("Start Tracking", true);
+            p = v->widget_window("Stop Tracking", true);
+            return s && p && x->viewable(s) && x->viewable(p);
+        }));
+        *start = x->capture(s).dark_pixels();
+        *stop = x->capture(p).dark_pixels();
+        x->key("Escape");
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(s); }));
+    };
+    size_t start = 0, stop = 0;
+    ink(&start, &stop);
+    EXPECT_GT(start, 2 * stop) << "not tracking: Start " << start << ", Stop " << stop;
+    menu("gps", "Start Tracking");
+    ASSERT_TRUE(wait_until([&] { return mark_mismatches(x->capture(draw), 3, 300, 100) == 0; }));
+    ink(&start, &stop);
+    EXPECT_GT(stop, 2 * start) << "tracking: Start " << start << ", Stop " << stop;
+    menu("gps", "Stop Tracking");
+    ASSERT_TRUE(wait_until([&] { return plain_view(); }));
+    ink(&start, &stop);
+    EXPECT_GT(start, 2 * stop) << "stopped: Start " << start << ", Stop " << stop;
 }

@@ -305,10 +305,12 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
         EXPECT_EQ(ry, park_y);
     }
 
-    // Starting again while connected only beeps.
+    // While connected Start Tracking is disabled: picking it does nothing, not even a beep.
     const int bells = x->bells();
     menu(*v, "gps", "Start Tracking");
-    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    x->key("Escape");
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+    EXPECT_EQ(x->bells(), bells);
 
     // The monitor's button stops tracking and then reads "Start"; the toolbar starts again.
     menu(*v, "gps", "Monitor GPS...");
@@ -366,12 +368,14 @@ TEST_F(GpsWindowTest, ARefusedPortShowsTheSystemTextAndLeavesTrackingOff)
         return text_in(err, "Can't connect to 127.0.0.1:" + std::to_string(port)) &&
                text_in(err, std::strerror(ECONNREFUSED));
     })) << v->save_screenshot("refused");
-    // Still not connected: Stop Tracking only rings the bell.
+    // Still not connected: Stop Tracking is disabled, and picking it does nothing.
     click_ok(err);
     ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
     const int bells = x->bells();
     menu(*v, "gps", "Stop Tracking");
-    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; }));
+    x->key("Escape");
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+    EXPECT_EQ(x->bells(), bells);
     EXPECT_TRUE(v->running());
 }
 
@@ -395,12 +399,14 @@ TEST_F(GpsWindowTest, ServerSettingsThatCannotWorkAreReported)
                 if (!text_in(err, line)) return false;
             return true;
         })) << c.setting << " " << v->save_screenshot("setting");
-        // Nothing was connected: Stop Tracking only rings the bell.
+        // Nothing was connected: Stop Tracking is disabled, and picking it does nothing.
         click_ok(err);
         ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
         const int bells = x->bells();
         menu(*v, "gps", "Stop Tracking");
-        EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << c.setting;
+        x->key("Escape");
+        ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+        EXPECT_EQ(x->bells(), bells) << c.setting;
     }
 }
 
@@ -462,11 +468,12 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
     struct Instrument {
         const char *instance, *key, *place;
         int x, y, width, height;
+        const char *title;   // as the View menu names it
     } instruments[] = {
-        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40},
-        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162},
-        {"position", "digiposition", "+620+280", 620, 280, 240, 80},
-        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80},
+        {"speedo", "digispeed", "+620+10", 620, 10, 120, 40, "Digital Speedometer"},
+        {"speeda", "speedometer", "+620+80", 620, 80, 162, 162, "Analog Speedometer"},
+        {"position", "digiposition", "+620+280", 620, 280, 240, 80, "Position (Lat/Lon)"},
+        {"utmposition", "utmdigipos", "+620+400", 620, 400, 240, 80, "Position (UTM)"},
     };
     std::string layout = "[Layout]\r\n";
     for (const Instrument &i : instruments) layout += std::string(i.key) + "=" + i.place + "\r\n";
@@ -478,6 +485,7 @@ TEST_F(GpsWindowTest, InstrumentWindowsFollowTheirSwitchesAndKeepTheirPlaces)
         const XWindow w = x->wait_by_instance(i.instance);
         ASSERT_NE(w, 0u) << i.instance;
         EXPECT_EQ(x->geometry(w), (Rect{i.x, i.y, i.width, i.height})) << i.instance;
+        EXPECT_EQ(x->title(w), i.title);
     }
     // The analog dial shows its image once it has drawn: the needle starts at zero, in red.
     EXPECT_TRUE(wait_until([&] {

@@ -101,9 +101,15 @@ TEST_F(HelpWindowTest, DialogHelpShowsItsPageALinkFollowsAndBackReturns)
     ASSERT_TRUE(steps->click(cal, "Help"));
     const XWindow help = help_window();
     ASSERT_NE(help, 0u) << viewer->output();
-    // 310 by 500, 50 pixels below the main window's corner.
-    EXPECT_TRUE(wait_until([&] { return x->geometry(help) == Rect{0, 50, 310, 500}; }))
-        << x->geometry(help);
+    // 310 by 500, beside the dialog whose Help was pressed rather than over it.
+    auto apart = [&](XWindow a, XWindow b) {
+        const Rect p = x->geometry(a), q = x->geometry(b);
+        return !(p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height);
+    };
+    EXPECT_TRUE(wait_until([&] {
+        const Rect g = x->geometry(help);
+        return g.width == 310 && g.height == 500 && apart(help, cal);
+    })) << x->geometry(help) << " over " << x->geometry(cal);
     ASSERT_TRUE(page_shows(help, kMagenta)) << viewer->save_screenshot("help-dialog-page");
 
     ASSERT_TRUE(click_picture(help)) << viewer->save_screenshot("help-no-picture");
@@ -257,4 +263,46 @@ TEST_F(HelpWindowTest, WithToolHelpOnAToolbarButtonShowsItsNameAfterAPause)
     // Leaving the button takes the tip away.
     x->move(b.x + 100, b.y + 200);
     EXPECT_TRUE(wait_until([&] { return !x->exists(tip) || !x->viewable(tip); }));
+}
+
+// Help from the Preferences dialog opens beside it: OK and Cancel stay in sight.
+TEST_F(HelpWindowTest, HelpFromPreferencesLeavesTheDialogInSight)
+{
+    start({{"index.html", page("#00ff00", nullptr)}, {"preferences.html", page("#ff00ff", nullptr)}});
+    ASSERT_TRUE(steps->menu_item("edit", "Preferences..."));
+    const XWindow prefs = x->wait_window("Preferences");
+    ASSERT_NE(prefs, 0u);
+    ASSERT_TRUE(steps->click(prefs, "Help"));
+    const XWindow help = help_window();
+    ASSERT_NE(help, 0u) << viewer->output();
+    EXPECT_TRUE(wait_until([&] {
+        const Rect p = x->geometry(help), q = x->geometry(prefs);
+        return x->viewable(help) &&
+               !(p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height);
+    })) << x->geometry(help) << " over " << x->geometry(prefs) << viewer->save_screenshot("help-over-preferences");
+}
+
+// A picture the help file does not hold: one line on standard error naming it, and nothing
+// drawn in its place (no broken-picture icon).
+TEST_F(HelpWindowTest, AMissingPictureIsReportedOnceAndLeavesNoIcon)
+{
+    start({{"index.html", "<HTML><BODY BGCOLOR=\"#00ff00\"><IMG SRC=\"gone.xpm\"></BODY></HTML>"}});
+    ASSERT_TRUE(steps->menu_item("help", "Index"));
+    const XWindow help = help_window();
+    ASSERT_NE(help, 0u) << viewer->output();
+    ASSERT_TRUE(page_shows(help, kGreen)) << viewer->save_screenshot("help-missing-picture");
+    ASSERT_TRUE(wait_until([&] { return viewer->output().find("gone.xpm") != std::string::npos; }));
+    viewer->widgets(true);   // the viewer has drawn the page once it answers
+    const XWindow area = steps->widget(help, "Help");
+    const Image img = x->capture(area);
+    // Only the page's colour and the display's own frame: nothing drawn on the page.
+    size_t other = 0;
+    for (int yy = 6; yy < img.height() - 6; ++yy)
+        for (int xx = 6; xx < img.width() - 20; ++xx)
+            if (!(img.at(xx, yy) == kGreen)) ++other;
+    EXPECT_EQ(other, 0u) << viewer->save_screenshot("help-broken-icon");
+    const std::string out = viewer->output();
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find('\n', at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
 }

@@ -112,3 +112,97 @@ TEST(MapDialogLarge, AHundredThousandMapsOpenAtOnceAndPageOn)
     EXPECT_FALSE(x.find_text(x.capture(dialog), "Map number 1 ").has_value());
     EXPECT_TRUE(v.running());
 }
+
+// Return opens the map whose name has the keyboard focus, Escape closes the dialog and keeps
+// the map; the focus is seen on the screen as it moves from row to row.
+TEST(MapDialogKeys, ReturnOpensEscapeCancelsAndTheFocusShows)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps;
+    picture_map(maps, "start", "Start map");
+    picture_map(maps, "alpha", "Alpha map");
+    picture_map(maps, "beta", "Beta map");
+    write_file(maps.file("map.db"), "alpha.des Alpha\nbeta.des Beta\n");
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=start.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    struct Case {
+        const char *key;
+        const char *title_after;   // the main window's
+    };
+    for (const Case &c : {Case{"Escape", "Kelvor Map Viewer - [Start map]"}, Case{"Return", "Kelvor Map Viewer - [Beta map]"}}) {
+        SCOPED_TRACE(c.key);
+        x.point_into(v.widget_window("draw_w"));
+        x.key("ctrl+o");
+        const XWindow dialog = x.wait_window("Select a Map");
+        ASSERT_NE(dialog, 0u) << v.output();
+        std::optional<Rect> alpha;
+        ASSERT_TRUE(wait_until([&] { return (alpha = x.find_text(x.capture(dialog), "Alpha")).has_value(); }));
+        const Rect d = x.geometry(dialog);
+        x.click(d.x + alpha->x + alpha->width / 2, d.y + alpha->y + alpha->height / 2);
+        // The focus leaves Alpha's row for Beta's: Alpha's row looks different without it.
+        const Rect row{d.x, d.y + alpha->y - 4, d.width, alpha->height + 8};
+        Image focused = x.capture(row);
+        ASSERT_TRUE(wait_until([&] {
+            const Image now = x.capture(row);
+            const bool same = now == focused;
+            focused = now;
+            return same;
+        }));
+        x.key("Down");
+        EXPECT_TRUE(wait_until([&] { return !(x.capture(row) == focused); })) << "no visible focus";
+        x.key(c.key);
+        EXPECT_TRUE(wait_until([&] { return !x.viewable(dialog); })) << "the dialog stays";
+        EXPECT_TRUE(wait_until([&] { return x.title(v.main_window()) == c.title_after; }))
+            << x.title(v.main_window());
+    }
+}
+
+// The read-out belongs to the map it was read on: once another map opens it is empty until
+// the pointer moves over the new one.
+TEST(MapDialogKeys, TheReadoutOfTheLastMapGoesWhenAnotherOpens)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps;
+    picture_map(maps, "start", "Start map");
+    picture_map(maps, "alpha", "Alpha map");
+    write_file(maps.file("map.db"), "alpha.des Alpha\n");
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.sections = "[Maps]\r\ncurrent=start.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    const XWindow status = v.widget_window("text_1");
+    ASSERT_NE(status, 0u);
+    const Rect view = x.geometry(v.widget_window("draw_w"));
+    x.move(view.x + 12, view.y + 8);
+    x.move(view.x + 10, view.y + 6);
+    ASSERT_TRUE(wait_until([&] { return x.capture(status).dark_pixels() > 0; })) << "no read-out";
+    x.key("ctrl+o");
+    const XWindow dialog = x.wait_window("Select a Map");
+    ASSERT_NE(dialog, 0u);
+    std::optional<Rect> alpha;
+    ASSERT_TRUE(wait_until([&] { return (alpha = x.find_text(x.capture(dialog), "Alpha")).has_value(); }));
+    const Rect d = x.geometry(dialog);
+    x.click(d.x + alpha->x + alpha->width / 2, d.y + alpha->y + alpha->height / 2);
+    x.key("Return");
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Alpha map]"; }));
+    EXPECT_TRUE(wait_until([&] { return x.capture(status).dark_pixels() == 0; }))
+        << "the read-out of the last map stays" << v.save_screenshot("stale-readout");
+}

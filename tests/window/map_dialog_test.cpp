@@ -407,7 +407,7 @@ TEST_F(MapDialogTest, PanelRecordWithoutFileNameIsReportedAndItsLeafOnlyRings)
     EXPECT_EQ(x->title(viewer->main_window()), "Kelvor Map Viewer - [Start map]");
 }
 
-TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
+TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheShownMapStaysCurrent)
 {
     const std::string tif = data_path("geotiff/CoastwatchSST-geotiff.tif");
     if (tif.empty()) GTEST_SKIP() << "real GeoTIFF not found";
@@ -450,20 +450,16 @@ TEST_F(MapDialogTest, PanelThatDoesNotOpenIsReportedAndTheViewKeepsItsPicture)
         return !(kept.at(60, 50) == background);
     })) << "the picture was lost";
 
-    // No map is current now: zooming out and panning only ring, and the picture stays.
+    // The start map is current again, whole: zooming out works on it without a bell.
     const std::vector<XWindow> tools = viewer->toolbar_buttons();
     ASSERT_EQ(tools.size(), 12u);
     const Rect zoom_out = x->geometry(tools[9]);
-    int bells = x->bells();
+    const int bells = x->bells();
     x->click(zoom_out.x + zoom_out.width / 2, zoom_out.y + zoom_out.height / 2);
     x->move(1015, 760);
-    EXPECT_TRUE(wait_until([&] { return x->bells() == bells + 1; })) << x->bells() - bells;
-    bells = x->bells();
-    x->click(v.x + 100, v.y + 80);
-    x->move(1015, 760);
-    EXPECT_TRUE(wait_until([&] { return x->bells() >= bells + 1; }));
-    viewer->widgets(true);   // the viewer has handled the clicks once it answers
-    EXPECT_TRUE(x->capture(v) == kept);
+    EXPECT_TRUE(wait_until([&] { return !(x->capture(v) == kept); })) << "the shown map did not zoom out";
+    viewer->widgets(true);   // the viewer has handled the click once it answers
+    EXPECT_EQ(x->bells(), bells);
     EXPECT_EQ(x->find_window("Error"), 0u) << "a message about a map that is not open";
     EXPECT_EQ(viewer->profile_value("Maps", "current"), "coast.des");
 }

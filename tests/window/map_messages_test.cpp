@@ -96,3 +96,71 @@ TEST(PictureMapMessages, NameTheFileAndTheReason)
         }
     }
 }
+
+// A file of no known kind listed in the map database is refused, and the map shown before
+// stays whole: its title, its picture and its calibrated read-out.
+TEST(RefusedMap, TheShownMapStaysWhole)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    XServer x;
+    Viewer::Options o;
+    o.sections = "[Maps]\r\ncurrent=plain.des\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    o.prepare = [&](const std::string &home) {
+        std::string xpm = "/* XPM */\nstatic char *m[] = {\n\"600 400 2 1\",\n\"a c #80c080\",\n\"b c #4040c0\",\n";
+        for (int y = 0; y < 400; ++y)
+            xpm += "\"" + std::string(300, 'a') + std::string(300, 'b') + (y < 399 ? "\",\n" : "\"\n");
+        write_file(home + "/maps/plain.xpm", xpm + "};\n");
+        write_file(home + "/maps/plain.des", "Plain\nplain\n\n450000N1230000W, 0, 0\n440000N1220000W, 600, 400\n\n");
+        write_file(home + "/maps/woodbury.tif", std::string("MM\0*\0\0\0\10", 8) + std::string(64, '\0'));
+        write_file(home + "/maps/map.db", "woodbury.tif Woodbury\nplain.des Plain\n");
+    };
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Plain]"; }));
+    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
+        const Rect r = x.geometry(s);
+        x.click(r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
+    }
+    const XWindow draw = v.widget_window("draw_w");
+    const XWindow status = v.widget_window("text_1");
+    ASSERT_NE(draw, 0u);
+    ASSERT_NE(status, 0u);
+    Image before = x.capture(draw);
+    ASSERT_TRUE(wait_until([&] {
+        const Image now = x.capture(draw);
+        const bool same = now == before && now.count(Rgb::hex(0x80c080)) > 1000;
+        before = now;
+        return same;
+    }));
+    // The read-out of a calibrated map: a position, not map pixels.
+    const Rect dr = x.geometry(draw);
+    auto readout_is_position = [&] {
+        x.move(dr.x + 100, dr.y + 100);
+        return wait_until([&] { return x.capture(status).dark_pixels() > 0; }) &&
+               !x.find_text(x.capture(status), "x=").has_value();
+    };
+    ASSERT_TRUE(readout_is_position());
+
+    x.point_into(draw);
+    x.key("ctrl+o");
+    const XWindow dialog = x.wait_window("Select a Map");
+    ASSERT_NE(dialog, 0u);
+    std::optional<Rect> item;
+    ASSERT_TRUE(wait_until([&] { return (item = x.find_text(x.capture(dialog), "Woodbury")).has_value(); }));
+    const Rect d = x.geometry(dialog);
+    x.click(d.x + item->x + item->width / 2, d.y + item->y + item->height / 2);
+    x.key("Return");
+    const XWindow err = x.wait_window("Error");
+    ASSERT_NE(err, 0u) << v.output();
+    EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(err), "known kind").has_value(); })) << v.save_screenshot("refused-map-error");
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x.find_text(x.capture(err), "OK")).has_value(); }));
+    const Rect er = x.geometry(err);
+    x.click(er.x + ok->x + ok->width / 2, er.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x.viewable(err); }));
+
+    EXPECT_EQ(x.title(v.main_window()), "Kelvor Map Viewer - [Plain]");
+    EXPECT_TRUE(wait_until([&] { return x.capture(draw) == before; })) << v.save_screenshot("refused-map-view");
+    EXPECT_TRUE(readout_is_position()) << "the read-out lost the calibration" << v.save_screenshot("refused-map-readout");
+}

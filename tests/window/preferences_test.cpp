@@ -259,3 +259,66 @@ TEST_F(PreferencesTest, OkPutsTheUtmReadoutOnTheChosenDatum)
     ASSERT_TRUE(wait_until([&] { return !x->viewable(dlg); }));
     EXPECT_TRUE(readout_at_centre("457583E 4483166N Zone: 19 T")) << viewer->save_screenshot("utm-nad27");
 }
+
+// Units changed in the dialog: the analog dial's unit reads the new unit alone at once, as a
+// viewer started with that unit shows it (not the new text over the old one).
+TEST_F(PreferencesTest, ALiveUnitChangeRewritesTheDialsUnit)
+{
+    const std::string layout = "[Layout]\r\nspeedometer=+620+80\r\n";
+    const std::vector<std::string> dial_on = {"instruments=on", "analog_speedometer=on", "speedometer=off"};
+    auto band = [&] {
+        const XWindow dial = x->wait_by_instance("speeda");
+        EXPECT_NE(dial, 0u);
+        const Rect d = x->geometry(dial);
+        return Rect{d.x + 10, d.y + 130, 142, 22};
+    };
+    auto settled = [&](const Rect &r) {
+        Image last = x->capture(r);
+        wait_until([&] {
+            const Image now = x->capture(r);
+            const bool same = now == last && now.count_if([](Rgb c) { return c == Rgb::hex(0xffffff); }) > 10;
+            last = now;
+            return same;
+        });
+        return last;
+    };
+    std::vector<std::string> metric = dial_on, nautical = dial_on;
+    metric.push_back("units=metric");
+    nautical.push_back("units=nautical");
+    start(layout, metric);
+    const Image want = settled(band());
+    viewer.reset();
+
+    start(layout, nautical);
+    const Image before = settled(band());
+    ASSERT_FALSE(before == want);
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u);
+    ASSERT_TRUE(press(dlg, " Metric"));
+    ASSERT_TRUE(press(dlg, "OK"));
+    ASSERT_TRUE(written("General", "units", "metric"));
+    EXPECT_TRUE(wait_until([&] { return x->capture(band()) == want; })) << viewer->save_screenshot("dial-units");
+}
+
+// An unticked check toggle shows its empty box, so it reads as a check box, not a button.
+TEST_F(PreferencesTest, AnUntickedCheckToggleShowsItsBox)
+{
+    start("", {"nicecol=off"});
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u);
+    const XWindow toggle = steps->widget(dlg, "bn");
+    ASSERT_NE(toggle, 0u);
+    Image img;
+    ASSERT_TRUE(wait_until([&] {
+        img = x->capture(toggle);
+        return img.width() > 20 && x->find_text(img, "Be nice").has_value();
+    }));
+    // The indicator's place, left of the label and inside the toggle's own shadow: more
+    // than the toggle's background there.
+    const Rgb background = img.at(img.width() - 6, img.height() / 2);
+    int marks = 0;
+    for (int yy = 4; yy < img.height() - 4; ++yy)
+        for (int xx = 4; xx < 18 && xx < img.width(); ++xx)
+            if (!(img.at(xx, yy) == background)) ++marks;
+    EXPECT_GT(marks, 12) << "no box" << viewer->save_screenshot("unticked-toggle");
+}

@@ -130,8 +130,8 @@ TEST_F(PrintTest, FailingPrintCommandIsReported)
     EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), "exit status 3").has_value(); }));
 }
 
-// The default world map printed: Ghostscript draws it without an error, at half a point per
-// screen pixel from the paper's vector corner, with the same shapes the window shows.
+// The default world map printed: Ghostscript draws it without an error, fitted to the paper,
+// with the same shapes and colours the window shows, its background included.
 TEST(PrintVectorMap, RendersTheWindowsShapes)
 {
     const std::string data = std::string(ZARN_BINARY_DIR) + "/vmap/data";
@@ -169,17 +169,19 @@ TEST(PrintVectorMap, RendersTheWindowsShapes)
     ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
         << v.output();
     const std::string doc = read_file(ps);
-    EXPECT_NE(doc.find("0.4 inch 8.9 inch translate\n0.5 0.5 scale\n1 -1 scale\n"), std::string::npos);
     EXPECT_EQ(doc.find("colorimage"), std::string::npos) << "a vector map prints as vectors";
 
-    // 144 dots an inch: one dot per screen pixel.
-    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r144",
-                             "-sOutputFile=" + out.file("page.ppm"), ps});
+    // Fitted into Letter's box as a raster print is; rendered at one dot per screen pixel.
+    const PageFit fit = fit_page(view.width(), view.height(), 0, false);
+    const double dpi = view.width() / fit.sx;
+    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
+                             "-r" + std::to_string(dpi), "-sOutputFile=" + out.file("page.ppm"), ps});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
     zarn::test::PpmImage page;
     ASSERT_TRUE(parse_ppm(read_file(out.file("page.ppm")), page));
-    const int left = static_cast<int>(0.4 * 144), top = page.height - static_cast<int>(8.91 * 144);
+    const int left = static_cast<int>(fit.tx * dpi + 0.5);
+    const int top = page.height - static_cast<int>((fit.ty + fit.sy) * dpi + 0.5);
     int same = 0, total = 0;
     for (int y = 2; y < view.height() - 2; y += 2)
         for (int c = 2; c < view.width() - 2; c += 2) {
@@ -187,12 +189,34 @@ TEST(PrintVectorMap, RendersTheWindowsShapes)
             ASSERT_LT(top + y, page.height);
             const unsigned char *p = page.at(left + c, top + y);
             const Rgb got{p[0], p[1], p[2]}, want = view.at(c, y);
-            // The view's background is not printed: paper stays white there.
-            if (want == Rgb::hex(0xD6E3FF)) continue;
+            // The background (the sea around the globe and in the US lakes) is printed too.
             ++total;
             if (std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
                 ++same;
         }
     // Edges, line widths and the label fonts differ between X and Ghostscript; the areas agree.
     EXPECT_GT(same, total * 85 / 100) << same << " of " << total << " samples agree";
+}
+
+// A print says where it went: the file it wrote, or the command it fed.
+TEST_F(PrintTest, APrintSaysWhereItWent)
+{
+    struct Case {
+        std::string printing, wait_for, says;
+    };
+    const std::string file = out.file("said.ps"), piped = out.file("said-piped.ps");
+    const Case cases[] = {
+        {"filename=" + file + "\r\n", file, "Printed to " + file},
+        {"destination=printer\r\nprintcommand=cat > " + piped + "\r\n", piped, "Printed with cat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        viewer.reset();
+        print_chart(c.printing, c.wait_for);
+        ASSERT_FALSE(HasFailure());
+        const XWindow notice = x->wait_window("Printed");
+        ASSERT_NE(notice, 0u) << viewer->output();
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(notice), c.says).has_value(); }))
+            << "the notice does not read \"" << c.says << "\"";
+    }
 }

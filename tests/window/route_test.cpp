@@ -566,3 +566,75 @@ TEST_F(RouteWindowTest, NavigationAlertsWithinTheWaypointsRadiusAndArrives)
 }
 
 }  // namespace
+
+// Select Route... while a route is being made: an empty one is let go without a prompt; one
+// with waypoints is offered for saving, and Cancel leaves it being made.
+TEST_F(RouteWindowTest, SelectingARouteWhileMakingOneAsksOnlyForWaypointsAndCancelKeepsMaking)
+{
+    start();
+    menu("route", "New Route...");
+    menu("route", "Select Route...");
+    const XWindow files = x->wait_window("Select a route file");
+    ASSERT_NE(files, 0u) << "no file dialog";
+    EXPECT_EQ(find_dialog("Warning", "Do you want to save it now?"), 0u) << "a prompt for an empty route";
+    click_button(files, "Cancel");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(files); }));
+
+    const Point a{80, 80}, b{260, 200}, c{300, 80};
+    menu("route", "New Route...");
+    lay_out({a, b});
+    ASSERT_TRUE(wait_pixel(mid(a, b), true));
+    menu("route", "Select Route...");
+    const XWindow q = wait_dialog("Warning", "Do you want to save it now?");
+    ASSERT_NE(q, 0u);
+    click_button(q, "Cancel");
+    // Still making the route: the next click adds a waypoint to it.
+    lay_out({c});
+    EXPECT_TRUE(wait_pixel(mid(b, c), true)) << "creation mode ended with the Cancel";
+}
+
+// Opening the route editor leaves the viewer's output clean: no toolkit warning.
+TEST_F(RouteWindowTest, TheRouteEditorOpensWithoutAToolkitWarning)
+{
+    start();
+    menu("route", "New Route...");
+    lay_out({{80, 80}, {260, 200}});
+    menu("route", "New Route...");   // ends route creation
+    menu("route", "Edit Current Route");
+    const XWindow editor = x->wait_window("Route Editor");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(wait_until([&] { return text_in(*x, editor, "Longitude").has_value(); }));
+    viewer->widgets(true);   // everything the opening wrote has been written once it answers
+    EXPECT_EQ(viewer->output().find("Warning"), std::string::npos) << viewer->output();
+}
+
+// Navigate shows the active waypoint's name whole, not cut at both ends (")FF50" for "OFF500").
+TEST_F(RouteWindowTest, NavigateShowsTheWaypointsNameWhole)
+{
+    const char *big = "-*-lucida-medium-r-normal-*-*-240-*-*-*-*-iso8859-*";
+    std::string log = "zarnlog 1.0 Thu Dec 17 10:00:00 2026\n";
+    for (int t = 0; t < 120; ++t) {
+        char line[160];
+        std::snprintf(line, sizeof line, "1 40.790000 -69.800000 0.5 61 12/17/2026 10:%02d:%02d\n", t / 60, t % 60);
+        log += line;
+    }
+    write_file(dir.file("still.zlog"), log + "end Thu Dec 17 10:30:00 2026\n");
+    ReservedPort reserved;
+    const int port = reserved.port();
+    start(true, "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n");
+    write_file(dir.file("off.zrou"), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                                     "OFF500,40.800000,-69.800000,0.000000,,\n,40.810000,-69.790000,0.000000,,\n");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", dir.file("off.zrou"));
+    menu("route", "Execute Current Route");
+    const XWindow nav = x->wait_window("Navigate");
+    ASSERT_NE(nav, 0u);
+    Process server({ZARN_GPSSERVER_BIN, "--listen", "127.0.0.1", "--port", std::to_string(port),
+                    "--replay", dir.file("still.zlog")},
+                   {}, dir.path(), dir.file("server.log"));
+    ASSERT_TRUE(WaitForPort(port, 10.0)) << server.output();
+    menu("gps", "Start Tracking");
+    // Too long for the large font in its row, it is written in the label's own font, whole.
+    EXPECT_TRUE(wait_until([&] { return text_in(*x, nav, "OFF500", big) || text_in(*x, nav, "OFF500"); }))
+        << viewer->save_screenshot("nav-name");
+}

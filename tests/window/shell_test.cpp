@@ -271,6 +271,17 @@ TEST_F(ShellTest, CloseRequestSavesTheLayoutAndTheNextStartUsesIt)
     EXPECT_EQ(v->profile_value("Layout", "main"), "640x420+30+20");
 }
 
+// -geometry on the command line places the main window, over the profile's place.
+TEST_F(ShellTest, TheGeometryOptionWinsOverTheProfilesPlace)
+{
+    Viewer::Options o;
+    o.sections = "[Layout]\r\nmain=600x400+0+0\r\n";
+    o.args = {"-geometry", "700x450+40+30"};
+    start(o);
+    ASSERT_NE(main, 0u) << "no main window";
+    EXPECT_TRUE(wait_until([&] { return outer(*x, main) == Rect{40, 30, 700, 450}; })) << outer(*x, main);
+}
+
 TEST_F(ShellTest, FileExitSavesTheLayoutAndTheInstrumentSwitchesAndEndsWithStatusZero)
 {
     start_ready();

@@ -340,6 +340,15 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
     EXPECT_TRUE(text_in(x, v.widget_window("bul.text", true), "Section: Mon Dec  8 00:53:20 2014"))
         << v.save_screenshot("playback-section");
 
+    // "cont" turns stopping at a section's end on and off, and its picture shows which.
+    const XWindow cont = v.widget_window("bul.cont", true);
+    ASSERT_NE(cont, 0u);
+    const Image go = x.capture(cont);
+    click_centre(x, x.geometry(cont));
+    EXPECT_TRUE(wait_until([&] { return !(x.capture(cont) == go); })) << v.save_screenshot("playback-cont");
+    click_centre(x, x.geometry(cont));
+    EXPECT_TRUE(wait_until([&] { return x.capture(cont) == go; })) << v.save_screenshot("playback-cont-back");
+
     // Play: the mark moves along the track, fix after fix, and stops at its end.
     const XWindow play = v.widget_window("bul.play", true);
     ASSERT_NE(play, 0u);
@@ -369,6 +378,60 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
         << v.save_screenshot("playback-after");
     EXPECT_TRUE(v.running());
     EXPECT_TRUE(v.close().has_value());
+}
+
+// While the playback dialog is open the map still zooms, pans and prints.
+TEST(TrackLogPlayback, TheMapZoomsPansAndPrintsWhileTheDialogIsOpen)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps, work;
+    make_chart(maps, work);
+    if (::testing::Test::HasFatalFailure()) return;
+    write_file(maps.file("map.db"), "");
+    std::string log = TrackLogHeaderLine(1418000000);
+    log += TrackLogRecordLine(TrackLogRecordText(1, lat_at(40), lon_at(60), 4.5, 12), "12/08/2014", "10:00:00");
+    log += TrackLogEndLine(1418000001);
+    const std::string path = work.file("short.zlog"), ps = work.file("during.ps");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.general = {"instruments=off"};
+    o.sections = "[Maps]\r\ncurrent=play.kap\r\n[Printing]\r\nfilename=" + ps + "\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const XWindow draw = v.widget_window("draw_w");
+    const Rect area = x.geometry(draw);
+    ASSERT_TRUE(wait_until([&] { return chart_colour(8, 8) == x.capture(area).at(2, 2); }));
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    enter_path(x, files, path);
+    const XWindow dialog = x.wait_window(path);
+    ASSERT_NE(dialog, 0u) << v.save_screenshot("playback-nodialog");
+
+    // Zoom in with the toolbar: the view changes.
+    const Image before = x.capture(area);
+    const std::vector<XWindow> tools = v.toolbar_buttons();
+    ASSERT_EQ(tools.size(), 12u);
+    click_centre(x, x.geometry(tools[8]));
+    EXPECT_TRUE(wait_until([&] { return !(x.capture(area) == before); })) << "no zoom" << v.save_screenshot("playback-zoom");
+    // A click re-centres.
+    Image zoomed = x.capture(area);
+    ASSERT_TRUE(wait_until([&] {
+        const Image now = x.capture(area);
+        const bool same = now == zoomed;
+        zoomed = now;
+        return same;
+    }));
+    x.click(area.x + 20, area.y + 20);
+    EXPECT_TRUE(wait_until([&] { return !(x.capture(area) == zoomed); })) << "no pan";
+    // The toolbar's Print Map prints.
+    click_centre(x, x.geometry(tools[2]));
+    EXPECT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
+        << "nothing printed" << v.save_screenshot("playback-print");
+    EXPECT_TRUE(x.viewable(dialog));
 }
 
 }  // namespace

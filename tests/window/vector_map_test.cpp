@@ -5,6 +5,7 @@
 // (scripts/make-vmap.sh); a first run without a profile uses the installed copy.
 #include "base/data_dir.h"
 #include "tests/harness/harness.h"
+#include "print/ps_document.h"
 #include "vector/projection.h"
 
 #include <gtest/gtest.h>
@@ -215,17 +216,15 @@ TEST_F(VectorMapTest, ADraggedRectangleZoomsAndAClickRecentres)
         << panned.at(v.width / 2, v.height / 2) << " vs " << under;
 }
 
-TEST_F(VectorMapTest, TheGridShowsFromTheNextDrawingOnceSwitchedOn)
+TEST_F(VectorMapTest, TheGridShowsAndHidesAtOnceWhenSwitched)
 {
     start();
     const Image world = view_image();
     EXPECT_LT(share(world, kGrid), 0.001);
-    menu_item("options", "Show Grids");
-    press(zoom_in_button);
+    menu_item("options", "Show Grids", false);
     const Image with_grid = wait_change(world);
     EXPECT_GT(share(with_grid, kGrid), 0.002);
-    menu_item("options", "Show Grids");
-    press(zoom_out_button);
+    menu_item("options", "Show Grids", false);
     EXPECT_TRUE(shows(world));
     EXPECT_EQ(viewer->profile_value("General", "grid"), "off");
 }
@@ -313,3 +312,140 @@ TEST_F(VectorMapTest, AFirstRunWithoutAProfileShowsTheInstalledWorld)
 }
 
 }  // namespace
+
+// Zoomed out three times from the Great Lakes, a pole comes into view: the oceans stay sea
+// (no country drawn as a bar across the window), and printed, the page shows the same.
+TEST_F(VectorMapTest, TheWorldZoomedOutFromTheGreatLakesKeepsItsSeasOnScreenAndOnPaper)
+{
+    TempDir out;
+    const std::string ps = out.file("lakes.ps");
+    start_on("Great Lakes", "490000.0N0930000W", "410000.0N0750000W",
+             "[dataset:CITIES]\r\nscale=-:X\r\n[Printing]\r\nfilename=" + ps + "\r\n");
+    Image img = view_image();
+    for (int i = 0; i < 3; ++i) {
+        press(zoom_out_button);
+        img = wait_change(img);
+    }
+    viewer->save_screenshot("world-out-3-from-great-lakes");
+    // Where each position lies: the view after three doublings of the spans.
+    VectorMap m;
+    m.centerLat = 45;
+    m.centerLon = -84;
+    m.latSpan = 8 * 8;
+    m.lonSpan = 8 * 18;
+    m.width = img.width();
+    m.height = img.height();
+    SetupProjection(m);
+    struct Place {
+        const char *what;
+        double lat, lon;
+        bool sea;
+    };
+    const Place places[] = {
+        {"the North Atlantic", 40, -45, true},   {"Hudson Bay", 60, -85, true},
+        {"the Arctic Ocean", 80, -150, true},    {"the Labrador Sea", 58, -55, true},
+        {"the Gulf of Mexico", 25, -90, true},   {"Ontario", 50, -85, false},
+        {"Greenland", 72, -40, false},           {"the Barren Lands", 62, -100, false},
+    };
+    auto is_sea = [](Rgb c) { return near(c, kSea) || near(c, kBackground); };
+    for (const Place &p : places) {
+        int px = 0, py = 0;
+        LatLonToPixel(m, int32_t(p.lat * 1e6), int32_t(p.lon * 1e6), &px, &py);
+        ASSERT_TRUE(px >= 0 && py >= 0 && px < img.width() && py < img.height()) << p.what;
+        EXPECT_EQ(is_sea(img.at(px, py)), p.sea) << p.what << " at (" << px << ", " << py << ") shows " << img.at(px, py);
+    }
+
+    x->point_into(draw);
+    x->key("ctrl+p");
+    ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
+        << viewer->output();
+    const PageFit fit = fit_page(img.width(), img.height(), 0, false);
+    const double dpi = img.width() / fit.sx;
+    const char *shots = std::getenv("ZARN_SHOT_DIR");
+    const std::string png = (shots && *shots ? std::string(shots) : out.path()) + "/printed-world-out-3-from-great-lakes.png";
+    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r" + std::to_string(dpi),
+                             "-sOutputFile=" + png, ps});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const RunResult p = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r" + std::to_string(dpi),
+                             "-sOutputFile=" + out.file("page.ppm"), ps});
+    ASSERT_EQ(p.status, 0) << p.err;
+    PpmImage page;
+    ASSERT_TRUE(parse_ppm(read_file(out.file("page.ppm")), page));
+    const int left = int(fit.tx * dpi + 0.5), top = page.height - int((fit.ty + fit.sy) * dpi + 0.5);
+    for (const Place &pl : places) {
+        int px = 0, py = 0;
+        LatLonToPixel(m, int32_t(pl.lat * 1e6), int32_t(pl.lon * 1e6), &px, &py);
+        const unsigned char *c = page.at(left + px, top + py);
+        EXPECT_EQ(is_sea(Rgb{c[0], c[1], c[2]}), pl.sea) << "printed: " << pl.what;
+    }
+}
+
+// The Great Lakes printed: both halves of each lake print as water (the US halves are the
+// page's background, which the print fills), as they show on the screen.
+TEST_F(VectorMapTest, ThePrintedGreatLakesAreWaterOnBothSides)
+{
+    TempDir out;
+    const std::string ps = out.file("lakes.ps");
+    start_on("Great Lakes", "490000.0N0930000W", "410000.0N0750000W",
+             "[dataset:CITIES]\r\nscale=-:X\r\n[Printing]\r\nfilename=" + ps + "\r\n");
+    const Image img = view_image();
+    x->point_into(draw);
+    x->key("ctrl+p");
+    ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
+        << viewer->output();
+    const PageFit fit = fit_page(img.width(), img.height(), 0, false);
+    const double dpi = img.width() / fit.sx;
+    const char *shots = std::getenv("ZARN_SHOT_DIR");
+    const std::string png = (shots && *shots ? std::string(shots) : out.path()) + "/printed-great-lakes.png";
+    ASSERT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r" + std::to_string(dpi),
+                   "-sOutputFile=" + png, ps}).status, 0);
+    ASSERT_EQ(run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r" + std::to_string(dpi),
+                   "-sOutputFile=" + out.file("page.ppm"), ps}).status, 0);
+    PpmImage page;
+    ASSERT_TRUE(parse_ppm(read_file(out.file("page.ppm")), page));
+    const int left = int(fit.tx * dpi + 0.5), top = page.height - int((fit.ty + fit.sy) * dpi + 0.5);
+    VectorMap m;
+    m.centerLat = 45;
+    m.centerLon = -84;
+    m.latSpan = 8;
+    m.lonSpan = 18;
+    m.width = img.width();
+    m.height = img.height();
+    SetupProjection(m);
+    struct Place {
+        const char *what;
+        double lat, lon;
+    };
+    for (const Place &pl : {Place{"Lake Michigan", 44.0, -87.0}, Place{"Lake Superior, US half", 47.0, -86.5},
+                            Place{"Lake Superior, Canadian half", 48.0, -87.0}, Place{"Lake Erie, US half", 41.8, -81.6},
+                            Place{"Lake Huron, Canadian half", 45.0, -82.0}}) {
+        int px = 0, py = 0;
+        LatLonToPixel(m, int32_t(pl.lat * 1e6), int32_t(pl.lon * 1e6), &px, &py);
+        const unsigned char *c = page.at(left + px, top + py);
+        EXPECT_TRUE(near(Rgb{c[0], c[1], c[2]}, img.at(px, py))) << pl.what << ": " << Rgb{c[0], c[1], c[2]}
+                                                                 << " printed, " << img.at(px, py) << " shown";
+        EXPECT_TRUE(near(img.at(px, py), kBackground)) << pl.what << " on the screen";
+    }
+}
+
+// The scale bar's distance and unit are read whole, however long the number: "3300.0 mi",
+// not "3300.0 m", which reads as metres.
+TEST_F(VectorMapTest, TheScaleBarsUnitIsNeverCutOff)
+{
+    struct Case {
+        const char *units, *unit;
+    };
+    for (const Case &c : {Case{"english", "mi"}, Case{"nautical", "nm"}, Case{"metric", "Km"}}) {
+        SCOPED_TRACE(c.units);
+        viewer.reset();
+        std::filesystem::remove(maps.file("world.des"));
+        start({std::string("units=") + c.units});
+        const XWindow bar = viewer->widget_window("text_3");
+        ASSERT_NE(bar, 0u);
+        const Rect r = x->geometry(bar);
+        // The field's own frame left out: what is drawn inside it.
+        EXPECT_TRUE(wait_until([&] {
+            return x->find_text(x->capture(Rect{r.x + 2, r.y, r.width - 4, r.height}), c.unit).has_value();
+        })) << viewer->save_screenshot(std::string("scale-bar-") + c.units);
+    }
+}

@@ -42,7 +42,7 @@ TEST(EncPrint, TheChartPrintsWithLandAndEachDepthBandInItsColour)
     job.width = v.width;
     job.height = v.height;
     ps_write_header(job.out, current_document_info("US4MD81M", false));
-    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape);
+    ps_write_vector_start(job.out, job.width, job.height, job.paper, job.landscape, job.colour);
     PsCanvas canvas(job);
     p.draw(canvas, v);
     ps_write_vector_end(job.out, job.width, job.height);
@@ -51,7 +51,7 @@ TEST(EncPrint, TheChartPrintsWithLandAndEachDepthBandInItsColour)
     write_file(dir.file("chart.ps"), std::string(buf, len));
     std::free(buf);
 
-    // 144 dots per inch: one dot per view pixel at the document's half a point per pixel.
+    // The page fitted to Letter: colours counted over the whole page.
     const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r144",
                              "-sOutputFile=" + dir.file("chart.ppm"), dir.file("chart.ps")});
     ASSERT_EQ(r.status, 0) << r.out << r.err;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 
 #include "shell/app_state.h"
@@ -124,6 +126,48 @@ TEST_F(MenuTest, APullDownIsACascadeNamedAfterItsTitleWithItsItemsInside)
     char *accelerator = nullptr;
     XtVaGetValues(items[0].widget, XmNaccelerator, &accelerator, nullptr);
     EXPECT_STREQ(accelerator, "Ctrl<Key>O");
+}
+
+}  // namespace
+
+namespace {
+
+class MainMenuTest : public MenuTest {};
+
+// The main window's menus: within each menu every mnemonic is a letter of its item's label
+// and no two items share one (case aside), so each key picks one item.
+TEST_F(MainMenuTest, EveryMenuHasUniqueMnemonicsFromItsLabels)
+{
+    Widget bar = CreateMenuBar(form);
+    ASSERT_NE(bar, nullptr);
+    WidgetList cascades = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(bar, XmNchildren, &cascades, XmNnumChildren, &n, nullptr);
+    ASSERT_GE(n, 8u);
+    for (Cardinal c = 0; c < n; ++c) {
+        Widget menu = nullptr;
+        XtVaGetValues(cascades[c], XmNsubMenuId, &menu, nullptr);
+        if (!menu) continue;
+        SCOPED_TRACE(XtName(cascades[c]));
+        WidgetList items = nullptr;
+        Cardinal m = 0;
+        XtVaGetValues(menu, XmNchildren, &items, XmNnumChildren, &m, nullptr);
+        std::map<int, std::string> taken;
+        for (Cardinal i = 0; i < m; ++i) {
+            if (!XmIsPushButton(items[i]) && !XmIsToggleButton(items[i]) && !XmIsCascadeButton(items[i])) continue;
+            KeySym mnemonic = 0;
+            XtVaGetValues(items[i], XmNmnemonic, &mnemonic, nullptr);
+            const std::string label = XtName(items[i]);
+            if (mnemonic == 0 || mnemonic > 0x7f) continue;
+            std::string lower = label;
+            for (char &ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_NE(lower.find(char(std::tolower(int(mnemonic)))), std::string::npos)
+                << label << " has no " << char(mnemonic);
+            const int key = std::tolower(int(mnemonic));
+            EXPECT_EQ(taken.count(key), 0u) << label << " and " << taken[key] << " share " << char(mnemonic);
+            taken[key] = label;
+        }
+    }
 }
 
 }  // namespace
