@@ -7,8 +7,8 @@
 #include "shell/app_state.h"
 #include "shell/lifecycle.h"
 #include "shell/preference_pages.h"
+#include "shell/setting_field.h"
 
-#include <Xm/Label.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -44,11 +44,7 @@ void build(Widget page)
     Position y = 40;
     int n = 0;
     for (Field &f : fields) {
-        XtVaCreateManagedWidget(f.label, xmLabelWidgetClass, page, XmNx, 10, XmNy, y + 5, nullptr);
-        f.text = XtVaCreateManagedWidget(("ais" + std::to_string(n++)).c_str(), xmTextFieldWidgetClass, page,
-                                         XmNx, 170, XmNy, y, XmNwidth, 60, nullptr);
-        XmTextFieldSetString(f.text, const_cast<char *>(ReadSetting(*f.key, path).c_str()));
-        XtVaCreateManagedWidget(f.unit, xmLabelWidgetClass, page, XmNx, 235, XmNy, y + 5, nullptr);
+        f.text = MakeSettingField(page, ("ais" + std::to_string(n++)).c_str(), f.label, *f.key, f.unit, 170, y, path);
         y += 29;
     }
 }

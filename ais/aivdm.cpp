@@ -103,6 +103,17 @@ void set_dimensions(AisReport &r, const Bits &b, std::size_t at)
     r.to_starboard = static_cast<int>(b.u(at + 24, 6));
 }
 
+// Speed, position, course and heading: laid out alike in the class A and class B position
+// reports, from the speed's first bit `at`.
+void set_motion(AisReport &r, const Bits &b, std::size_t at)
+{
+    r.has_motion = true;
+    r.speed = static_cast<int>(b.u(at, 10));
+    set_position(r, b.s(at + 11, 28), b.s(at + 39, 27));
+    r.course = static_cast<int>(b.u(at + 66, 12));
+    r.heading = static_cast<int>(b.u(at + 78, 9));
+}
+
 }  // namespace
 
 AisKind AisKindOfType(int type)
@@ -231,11 +242,7 @@ bool AivdmDecoder::decode(const std::string &payload, int fill, bool own, AisRep
         r.status = static_cast<int>(b.u(38, 4));
         r.has_turn = true;
         r.turn = static_cast<int>(b.s(42, 8));
-        r.has_motion = true;
-        r.speed = static_cast<int>(b.u(50, 10));
-        set_position(r, b.s(61, 28), b.s(89, 27));
-        r.course = static_cast<int>(b.u(116, 12));
-        r.heading = static_cast<int>(b.u(128, 9));
+        set_motion(r, b, 50);
         break;
     case 4:
         if (bits < 168)
@@ -258,20 +265,12 @@ bool AivdmDecoder::decode(const std::string &payload, int fill, bool own, AisRep
     case 18:
         if (bits < 168)
             return false;
-        r.has_motion = true;
-        r.speed = static_cast<int>(b.u(46, 10));
-        set_position(r, b.s(57, 28), b.s(85, 27));
-        r.course = static_cast<int>(b.u(112, 12));
-        r.heading = static_cast<int>(b.u(124, 9));
+        set_motion(r, b, 46);
         break;
     case 19:
         if (bits < 312)
             return false;
-        r.has_motion = true;
-        r.speed = static_cast<int>(b.u(46, 10));
-        set_position(r, b.s(57, 28), b.s(85, 27));
-        r.course = static_cast<int>(b.u(112, 12));
-        r.heading = static_cast<int>(b.u(124, 9));
+        set_motion(r, b, 46);
         r.has_name = true;
         r.name = b.text(143, 20);
         r.has_static = true;

@@ -19,6 +19,8 @@ constexpr const SettingKey *kAll[] = {
     &kCurrentMap, &kMap1, &kMap2, &kMap3, &kMap4, &kMap5, &kDatum, &kEllipsoid,
     &kServer1,
     &kAisLost, &kAisRemove, &kAisVector, &kAisNames, &kAisAlarm, &kAisCpa, &kAisTcpa,
+    &kTrailShown, &kTrailHours, &kTrailCogMinutes,
+    &kAutopilotOutput, &kAutopilotDevice, &kAutopilotBaud, &kAutopilotPort,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
     &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,

@@ -85,6 +85,19 @@ ZARN_SETTING(kAisAlarm, "AIS", "alarm", on_off, "off", kLineSize)
 ZARN_SETTING(kAisCpa, "AIS", "cpa", text, "0.5", 20)
 ZARN_SETTING(kAisTcpa, "AIS", "tcpa", integer, "20", 20)
 
+// The boat's trail: shown or not, how many hours of it are kept, and the course-over-ground
+// line ahead of the marker as minutes at the present speed (0: none).
+ZARN_SETTING(kTrailShown, "Trail", "shown", on_off, "on", kLineSize)
+ZARN_SETTING(kTrailHours, "Trail", "hours", integer, "24", 20)
+ZARN_SETTING(kTrailCogMinutes, "Trail", "cog_minutes", integer, "6", 20)
+
+// The autopilot output: "off", "serial" (the device at `baud`) or "tcp" (served on `port` of
+// this computer only, as a navigation program's NMEA port).
+ZARN_SETTING(kAutopilotOutput, "Autopilot", "output", text, "off", 20)
+ZARN_SETTING(kAutopilotDevice, "Autopilot", "device", text, "/dev/ttyUSB0", 128)
+ZARN_SETTING(kAutopilotBaud, "Autopilot", "baud", integer, "4800", 20)
+ZARN_SETTING(kAutopilotPort, "Autopilot", "port", integer, "10110", 20)
+
 ZARN_SETTING(kPrintDestination, "Printing", "destination", text, "file", 128)
 ZARN_SETTING(kPrintCommand, "Printing", "printcommand", text, "lpr", 128)
 ZARN_SETTING(kPrintFilename, "Printing", "filename", text, "zarn.ps", 128)

@@ -2,24 +2,18 @@
 // registers its word with ZARN_CONVERT_COMMAND; the file lives in convert/ (cmd_*.cpp) or in
 // any folder that names it with zarn_convert_sources() in its CMakeLists.txt.
 #pragma once
-#include <vector>
+#include "base/command_words.h"
 
 namespace zarn::convert {
 
-// Runs with the arguments after the command word; returns the exit status.
-using CommandFn = int (*)(int argc, char **argv);
-
-struct Command {
-    const char *name;
-    const char *usage;   // one or more lines, each starting with the command word
-    CommandFn run;
-};
+using zarn::Command;
+using zarn::CommandFn;
 
 // Registers a command at static-initialisation time; returns true. A word registered twice
 // ends the program before main: which one would run would depend on the link order.
 bool register_command(const Command &cmd);
 
-const std::vector<Command> &commands();
+CommandWords &command_words();
 
 }  // namespace zarn::convert
 

@@ -44,36 +44,11 @@ public:
     bool ok() const { return ok_; }
     bool at_end() const { return pos_ == s_.size(); }
     size_t left() const { return s_.size() - pos_; }
-    uint8_t u8()
-    {
-        uint8_t v = 0;
-        raw(&v, 1);
-        return v;
-    }
-    uint16_t u16()
-    {
-        uint16_t v = 0;
-        raw(&v, 2);
-        return v;
-    }
-    uint32_t u32()
-    {
-        uint32_t v = 0;
-        raw(&v, 4);
-        return v;
-    }
-    int32_t i32()
-    {
-        int32_t v = 0;
-        raw(&v, 4);
-        return v;
-    }
-    double f64()
-    {
-        double v = 0;
-        raw(&v, 8);
-        return v;
-    }
+    uint8_t u8() { return get<uint8_t>(); }
+    uint16_t u16() { return get<uint16_t>(); }
+    uint32_t u32() { return get<uint32_t>(); }
+    int32_t i32() { return get<int32_t>(); }
+    double f64() { return get<double>(); }
     std::string str()
     {
         const uint32_t n = u32();
@@ -96,6 +71,12 @@ public:
     void bulk(void *out, size_t n, size_t size) { raw(out, n * size); }
 
 private:
+    template <class T> T get()
+    {
+        T v{};
+        raw(&v, sizeof v);
+        return v;
+    }
     void raw(void *p, size_t n)
     {
         if (!ok_ || n > left()) {

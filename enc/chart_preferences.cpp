@@ -8,6 +8,7 @@
 #include "shell/app_state.h"
 #include "shell/lifecycle.h"
 #include "shell/preference_pages.h"
+#include "shell/setting_field.h"
 
 #include <Xm/Label.h>
 #include <Xm/TextF.h>
@@ -46,11 +47,8 @@ void build(Widget page)
     Position y = 45;
     int n = 0;
     for (Field &f : fields) {
-        XtVaCreateManagedWidget(f.label, xmLabelWidgetClass, page, XmNx, 10, XmNy, y + 5, nullptr);
-        f.text = XtVaCreateManagedWidget(("chartdepth" + std::to_string(n++)).c_str(), xmTextFieldWidgetClass, page,
-                                         XmNx, 130, XmNy, y, XmNwidth, 60, nullptr);
-        XmTextFieldSetString(f.text, const_cast<char *>(ReadSetting(*f.key, path).c_str()));
-        XtVaCreateManagedWidget("m", xmLabelWidgetClass, page, XmNx, 195, XmNy, y + 5, nullptr);
+        f.text = MakeSettingField(page, ("chartdepth" + std::to_string(n++)).c_str(), f.label, *f.key, "m", 130, y,
+                                  path);
         y += 29;
     }
 }

@@ -19,6 +19,7 @@
 #include "mapview/map_driver.h"
 #include "mapview/map_kinds.h"
 #include "mapview/mapview.h"
+#include "mapview/view_pixmap.h"
 #include "mapview/pointer_owners.h"
 #include "print/ps_canvas.h"
 #include "raster/light_mode.h"
@@ -127,22 +128,9 @@ bool enc_open_named(std::string &name, std::string &title)
     return true;
 }
 
-void make_pixmap()
-{
-    Display *dpy = XtDisplay(app.draw_w);
-    if (ed.map->pixmap != None) XFreePixmap(dpy, ed.map->pixmap);
-    const uint16_t w = std::max<uint16_t>(app.view_width, 1), h = std::max<uint16_t>(app.view_height, 1);
-    ed.map->pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), w, h,
-                                   static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(app.draw_w))));
-    ed.map->pixmap_width = w;
-    ed.map->pixmap_height = h;
-    ed.map->width = w;
-    ed.map->height = h;
-}
-
 void render()
 {
-    if (app.view_width != ed.map->pixmap_width || app.view_height != ed.map->pixmap_height) make_pixmap();
+    fit_view_pixmap(*ed.map);
     Display *dpy = XtDisplay(app.draw_w);
     if (!ed.canvas)
         ed.canvas = std::make_unique<XCanvas>(dpy, ed.map->pixmap, DefaultColormapOfScreen(XtScreen(app.draw_w)),
@@ -159,7 +147,7 @@ bool enc_open(CurrentMap &map)
 {
     if (!ed.loaded) return false;
     ed.map = &map;
-    make_pixmap();
+    make_view_pixmap(*ed.map);
     SetMapBackgroundColour();
     return true;
 }

@@ -86,8 +86,9 @@ bool GpsLookupPort(const char *text, uint16_t *port)
     return true;
 }
 
-GpsConnectResult GpsOpenTcp(const char *host, const char *port, int timeout_ms)
+GpsConnectResult GpsStartTcp(const char *host, const char *port, bool *in_progress)
 {
+    *in_progress = false;
     uint16_t port_number = 0;
     if (!GpsLookupPort(port, &port_number))
         return failure(std::string("Can't get \"") + port + "\" service entry.", 0);
@@ -102,14 +103,35 @@ GpsConnectResult GpsOpenTcp(const char *host, const char *port, int timeout_ms)
     SocketGuard s{socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, proto->p_proto)};
     if (s.fd < 0)
         return failure("Can't create socket", errno);
-    int err = 0;
-    if (connect(s.fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) < 0)
-        err = errno == EINPROGRESS ? finish_connect(s.fd, timeout_ms) : errno;
-    if (err != 0)
-        return failure(std::string("Can't connect to ") + host + ":" + port, err);
+    if (connect(s.fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) < 0) {
+        if (errno != EINPROGRESS)
+            return failure(std::string("Can't connect to ") + host + ":" + port, errno);
+        *in_progress = true;
+    }
     GpsConnectResult ok;
     ok.fd = s.release();
     return ok;
+}
+
+int GpsConnectError(int fd)
+{
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0) return errno;
+    return err;
+}
+
+GpsConnectResult GpsOpenTcp(const char *host, const char *port, int timeout_ms)
+{
+    bool in_progress = false;
+    GpsConnectResult r = GpsStartTcp(host, port, &in_progress);
+    if (r.fd < 0 || !in_progress) return r;
+    SocketGuard s{r.fd};
+    const int err = finish_connect(s.fd, timeout_ms);
+    if (err != 0)
+        return failure(std::string("Can't connect to ") + host + ":" + port, err);
+    r.fd = s.release();
+    return r;
 }
 
 std::string GpsConnectMessage(const GpsConnectResult &r)

@@ -22,6 +22,13 @@ bool GpsLookupPort(const char *text, uint16_t *port);
 GpsConnectResult GpsOpenTcp(const char *host, const char *port,
                             int timeout_ms = kGpsConnectTimeoutMs);
 
+// The same without waiting: on success `fd` is set and *in_progress tells whether the
+// connect is still going on (the socket turns writable when it ends; GpsConnectError then
+// says how). Name look-ups still wait.
+GpsConnectResult GpsStartTcp(const char *host, const char *port, bool *in_progress);
+// 0 when the connect of `fd` succeeded, else its error number.
+int GpsConnectError(int fd);
+
 // The whole message as the error dialog shows it: the text, then the system's text for err
 // on a second line when there is one.
 std::string GpsConnectMessage(const GpsConnectResult &r);

@@ -77,6 +77,11 @@ void UpdateGpsDisplay(GpsDisplay &d, GpsDisplayMemory &m, GpsFix &fix, int units
         }
     }
     m.coord_format = coord_format;
+    const bool reconnecting = fix.reconnecting && fix.status >= 0;
+    if (reconnecting != d.reconnecting) {
+        d.reconnecting = reconnecting;
+        d.changed |= kGpsChangedLatitude | kGpsChangedLongitude;
+    }
 
     d.altitude = MetresToDisplayAltitude(fix.altitude, units);
     if (d.altitude != m.altitude) {

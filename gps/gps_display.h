@@ -35,6 +35,8 @@ struct GpsDisplay {
     // needs two positions.
     bool has_position = false;
     bool heading_known = false;
+    // The connection is being made again: the position field says so.
+    bool reconnecting = false;
 };
 
 // What the last update saw, so the next one can tell what changed.

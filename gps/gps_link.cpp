@@ -11,3 +11,10 @@ GpsServerAddress SplitGpsServer(std::string_view setting)
         a.port = kGpsDefaultPort;
     return a;
 }
+
+int GpsReconnectDelayMs(int failed)
+{
+    int ms = kGpsReconnectFirstMs;
+    for (int i = 0; i < failed && ms < kGpsReconnectLongestMs; ++i) ms *= 2;
+    return ms < kGpsReconnectLongestMs ? ms : kGpsReconnectLongestMs;
+}

@@ -14,6 +14,15 @@ struct GpsServerAddress {
 // "host" or "host:port", split at the first colon; nothing after the colon is the default.
 GpsServerAddress SplitGpsServer(std::string_view setting);
 
+// A connection that was lost is tried again after this long: 1 s, doubling with every
+// attempt that failed, at most 30 s. `failed` counts the attempts since the loss.
+inline constexpr int kGpsReconnectFirstMs = 1000;
+inline constexpr int kGpsReconnectLongestMs = 30000;
+int GpsReconnectDelayMs(int failed);
+// A server silent for this long (a link that died without a word, a hung server) is given
+// up and connected to again.
+inline constexpr double kGpsReconnectSilentSeconds = 15.0;
+
 // Reply bytes into lines. A line may arrive in pieces over several reads; the part received
 // so far is kept (its length in GpsFix::lineLength). A line longer than the buffer is dropped
 // up to its line end, the next reply replaces it.

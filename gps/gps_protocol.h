@@ -24,12 +24,16 @@ struct GpsFix {
     int lineLength = 0;   // bytes of the reply line received so far
     int polling = 0;      // 1 while the poll timer and input handler are installed
     bool answering = true;  // false once the connected server has not replied for kGpsSilentSeconds
+    // Tracking is on but the connection was lost: the viewer is connecting again (no socket,
+    // status 0, not answering).
+    bool reconnecting = false;
 };
 
 // A connected server that has sent no reply line for this long is shown as not answering
 // (its last fix is not passed off as live); its next reply makes it answering again.
 inline constexpr double kGpsSilentSeconds = 5.0;
 inline constexpr char kGpsNotAnsweringText[] = "GPS server not answering";
+inline constexpr char kGpsReconnectingText[] = "reconnecting";
 
 // The viewer's one record of current GPS data.
 extern GpsFix gps_fix;

@@ -156,7 +156,9 @@ void show(unsigned bits)
         set_text(mon.head, text);
     }
     if (bits & kGpsChangedLatitude)
-        set_text(mon.lat, d.has_position ? FormatLatitude(app.coord_format, d.lat).c_str() : "");
+        set_text(mon.lat, d.has_position    ? FormatLatitude(app.coord_format, d.lat).c_str()
+                          : d.reconnecting ? kGpsReconnectingText
+                                           : "");
     if (bits & kGpsChangedLongitude)
         set_text(mon.lon, d.has_position ? FormatLongitude(app.coord_format, d.lon).c_str() : "");
     if (bits & kGpsChangedAltitude) {

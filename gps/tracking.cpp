@@ -87,6 +87,12 @@ void erase_marker()
     marker.drawn = false;
 }
 
+HookList<void (*)()> &position_hooks()
+{
+    static HookList<void (*)()> list;
+    return list;
+}
+
 bool near_edge(int x, int y)
 {
     return x < 20 || y < 20 || x > app.view_width - 20 || y > app.view_height - 20;
@@ -132,6 +138,7 @@ void UpdatePositionMarker()
     if (marker.drawn && gps_fix.lat == marker.lat && gps_fix.lon == marker.lon &&
         gps_fix.status == marker.status && gps_fix.answering == marker.answering)
         return;
+    if (gps_fix.lat != marker.lat || gps_fix.lon != marker.lon) position_hooks().run();
     erase_marker();
     DrawPositionMarker();
 }
@@ -191,6 +198,7 @@ HookList<void (*)()> &stop_hooks()
 }  // namespace
 
 void OnTrackingStopped(int order, void (*fn)()) { stop_hooks().add(order, fn); }
+void OnNewPosition(int order, void (*fn)()) { position_hooks().add(order, fn); }
 
 void StopTrackingSteps()
 {

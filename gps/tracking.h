@@ -24,4 +24,8 @@ void StopTrackingSteps();
 // track log stops).
 void OnTrackingStopped(int order, void (*fn)());
 
+// Work of other subsystems each time the marker is to show a new position (live or played
+// back), before it is drawn; gps_fix holds the fix.
+void OnNewPosition(int order, void (*fn)());
+
 bool NavigationFixValid();

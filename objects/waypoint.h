@@ -6,7 +6,7 @@
 struct Waypoint {
     double latitude = 0.0;      // signed decimal degrees, north positive
     double longitude = 0.0;     // signed decimal degrees, east positive
-    double alarm_radius = 0.0;  // stored and written; navigation does not read it
+    double alarm_radius = 0.0;  // metres; 0: the Preferences' proximity alarm applies
     std::string name;
     std::string description;
     std::string action;         // the editor shows "Default" when empty

@@ -79,6 +79,7 @@ bool write_document(PrintJob &job)
         std::vector<uint8_t> rgb;
         if ((ok = pixmap_rgb(job.width, job.height, rgb))) print_raster_body(job, rgb.data());
     }
+    if (ok) print_overlays(job);
     ps_write_trailer(job.out);
     return ok;
 }

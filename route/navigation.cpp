@@ -7,6 +7,7 @@
 #include "geo/distance.h"
 #include "geo/geodesic.h"
 #include "gps/gps_display.h"
+#include "route/active_leg.h"
 #include "route/nav_figures.h"
 #include "route/nav_text.h"
 #include "route/route_model.h"
@@ -372,7 +373,22 @@ void nav_update()
     set_value(kTtg, ("TTG " + duration_text(f.ttg_s)).c_str());
     set_value(kEta, eta_text(f.ttg_s).c_str());
     set_value(kEnd, ("END " + distance_text(f.route_left_m) + " " + duration_text(f.route_ttg_s)).c_str());
-    if (!nav.alarm_raised && nav_waypoint_reached(f, arrival_radius(*wp))) {
+    const double radius = arrival_radius(*wp);
+    ActiveLeg leg;
+    leg.active = true;
+    leg.from = nav.leg_from;
+    leg.to = to;
+    const Waypoint *before = nav.active > 0 ? route_waypoint(nav.active - 1) : nullptr;
+    leg.from_name = before ? before->name : "";
+    leg.to_name = wp->name;
+    leg.to_number = nav.active + 1;
+    leg.boat = boat;
+    leg.figures = f;
+    leg.radius_m = radius;
+    leg.within_radius = f.distance_m <= radius;
+    leg.past_perpendicular = f.leg_m > 0 && f.along_m >= f.leg_m;
+    SetActiveLeg(leg);
+    if (!nav.alarm_raised && nav_waypoint_reached(f, radius)) {
         nav.alarm_raised = true;
         show_alert(NavAlertText(nav.active + 1).c_str());
     }
@@ -381,6 +397,7 @@ void nav_update()
 
 void nav_stop()
 {
+    ClearActiveLeg();
     if (!ModeActive(MODE_NAVIGATE)) return;
     SetMode(MODE_NAVIGATE, 1);
     nav.alarm_raised = false;

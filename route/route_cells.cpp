@@ -2,10 +2,13 @@
 
 #include "geo/distance.h"
 #include "geo/utm.h"
+#include "route/nav_figures.h"
 #include "route/nav_text.h"
 #include "route/route_model.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -55,11 +58,22 @@ const char *route_cell_text(const MapObject &route, int row, int column,
         std::snprintf(scratch.text, sizeof scratch.text, "%.0lf", column == kColEasting ? easting : northing);
         return scratch.text;
     }
-    case kColAlarm: return "150m";
+    case kColAlarm: return copy_out(scratch, AlarmRadiusText(wp.alarm_radius > 0 ? wp.alarm_radius : ctx.default_alarm_m).c_str());
     case kColDescription: return wp.description.c_str();
     case kColAction: return wp.action.empty() ? "Default" : wp.action.c_str();
     default: return nullptr;
     }
+}
+
+std::string AlarmRadiusText(double metres)
+{
+    char b[64];
+    const double tenths = std::round(metres * 10.0);
+    if (std::fmod(tenths, 10.0) == 0.0)
+        std::snprintf(b, sizeof b, "%.0fm", metres);
+    else
+        std::snprintf(b, sizeof b, "%.1fm", metres);
+    return b;
 }
 
 bool route_cell_editable(const MapObject &route, int row, int column)
@@ -93,7 +107,7 @@ const char *route_cell_refusal(const MapObject &route, int row, int column, cons
 }
 
 RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *text,
-                            CoordFormat coord_format, const char **refusal)
+                            CoordFormat coord_format, const char **refusal, double default_alarm_m)
 {
     *refusal = nullptr;
     if (row < 0 || row >= route.count() || !text) return RouteEdit::Unchanged;
@@ -126,9 +140,21 @@ RouteEdit route_cell_commit(MapObject &route, int row, int column, const char *t
         slot = v;
         break;
     }
-    case kColAlarm:
-        wp.alarm_radius = 15000.0;
+    case kColAlarm: {
+        const std::optional<double> m = parse_alarm_radius(text);
+        if (!m || *m <= 0) {
+            *refusal = "This is no alarm radius the viewer can read: a distance above 0, in m, km, nm, mi, yd or ft.";
+            return RouteEdit::Refused;
+        }
+        // The shown text given back (a Tab through the cell) leaves the radius as it was, the
+        // Preferences' default included.
+        if (wp.alarm_radius > 0 && (*m == wp.alarm_radius || AlarmRadiusText(wp.alarm_radius) == text))
+            return RouteEdit::Unchanged;
+        if (wp.alarm_radius <= 0 && default_alarm_m > 0 && AlarmRadiusText(default_alarm_m) == text)
+            return RouteEdit::Unchanged;
+        wp.alarm_radius = *m;
         break;
+    }
     default:
         return RouteEdit::Unchanged;
     }

@@ -6,6 +6,8 @@
 
 #include "gps/gps_protocol.h"
 #include "mapview/mapview.h"
+#include "profile/settings.h"
+#include "route/nav_figures.h"
 #include "route/route_cells.h"
 #include "route/route_model.h"
 #include "shell/app_state.h"
@@ -45,6 +47,10 @@ RouteCellContext cell_context()
     ctx.fix_usable = FixUsable(gps_fix);
     ctx.fix_lat = gps_fix.lat;
     ctx.fix_lon = gps_fix.lon;
+    const char *ini = app.profile_path.c_str();
+    ctx.default_alarm_m = proximity_metres(ReadSettingInt(settings::kProximity, ini),
+                                           ReadSettingInt(settings::kProximityUnits, ini))
+                              .value_or(150.0);
     return ctx;
 }
 
@@ -66,7 +72,8 @@ void write_cell_cb(Widget w, XtPointer, XtPointer call)
     if (!route || !cb->string) return;
     const char *refusal = nullptr;
     const RouteEdit edit =
-        route_cell_commit(*route, cb->row, cb->column, cb->string, app.coord_format, &refusal);
+        route_cell_commit(*route, cb->row, cb->column, cb->string, app.coord_format, &refusal,
+                          cell_context().default_alarm_m);
     if (edit == RouteEdit::Refused) {
         XbaeMatrixCancelEdit(w, True);
         error(refusal, 0);
@@ -119,6 +126,54 @@ void cancel_cb(Widget, XtPointer, XtPointer)
 }
 void help_cb(Widget, XtPointer, XtPointer) { show_help("routeedit.html"); }
 
+// The rows again after a waypoint was added, removed or the order turned, and the route on
+// the map with them.
+void show_rows()
+{
+    int rows = 0;
+    XtVaGetValues(editor.matrix, XmNrows, &rows, nullptr);
+    if (rows > 0) XbaeMatrixDeleteRows(editor.matrix, 0, rows);
+    XbaeMatrixAddRows(editor.matrix, 0, nullptr, nullptr, nullptr, std::max(route_count(route_state.current), 8));
+    XbaeMatrixSetColumnBackgrounds(editor.matrix, 0, editor.backgrounds, kRouteColumns);
+    XbaeMatrixRefresh(editor.matrix);
+    MapViewRefresh(0);
+}
+
+// The row of the cell being edited (the first one when none is).
+int current_row()
+{
+    int row = -1, column = -1;
+    XbaeMatrixGetCurrentCell(editor.matrix, &row, &column);
+    return row;
+}
+
+void row_command(bool (*command)(MapObject &, int), bool past_end_appends)
+{
+    MapObject *route = route_state.current;
+    if (!route) return;
+    // What is being typed is stored first, or the command waits for it to be corrected.
+    if (!XbaeMatrixCommitEdit(editor.matrix, False)) return;
+    int row = current_row();
+    if (row < 0 || row >= route->count()) row = past_end_appends ? route->count() : -1;
+    if (row < 0 || !command(*route, row)) {
+        Bell();
+        return;
+    }
+    show_rows();
+}
+void insert_cb(Widget, XtPointer, XtPointer) { row_command(route_insert_waypoint, true); }
+void delete_cb(Widget, XtPointer, XtPointer) { row_command(route_delete_waypoint, false); }
+void reverse_cb(Widget, XtPointer, XtPointer)
+{
+    MapObject *route = route_state.current;
+    if (!route || !XbaeMatrixCommitEdit(editor.matrix, False)) return;
+    if (!route_reverse(*route)) {
+        Bell();
+        return;
+    }
+    show_rows();
+}
+
 Widget button(const char *name, int x, XtCallbackProc cb)
 {
     Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, editor.board, XmNx, x,
@@ -166,7 +221,10 @@ void build()
     editor.ok = button("OK", 40, ok_cb);
     editor.cancel = button("Cancel", 140, cancel_cb);
     editor.help = button("Help", 240, help_cb);
-    int x = 340;
+    button("Insert", 340, insert_cb);
+    button("Delete", 410, delete_cb);
+    button("Reverse", 480, reverse_cb);
+    int x = 580;
     for (const ExtraButton &b : extra_buttons()) {
         XmString label = XmStringCreateLocalized(const_cast<char *>(b.label));
         Widget w = XtVaCreateManagedWidget(b.name, xmPushButtonWidgetClass, editor.board, XmNx, x,

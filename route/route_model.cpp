@@ -1,5 +1,8 @@
 #include "route/route_model.h"
 
+#include "geo/geodesic.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,4 +76,43 @@ const char *route_text_refusal(const Waypoint &wp, int field, const char *text)
     if (line_length(wp, name, description, action) > 127)
         return "This waypoint's line in the route file would be longer\nthan 127 characters and would not read back.\nThe text was not stored.";
     return nullptr;
+}
+
+bool route_insert_waypoint(MapObject &route, int index)
+{
+    const int n = route.count();
+    if (index < 0 || index > n || n >= kRouteCapacity) return false;
+    Waypoint wp;
+    if (n > 0) {
+        const Waypoint &to = route.waypoints[static_cast<size_t>(index < n ? index : n - 1)];
+        wp.latitude = to.latitude;
+        wp.longitude = to.longitude;
+        if (index > 0 && index < n) {
+            // Halfway along the leg's geodesic, so it stays on the leg as sailed.
+            const Waypoint &from = route.waypoints[static_cast<size_t>(index - 1)];
+            const GeodesicLeg leg = GeodesicInverse(from.latitude, from.longitude, to.latitude, to.longitude);
+            const GeodesicPoint mid = GeodesicDirect(from.latitude, from.longitude, leg.course, leg.metres / 2);
+            wp.latitude = mid.latitude;
+            wp.longitude = mid.longitude;
+        }
+    }
+    route.waypoints.insert(route.waypoints.begin() + index, wp);
+    route.flags |= OBJ_MODIFIED;
+    return true;
+}
+
+bool route_delete_waypoint(MapObject &route, int index)
+{
+    if (index < 0 || index >= route.count()) return false;
+    route.waypoints.erase(route.waypoints.begin() + index);
+    route.flags |= OBJ_MODIFIED;
+    return true;
+}
+
+bool route_reverse(MapObject &route)
+{
+    if (route.count() < 2) return false;
+    std::reverse(route.waypoints.begin(), route.waypoints.end());
+    route.flags |= OBJ_MODIFIED;
+    return true;
 }

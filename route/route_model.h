@@ -42,3 +42,12 @@ const char *route_text_refusal(const Waypoint &wp, int field, const char *text);
 
 // Field numbers for route_text_refusal.
 enum : int { kRouteFieldName = 1, kRouteFieldDescription = 5, kRouteFieldAction = 6 };
+
+// The route editor's row commands on a route; each marks the route modified and is false when
+// it changes nothing. A waypoint inserted before `index` lies halfway along the leg to it
+// (on the first waypoint, where that one lies), with no texts and the Preferences' radius;
+// a full route takes none.
+bool route_insert_waypoint(MapObject &route, int index);
+bool route_delete_waypoint(MapObject &route, int index);
+// The waypoints in the opposite order: the route sailed back.
+bool route_reverse(MapObject &route);

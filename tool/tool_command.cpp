@@ -1,19 +1,17 @@
 #include "tool/tool_command.h"
 #include "tool/tool_registry.h"
 
-#include <vector>
-
 namespace zarn::tool {
 
-std::vector<Command> &commands()
+CommandWords &command_words()
 {
-    static std::vector<Command> list;   // function-local: safe from init-order issues
-    return list;
+    static CommandWords words("zarn-tool");   // function-local: safe from init-order issues
+    return words;
 }
 
 bool register_command(const Command &cmd)
 {
-    commands().push_back(cmd);
+    command_words().add(cmd);
     return true;
 }
 

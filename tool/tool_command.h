@@ -1,17 +1,11 @@
 // Registry of zarn-tool's command words ("kap", "tiff", "utm", "coord", ...).
 #pragma once
-#include <string_view>
+#include "base/command_words.h"
 
 namespace zarn::tool {
 
-// Runs with the arguments after the command word; returns the exit status.
-using CommandFn = int (*)(int argc, char **argv);
-
-struct Command {
-    const char *name;
-    const char *usage;   // one or more lines, each starting with the command word
-    CommandFn run;
-};
+using zarn::Command;
+using zarn::CommandFn;
 
 // Registers a command at static-initialisation time; returns true.
 bool register_command(const Command &cmd);

@@ -1,7 +1,6 @@
 #pragma once
 #include "tool/tool_command.h"
-#include <vector>
 
 namespace zarn::tool {
-std::vector<Command> &commands();
+CommandWords &command_words();
 }

@@ -6,6 +6,7 @@
 #include "mapview/map_driver.h"
 #include "mapview/map_types.h"
 #include "mapview/mapview.h"
+#include "mapview/view_pixmap.h"
 #include "raster/georef.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
@@ -34,19 +35,6 @@ struct VectorDriverState {
     bool drawn = false;                             // the projection holds a drawing's view
 };
 VectorDriverState vd;
-
-void make_pixmap()
-{
-    Display *dpy = XtDisplay(app.draw_w);
-    if (vd.map->pixmap != None) XFreePixmap(dpy, vd.map->pixmap);
-    const uint16_t w = std::max<uint16_t>(app.view_width, 1), h = std::max<uint16_t>(app.view_height, 1);
-    vd.map->pixmap = XCreatePixmap(dpy, XtWindow(app.draw_w), w, h,
-                                   static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(app.draw_w))));
-    vd.map->pixmap_width = w;
-    vd.map->pixmap_height = h;
-    vd.map->width = w;
-    vd.map->height = h;
-}
 
 void render()
 {
@@ -97,7 +85,7 @@ void to_latlon(int x, int y, double *lat, double *lon)
 void VectorSetView(double lat1, double lon1, double lat2, double lon2)
 {
     ViewFromCorners(vd.view, lat1, lon1, lat2, lon2);
-    if (app.view_width != vd.map->pixmap_width || app.view_height != vd.map->pixmap_height) make_pixmap();
+    fit_view_pixmap(*vd.map);
     render();
 }
 
@@ -106,7 +94,7 @@ bool vector_open(CurrentMap &map)
     // The description's two positions bound the map.
     read_vector_calibration(map.line4.c_str(), map.line5.c_str(), georef.cal);
     vd.map = &map;
-    make_pixmap();
+    make_view_pixmap(*vd.map);
     SetMapBackgroundColour();
     return true;
 }
@@ -143,7 +131,7 @@ void vector_zoom_to_rect(int x1, int y1, int x2, int y2)
     to_latlon(x1, y1, &lat1, &lon1);
     to_latlon(x2, y2, &lat2, &lon2);
     ViewFromRectangle(vd.view, lat1, lon1, lat2, lon2);
-    if (app.view_width != vd.map->pixmap_width || app.view_height != vd.map->pixmap_height) make_pixmap();
+    fit_view_pixmap(*vd.map);
     render();
 }
 

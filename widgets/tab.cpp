@@ -108,6 +108,27 @@ int place_tabs(Widget w)
         tallest = std::max<int>(tallest, lh);
     });
     t.tab_height = static_cast<Dimension>(tallest + h0 / 2);
+    // More tabs than the row holds at their padding (a dialog of fixed width that features
+    // added pages to): the padding shrinks, to no less than a pixel a side, so every label
+    // keeps a tab of its own on the widget.
+    // The row can show no further than the parent does.
+    int limit = w->core.width;
+    if (XtParent(w) && XtParent(w)->core.width > 0)
+        limit = std::min<int>(limit, XtParent(w)->core.width - std::max<int>(w->core.x, 0));
+    if (limit > 0) {
+        int natural = 2 * t.margin_width, count = 0;
+        for_each_child(w, [&](Widget c) {
+            natural += constraint_of(c).width + shadow(w) / 2;
+            ++count;
+        });
+        const int over = natural - limit;
+        if (over > 0 && count > 0) {
+            const int cut = std::min<int>((over + count - 1) / count, 2 * w0 - 2);
+            for_each_child(w, [&](Widget c) {
+                constraint_of(c).width = static_cast<Dimension>(constraint_of(c).width - cut);
+            });
+        }
+    }
     int x = t.margin_width;
     int right = x;
     for_each_child(w, [&](Widget c) {

@@ -134,3 +134,47 @@ TEST(GpsConnect, UnansweredConnectGivesUpInTime)
 }
 
 }  // namespace
+
+// A lost connection is tried again after 1 s, then twice as long after every failure, never
+// more than 30 s apart.
+TEST(GpsReconnect, BacksOffFromOneToThirtySeconds)
+{
+    const struct {
+        int failed, ms;
+    } cases[] = {{0, 1000}, {1, 2000}, {2, 4000}, {3, 8000}, {4, 16000}, {5, 30000}, {6, 30000}, {1000, 30000}};
+    for (const auto &c : cases) EXPECT_EQ(GpsReconnectDelayMs(c.failed), c.ms) << c.failed;
+}
+
+// Connecting without waiting: to a port that listens the socket ends writable with no error;
+// to one that does not, with the refusal.
+TEST(GpsReconnect, AConnectStartedWithoutWaitingTellsHowItEnded)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&sa), &len), 0);
+    const std::string open_port = std::to_string(ntohs(sa.sin_port));
+    auto finish = [](int fd) {
+        pollfd p{fd, POLLOUT, 0};
+        return poll(&p, 1, 5000) == 1 ? GpsConnectError(fd) : -1;
+    };
+    bool in_progress = false;
+    GpsConnectResult r = GpsStartTcp("127.0.0.1", open_port.c_str(), &in_progress);
+    ASSERT_GE(r.fd, 0) << r.text;
+    EXPECT_EQ(in_progress ? finish(r.fd) : 0, 0);
+    close(r.fd);
+    close(listener);   // nothing listens there now
+    r = GpsStartTcp("127.0.0.1", open_port.c_str(), &in_progress);
+    if (r.fd >= 0) {
+        EXPECT_TRUE(in_progress);
+        EXPECT_EQ(finish(r.fd), ECONNREFUSED);
+        close(r.fd);
+    } else {
+        EXPECT_EQ(r.err, ECONNREFUSED);
+    }
+}

@@ -1,6 +1,7 @@
 // Route pieces without a file: what lies under a pixel, the navigation texts, and the route
 // editor's cells and edits.
 #include "geo/distance.h"
+#include "geo/geodesic.h"
 #include "route/nav_text.h"
 #include "route/route_cells.h"
 #include "route/route_hit.h"
@@ -142,9 +143,35 @@ TEST_F(RouteCells, ComputedColumnsFollowTheLegFromThePreviousWaypoint)
 TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
 {
     const char *why = nullptr;
-    EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, "whatever", kCoordDeg, &why), RouteEdit::Changed);
-    EXPECT_DOUBLE_EQ(route->waypoints[0].alarm_radius, 15000.0);
-    EXPECT_EQ(cell(0, kColAlarm), "150m");
+    // The alarm radius is kept as typed, in metres; what is no distance is refused and the
+    // radius stays. A waypoint without one shows the Preferences' distance, and that text
+    // given back leaves it following the Preferences.
+    RouteCellContext prefs;
+    prefs.default_alarm_m = 200.0;
+    EXPECT_EQ(cell(0, kColAlarm, prefs), "200m");
+    EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, "200m", kCoordDeg, &why, 200.0), RouteEdit::Unchanged);
+    EXPECT_DOUBLE_EQ(route->waypoints[0].alarm_radius, 0.0);
+    const struct {
+        const char *typed;
+        RouteEdit result;
+        double metres;   // stored afterwards
+        const char *shown;
+    } alarms[] = {
+        {"0.1nm", RouteEdit::Changed, 185.2, "185.2m"},
+        {"185.2m", RouteEdit::Unchanged, 185.2, "185.2m"},
+        {"whatever", RouteEdit::Refused, 185.2, "185.2m"},
+        {"-5m", RouteEdit::Refused, 185.2, "185.2m"},
+        {"0", RouteEdit::Refused, 185.2, "185.2m"},
+        {"1 km", RouteEdit::Changed, 1000.0, "1000m"},
+        {"300", RouteEdit::Changed, 300.0, "300m"},
+    };
+    for (const auto &a : alarms) {
+        SCOPED_TRACE(a.typed);
+        EXPECT_EQ(route_cell_commit(*route, 0, kColAlarm, a.typed, kCoordDeg, &why), a.result);
+        EXPECT_EQ(why != nullptr, a.result == RouteEdit::Refused);
+        EXPECT_NEAR(route->waypoints[0].alarm_radius, a.metres, 1e-9);
+        EXPECT_EQ(cell(0, kColAlarm, prefs), a.shown);
+    }
     EXPECT_TRUE(route->flags & OBJ_MODIFIED);
 
     // The latitude the cell shows changes nothing and leaves the route unmodified.
@@ -207,6 +234,46 @@ TEST_F(RouteCells, OnlyWaypointRowsAndTheSixTypedColumnsAreEditable)
 
 }  // namespace
 
+// The editor's row commands: insert halfway along the leg (on the first row, on the first
+// waypoint; past the last, after it), delete, reverse; each marks the route modified, and
+// what cannot be done changes nothing.
+TEST(RouteRows, InsertDeleteAndReverse)
+{
+    MapObject route;
+    route.kind = OBJ_ROUTE;
+    auto names = [&] {
+        std::string s;
+        for (const Waypoint &w : route.waypoints) s += (w.name.empty() ? "_" : w.name) + " ";
+        return s;
+    };
+    EXPECT_FALSE(route_reverse(route));
+    EXPECT_FALSE(route_delete_waypoint(route, 0));
+    EXPECT_FALSE(route_insert_waypoint(route, 1));
+    EXPECT_EQ(route.flags & OBJ_MODIFIED, 0);
+    ASSERT_TRUE(route_insert_waypoint(route, 0));   // into an empty route
+    route.waypoints[0] = Waypoint{40.0, -70.0, 0.0, "A", "", ""};
+    ASSERT_TRUE(route_insert_waypoint(route, 1));   // past the last: on it
+    route.waypoints[1].name = "C";
+    route.waypoints[1].latitude = 41.0;
+    EXPECT_TRUE(route.flags & OBJ_MODIFIED);
+    ASSERT_TRUE(route_insert_waypoint(route, 1));   // between A and C: halfway along the leg
+    EXPECT_EQ(names(), "A _ C ");
+    const Waypoint &b = route.waypoints[1];
+    EXPECT_NEAR(GeodesicInverse(40.0, -70.0, b.latitude, b.longitude).metres,
+                GeodesicInverse(b.latitude, b.longitude, 41.0, -70.0).metres, 0.01);
+    EXPECT_NEAR(b.longitude, -70.0, 1e-9);
+    EXPECT_EQ(b.alarm_radius, 0.0);
+    route.waypoints[1].name = "B";
+    ASSERT_TRUE(route_insert_waypoint(route, 0));   // before the first: where it lies
+    EXPECT_EQ(route.waypoints[0].latitude, 40.0);
+    EXPECT_EQ(names(), "_ A B C ");
+    ASSERT_TRUE(route_delete_waypoint(route, 0));
+    ASSERT_TRUE(route_reverse(route));
+    EXPECT_EQ(names(), "C B A ");
+    EXPECT_FALSE(route_delete_waypoint(route, 3));
+    route.waypoints.resize(kRouteCapacity);
+    EXPECT_FALSE(route_insert_waypoint(route, 1)) << "a full route takes none";
+}
 namespace {
 
 // Whether clearing a route must ask first: only when it holds waypoints not yet saved.

@@ -325,34 +325,42 @@ TEST_F(GpsWindowTest, TrackingDrawsTheMarkerFillsTheMonitorAndRecentresNearAnEdg
     click_centre(x->geometry(v->widget_window("Continue", true)));
     ASSERT_TRUE(wait_until([&] { return !x->viewable(monitor); }));
 
-    // The server going away stops tracking with a message; the viewer lives on.
-    server->terminate();
-    const XWindow err = x->wait_window("Error");
-    ASSERT_NE(err, 0u) << v->save_screenshot("lost");
-    EXPECT_TRUE(wait_until([&] {
-        return text_in(err, "The connection was closed by the GPS server 127.0.0.1:" +
-                                std::to_string(port)).has_value();
-    })) << v->save_screenshot("lost");
-    EXPECT_TRUE(v->running());
-    // Once the message is gone, the map shows without the marker.
-    click_ok(err);
-    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
-    EXPECT_TRUE(wait_until([&] { return map_mismatches(view(*v), origin_x, 0, -100, -100) == 0; }))
-        << v->save_screenshot("unmarked");
-
-    // The heartbeat shows the lost connection, and Start Tracking reconnects once the
-    // server is back on its port.
+    // The server going away leaves tracking on: the monitor says the server does not answer
+    // and that the viewer is connecting again, in place of the old position, and no message
+    // waits for the user.
     menu(*v, "gps", "Monitor GPS...");
     ASSERT_TRUE(wait_until([&] { return x->viewable(monitor); }));
+    server->terminate();
+    ASSERT_TRUE(server->wait_exit(milliseconds(10000)).has_value());
     EXPECT_TRUE(wait_until([&] {
-        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+        return text_in(monitor, "GPS server not answering") && text_in(monitor, "reconnecting") &&
+               text_in(monitor, "Stop");
     })) << v->save_screenshot("lost-monitor");
+    EXPECT_FALSE(text_in(monitor, lat).has_value());
+    EXPECT_EQ(x->find_window("Error"), 0u) << v->save_screenshot("lost");
+    EXPECT_TRUE(v->running());
+    // While it reconnects tracking is in force: Start Tracking stays disabled, and picking it
+    // does nothing, not even a beep.
+    const int bells_lost = x->bells();
+    menu(*v, "gps", "Start Tracking");
+    x->key("Escape");
+    ASSERT_NE(v->widget_window("draw_w", true), 0u);   // the viewer has handled the pick
+    EXPECT_EQ(x->bells(), bells_lost);
+
+    // The server back on its port: tracking resumes by itself.
     server.reset();
     start_server(track_log({inside}), port);
     if (!server) return;
-    menu(*v, "gps", "Start Tracking");
-    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, "Stop"); }))
+    EXPECT_TRUE(wait_until([&] { return text_in(monitor, "Locked on") && text_in(monitor, lat); },
+                           milliseconds(40000)))
         << v->save_screenshot("reconnected");
+    EXPECT_FALSE(text_in(monitor, "reconnecting").has_value());
+
+    // Stop Tracking ends it for good: killed again, the server is not waited for.
+    menu(*v, "gps", "Stop Tracking");
+    EXPECT_TRUE(wait_until([&] {
+        return text_in(monitor, "Not connected to GPS server") && text_in(monitor, "Start");
+    })) << v->save_screenshot("stopped-for-good");
     EXPECT_TRUE(v->running());
 }
 

@@ -2,6 +2,7 @@
 // them; the fields' texts are what OK writes, as they stand), OK writes every key it owns, Cancel keeps the edits for a later OK, a datum brings its ellipsoid,
 // and File as destination locks the print command field at once.
 #include "geo/datum.h"
+#include "tests/testutil/gpsserver_support.h"
 #include "tests/window/dialog_steps.h"
 
 #include <gtest/gtest.h>
@@ -321,4 +322,24 @@ TEST_F(PreferencesTest, AnUntickedCheckToggleShowsItsBox)
         for (int xx = 4; xx < 18 && xx < img.width(); ++xx)
             if (!(img.at(xx, yy) == background)) ++marks;
     EXPECT_GT(marks, 12) << "no box" << viewer->save_screenshot("unticked-toggle");
+}
+
+// The Autopilot page: off at first; TCP and a port, and OK writes them and the viewer serves
+// the port on this computer at once.
+TEST_F(PreferencesTest, TheAutopilotPageServesTheChosenTcpPort)
+{
+    ReservedPort reserved;
+    const int port = reserved.port();
+    start();
+    const XWindow dlg = open();
+    ASSERT_NE(dlg, 0u) << viewer->output();
+    ASSERT_TRUE(page(dlg, "Pilot")) << viewer->save_screenshot("prefs-autopilot");
+    EXPECT_EQ(value("Autopilot", "output"), "(none)");
+    ASSERT_TRUE(press(dlg, "tcp"));
+    ASSERT_TRUE(steps->type_into(dlg, "apport", std::to_string(port)));
+    viewer->save_screenshot("prefs-autopilot-tcp");
+    ASSERT_TRUE(press(dlg, "OK"));
+    ASSERT_TRUE(written("Autopilot", "output", "tcp"));
+    EXPECT_EQ(value("Autopilot", "port"), std::to_string(port));
+    EXPECT_TRUE(WaitForPort(port, 10.0)) << viewer->save_screenshot("prefs-autopilot-ok");
 }

@@ -432,13 +432,14 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     };
 
     // The second row: a name, then Tab from the longitude lands on "Alarm Rad", skipping the
-    // computed columns; whatever is typed there stores 15000. Then the description and action.
+    // computed columns, where the radius is kept as typed (a tenth of a nautical mile is
+    // 185.2 m). Then the description and action.
     x->click(name_x, row1 + row_h);
     x->type("Buoy number twenty-one");   // wider than the column: kept whole
     x->key("Tab");
     x->click(lon_x, row1 + row_h);
     x->key("Tab");
-    x->type("x");
+    type_over("0.1nm");
     x->key("Tab");
     x->type("Red can off the north end of the shoal bank");
     x->key("Tab");
@@ -465,7 +466,7 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
     ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
     EXPECT_EQ(read_file(out), "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
                               "Begin,40.875000,-69.900000,0.000000,Quay,\n"
-                              "Buoy number twenty-one,40.750000,-69.650000,15000.000000,Red can off the north end of the shoal bank,Round\n"
+                              "Buoy number twenty-one,40.750000,-69.650000,185.200000,Red can off the north end of the shoal bank,Round\n"
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
 }
 

@@ -2,6 +2,7 @@
 // into gpsd and on through zarn-gpsserver, recorded from the Gps menu into one file over
 // sessions, the last one ended by killing the viewer. Playback: a log played back on a
 // calibrated chart, the position mark following the logged track.
+#include "print/ps_document.h"
 #include "tests/harness/harness.h"
 #include "tests/testutil/gpsserver_support.h"
 #include "tests/window/gps_screen.h"
@@ -311,7 +312,8 @@ TEST(TrackLogPlayback, TheMarkFollowsThePlayedTrackOnACalibratedChart)
     Viewer::Options o;
     o.mapdir = maps.path();
     o.general = {"instruments=off"};
-    o.sections = "[Maps]\r\ncurrent=play.kap\r\n";
+    // The mark alone: the trail it leaves is off here.
+    o.sections = "[Maps]\r\ncurrent=play.kap\r\n[Trail]\r\nshown=off\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     const Rect area = x.geometry(v.widget_window("draw_w"));
@@ -432,6 +434,104 @@ TEST(TrackLogPlayback, TheMapZoomsPansAndPrintsWhileTheDialogIsOpen)
     EXPECT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
         << "nothing printed" << v.save_screenshot("playback-print");
     EXPECT_TRUE(x.viewable(dialog));
+}
+
+// The played track leaves its trail behind the mark, through the chart's own conversions;
+// View, Track Trail takes it off the map and puts it back.
+TEST(TrackLogPlayback, ThePlayedTrackLeavesATrailThatTheViewMenuSwitches)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir maps, work;
+    make_chart(maps, work);
+    if (::testing::Test::HasFatalFailure()) return;
+    write_file(maps.file("map.db"), "");
+    std::vector<Pixel> track;
+    for (int i = 0; i < 6; ++i) track.push_back({30 + 30 * i, 25 + (i % 2) * 40});
+    std::string log = TrackLogHeaderLine(1418000000);
+    for (size_t i = 0; i < track.size(); ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:00:%02d", static_cast<int>(i));
+        log += TrackLogRecordLine(
+            TrackLogRecordText(1, lat_at(track[i].y), lon_at(track[i].x), 4.5, 12), "12/08/2014", time);
+    }
+    log += TrackLogEndLine(1418000010);
+    const std::string path = work.file("zigzag.zlog");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    o.mapdir = maps.path();
+    o.general = {"instruments=off"};
+    o.sections = "[Maps]\r\ncurrent=play.kap\r\n[Printing]\r\nfilename=" + work.file("trail.ps") + "\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const Rect area = x.geometry(v.widget_window("draw_w"));
+    const Rgb purple = Rgb::hex(0xa020f0);
+    // How many legs show the trail's colour about their middle.
+    auto legs_drawn = [&](const Image &img) {
+        int n = 0;
+        for (size_t i = 0; i + 1 < track.size(); ++i) {
+            const int mx = (track[i].x + track[i + 1].x) / 2, my = (track[i].y + track[i + 1].y) / 2;
+            bool hit = false;
+            for (int dy = -2; dy <= 2 && !hit; ++dy)
+                for (int dx = -2; dx <= 2 && !hit; ++dx) {
+                    const Rgb c = img.at(mx + dx, my + dy);
+                    // Within what the paper's three decimals of a colour round to.
+                    hit = std::abs(c.r - purple.r) <= 2 && std::abs(c.g - purple.g) <= 2 && std::abs(c.b - purple.b) <= 2;
+                }
+            n += hit;
+        }
+        return n;
+    };
+    ASSERT_EQ(legs_drawn(x.capture(area)), 0);
+
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    enter_path(x, files, path);
+    const XWindow dialog = x.wait_window(path);
+    ASSERT_NE(dialog, 0u);
+    click_centre(x, x.geometry(v.widget_window("bul.play", true)));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == int(track.size()) - 1; },
+                           milliseconds(30000)))
+        << v.save_screenshot("trail-played");
+
+    click_centre(x, x.geometry(v.widget_window("bul.Cancel", true)));
+    EXPECT_TRUE(wait_until([&] { return !x.viewable(dialog); }));
+    // The played trail stays once the dialog is gone; the menu switches it.
+    EXPECT_EQ(legs_drawn(x.capture(area)), int(track.size()) - 1) << v.save_screenshot("trail-after");
+    ASSERT_TRUE(choose_menu(v, "view", "Track Trail"));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == 0; })) << v.save_screenshot("trail-off");
+    ASSERT_TRUE(choose_menu(v, "view", "Track Trail"));
+    EXPECT_TRUE(wait_until([&] { return legs_drawn(x.capture(area)) == int(track.size()) - 1; }))
+        << v.save_screenshot("trail-on");
+
+    // On paper too, over the chart's image where the screen shows it.
+    if (!have_program("gs")) return;
+    const std::string ps = work.file("trail.ps");
+    x.point_into(v.widget_window("draw_w"));
+    x.key("ctrl+p");
+    ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
+        << v.output();
+    const int w = area.width, h = area.height;
+    const PageFit fit = fit_page(w, h, 0, false);
+    const double dpi = w / fit.sx;
+    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
+                             "-r" + std::to_string(dpi), "-sOutputFile=" + work.file("page.ppm"), ps});
+    ASSERT_EQ(r.status, 0) << r.err;
+    PpmImage page;
+    ASSERT_TRUE(parse_ppm(read_file(work.file("page.ppm")), page));
+    Image paper(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int c = 0; c < w; ++c) {
+            const int dx = static_cast<int>((fit.tx + (c + 0.5) / w * fit.sx) * dpi);
+            const int dy = page.height - 1 - static_cast<int>((fit.ty + fit.sy - (y + 0.5) / h * fit.sy) * dpi);
+            if (dx < 0 || dy < 0 || dx >= page.width || dy >= page.height) continue;
+            const unsigned char *p = page.at(dx, dy);
+            paper.set(c, y, Rgb{p[0], p[1], p[2]});
+        }
+    EXPECT_EQ(legs_drawn(paper), int(track.size()) - 1);
+    EXPECT_TRUE(v.close().has_value());
 }
 
 }  // namespace
