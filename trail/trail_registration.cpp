@@ -28,7 +28,7 @@ void startup()
 ZARN_REGISTRATION(trail_registration)
 {
     RegisterMenuItem({.key = "trail.shown", .menu = "view", .after = nullptr, .label = "Track Trail",
-                      .mnemonic = 'k', .toggle = true, .separator_before = true, .command = shown_cmd,
+                      .mnemonic = 'l', .toggle = true, .separator_before = true, .command = shown_cmd,
                       .widget = &shown_item});
     OnStartup(kStartupHeartbeat, startup);
     OnNewPosition(100, TrailTakePosition);
