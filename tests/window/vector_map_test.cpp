@@ -202,8 +202,13 @@ TEST_F(VectorMapTest, ADraggedRectangleZoomsAndAClickRecentres)
     const int cx = v.x + v.width / 2, cy = v.y + v.height / 2;
     x->drag(cx - v.width / 8, cy - v.height / 8, cx + v.width / 8, cy + v.height / 8);
     park();
-    const Image zoomed = wait_change(world);
-    EXPECT_EQ(share(zoomed, kSea), 0.0);   // no pole in view: the sea is the background
+    // No pole in view: the sea is the background. Until the zoom is drawn the view holds the
+    // world with the rubber band over it, steady for as long as the drawing is held up.
+    Image zoomed;
+    EXPECT_TRUE(wait_until([&] {
+        zoomed = view_image();
+        return !(zoomed == world) && share(zoomed, kSea) == 0.0 && view_image() == zoomed;
+    })) << "sea share " << share(zoomed, kSea);
     EXPECT_GT(share(zoomed, kLand), 0.05);
     // A click re-centres: what lay at the click now lies at the centre of the view.
     const int px = v.width / 4, py = v.height / 2;
