@@ -4,6 +4,7 @@
 #include "shell/exit_guard.h"
 #include "shell/frame_place.h"
 #include "shell/lifecycle.h"
+#include "shell/messages.h"
 #include "shell/shell_rules.h"
 #include "profile/profile.h"
 
@@ -12,6 +13,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -47,7 +49,14 @@ void ShutdownSequence()
 
     RunShutdownHooks();
 
-    PROFILE_Flush();
+    if (!PROFILE_Flush()) {
+        // The file is kept as it is (write-protected, or it cannot be written): the user is
+        // told, not only standard error.
+        const std::string text = std::string("The settings could not be saved to\n") + path +
+                                 "\n\nThe file is write-protected or cannot be written;\nit is kept as it was.";
+        error(text.c_str(), 0);
+        wait_error_ack();
+    }
     std::exit(0);
 }
 

@@ -69,7 +69,7 @@ TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryMode
     auto rng = fresh_random("enc-window-bands");
     int inked = 0;
     for (int band : {kShallow, kMedium, kLand}) {
-        const auto positions = enc_clear_positions(cell, view, band, rng, 12, 300);
+        const auto positions = enc_clear_positions(cell, view, band, rng, 12, 3000);
         EXPECT_GE(positions.size(), 5u) << "too few clear positions of colour " << band << " to check";
         const ::Rgb want = ChartRgb(ChartPalette::day, static_cast<ChartColour>(band));
         for (const auto &[px, py] : positions) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zarn::test;
 
 namespace {
@@ -41,6 +43,38 @@ TEST(SharedProfile, TwoViewersKeepEachOthersSettings)
     ASSERT_TRUE(st && st->exited && st->code == 0) << b.output();
     EXPECT_EQ(a.profile_value("General", "instruments"), std::optional<std::string>("on"));
     EXPECT_EQ(a.profile_value("Layout", "main"), placed) << "B wrote back the place it had read";
+}
+
+// A write-protected profile is kept as it is, and the user is told at exit in a dialog (only
+// standard error said so before).
+TEST(SharedProfile, AWriteProtectedProfileIsKeptAndTheUserTold)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    XServer x;
+    Viewer::Options o;
+    o.sections = "[Layout]\r\nmain=500x400+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    const std::string before = v.profile();
+    ASSERT_EQ(::chmod(v.profile_path().c_str(), 0444), 0);
+    x.move_resize(v.main_window(), {300, 200, 500, 400});
+    ASSERT_TRUE(wait_until([&] { return x.geometry(v.main_window()).x == 300; }));
+    x.close_window(v.main_window());
+    const XWindow err = x.wait_window("Error");
+    ASSERT_NE(err, 0u) << v.output();
+    EXPECT_TRUE(wait_until([&] { return x.find_text(x.capture(err), "zarn.ini").has_value(); }))
+        << v.save_screenshot("profile-kept");
+    std::optional<Rect> ok;
+    Rect er{};
+    ASSERT_TRUE(wait_until([&] {
+        er = x.geometry(err);
+        ok = x.find_text(x.capture(err), "OK");
+        return ok.has_value() && x.geometry(err) == er;
+    }));
+    x.click(er.x + ok->x + ok->width / 2, er.y + ok->y + ok->height / 2);
+    const auto st = v.wait_exit();
+    ASSERT_TRUE(st && st->exited && st->code == 0) << v.output();
+    EXPECT_EQ(v.profile(), before) << "the write-protected profile changed";
 }
 
 }  // namespace

@@ -227,8 +227,12 @@ TEST_F(VectorMapTest, TheGridShowsAndHidesAtOnceWhenSwitched)
     const Image world = view_image();
     EXPECT_LT(share(world, kGrid), 0.001);
     menu_item("options", "Show Grids", false);
-    const Image with_grid = wait_change(world);
-    EXPECT_GT(share(with_grid, kGrid), 0.002);
+    // Waited for by what it shows: the menu going away changes the view first.
+    Image with_grid;
+    EXPECT_TRUE(wait_until([&] {
+        with_grid = view_image();
+        return share(with_grid, kGrid) > 0.002 && view_image() == with_grid;
+    })) << "grid share " << share(with_grid, kGrid);
     menu_item("options", "Show Grids", false);
     EXPECT_TRUE(shows(world));
     EXPECT_EQ(viewer->profile_value("General", "grid"), "off");
