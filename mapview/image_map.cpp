@@ -88,16 +88,16 @@ int dimmed_pixmap(Display *dpy, Window root, XpmAttributes &a, std::string &text
     int status = XpmCreateXpmImageFromBuffer(text.data(), &image, nullptr);
     if (status < 0) return status;
     for (unsigned i = 0; i < image.ncolors; ++i) {
-        char *&spec = image.colorTable[i].c_color;
+        char *&colour = image.colorTable[i].c_color;
         XColor c{};
-        if (!spec || !XParseColor(dpy, a.colormap, spec, &c)) continue;   // "None" stays clear
+        if (!colour || !XParseColor(dpy, a.colormap, colour, &c)) continue;   // "None" stays clear
         uint8_t rgb[3] = {uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)};
         DimRgb(CurrentLight(), rgb, 1);
         char dim[8];
         std::snprintf(dim, sizeof dim, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
         // The image's strings are Xpm's, freed by it with free().
-        std::free(spec);
-        spec = strdup(dim);
+        std::free(colour);
+        colour = strdup(dim);
     }
     status = XpmCreatePixmapFromXpmImage(dpy, root, &image, &pixmap, nullptr, &a);
     width = image.width;

@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy-14
   xvfb x11-common x11-utils xfonts-base xfonts-75dpi xfonts-100dpi
   gdal-bin proj-bin libproj-dev gpsd gpsd-clients gpsd-tools ghostscript gpsbabel libtiff-tools
-  man-db desktop-file-utils appstream systemd lintian debootstrap twm
+  man-db desktop-file-utils appstream systemd lintian debootstrap twm libxml2-utils
 )
 
 missing=()
