@@ -28,6 +28,7 @@ struct At {
     int x, y;
 };
 const At kSystemLine{100, 100}, kUserLine{100, 250}, kNewLine{100, 400};
+const At kMarkerLine{350, 100};   // an imported marker file's, which Discard Changes removes
 
 // The records "complex 2" and its two points of an object file text, in order.
 std::vector<std::string> line_records(const std::string &file)
@@ -97,7 +98,9 @@ protected:
     // The viewer as nobody on the system-wide directory, with a HOME of its own and the
     // user's data directory `data_home` (XDG_DATA_HOME; "" = unset, so ~/.local/share),
     // where the user's object file holds `user_file`.
-    std::unique_ptr<Drawer> start_as_user(const std::string &data_home, const std::string &user_file)
+    // `marker_file`: a marker file in HOME, for File, Import Markers.
+    std::unique_ptr<Drawer> start_as_user(const std::string &data_home, const std::string &user_file,
+                                          const std::string &marker_file)
     {
         Viewer::Options o;
         o.run_under = as_user;
@@ -108,6 +111,7 @@ protected:
             const std::string dir = (data_home.empty() ? home + "/.local/share" : data_home) + "/zarn";
             std::filesystem::create_directories(dir);
             write_file(dir + "/zarn.obj", user_file);
+            write_file(home + "/marks.zmar", marker_file);
             chown_tree(home, u, g);
             if (!data_home.empty()) chown_tree(data_home, u, g);
         };
@@ -131,15 +135,16 @@ TEST_F(SystemMarksTest, AUserSeesTheSystemMarksAndSavesOwnOnesInTheDataDirectory
     {
         Drawer d(*x, scratch.path(), kGeometry);
         ASSERT_NO_FATAL_FAILURE(d.start());
-        for (At a : {kSystemLine, kUserLine, kNewLine})
+        for (At a : {kSystemLine, kUserLine, kNewLine, kMarkerLine})
             ASSERT_EQ(d.red_on_line(a.x, a.y), 0u) << "the chart itself is red where a line goes";
         ASSERT_NO_FATAL_FAILURE(d.draw_line(kSystemLine.x, kSystemLine.y));
         ASSERT_NO_FATAL_FAILURE(d.draw_line(kUserLine.x, kUserLine.y));
+        ASSERT_NO_FATAL_FAILURE(d.draw_line(kMarkerLine.x, kMarkerLine.y));
         const auto st = d.v->close();
         ASSERT_TRUE(st && st->exited && st->code == 0) << d.v->output();
     }
     const std::vector<std::string> drawn = line_records(read_file(scratch.file("zarn.obj")));
-    ASSERT_EQ(drawn.size(), 2u) << read_file(scratch.file("zarn.obj"));
+    ASSERT_EQ(drawn.size(), 3u) << read_file(scratch.file("zarn.obj"));
 
     // The system-wide directory, as an installation leaves it: root's, 0755, its object
     // file 0644 holding the first line.
@@ -159,7 +164,8 @@ TEST_F(SystemMarksTest, AUserSeesTheSystemMarksAndSavesOwnOnesInTheDataDirectory
     for (const Case c : {Case{"XDG_DATA_HOME", true}, Case{"~/.local/share", false}}) {
         SCOPED_TRACE(c.name);
         TempDir data;
-        const std::unique_ptr<Drawer> d = start_as_user(c.xdg ? data.path() : "", user_file);
+        const std::unique_ptr<Drawer> d = start_as_user(c.xdg ? data.path() : "", user_file,
+                                                          "zarn.obj 1\n" + drawn[2]);
         const std::string user_obj =
             (c.xdg ? data.path() : d->v->home() + "/.local/share") + "/zarn/zarn.obj";
         ASSERT_NO_FATAL_FAILURE(d->start());
@@ -170,8 +176,33 @@ TEST_F(SystemMarksTest, AUserSeesTheSystemMarksAndSavesOwnOnesInTheDataDirectory
         })) << "system line " << d->red_on_line(kSystemLine.x, kSystemLine.y) << ", user line "
             << d->red_on_line(kUserLine.x, kUserLine.y) << " red pixels " << d->v->save_screenshot("system-marks");
         ASSERT_NO_FATAL_FAILURE(d->draw_line(kNewLine.x, kNewLine.y));
-        EXPECT_EQ(x->find_window("Error"), 0u) << d->v->save_screenshot("system-marks-error");
         DialogSteps steps(*x, *d->v);
+        // File, Discard Changes reads the marks again from both places (once the new line is
+        // saved, that is all three): seen once the imported marker it removes has gone.
+        ASSERT_TRUE(wait_until([&] { return line_records(read_file(user_obj)).size() == 2; }))
+            << read_file(user_obj) << d->v->output();
+        ASSERT_TRUE(steps.menu_item("file", "Import Markers"));
+        const XWindow dialog = x->wait_window("Select a marker file");
+        ASSERT_NE(dialog, 0u) << d->v->save_screenshot("system-marks-import");
+        const WidgetInfo *list = x->widget_tree(dialog).find("ItemsList");
+        ASSERT_NE(list, nullptr);
+        const Rect r = x->geometry(list->window);
+        x->click(r.x + 20, r.y + 8);   // the only file, twice: opened
+        x->click(r.x + 20, r.y + 8);
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(dialog); }));
+        ASSERT_TRUE(wait_until([&] { return d->red_on_line(kMarkerLine.x, kMarkerLine.y) > 10; }))
+            << d->v->save_screenshot("system-marks-marker");
+        ASSERT_TRUE(steps.menu_item("file", "Discard Changes"));
+        ASSERT_TRUE(wait_until([&] { return d->red_on_line(kMarkerLine.x, kMarkerLine.y) == 0; }))
+            << d->v->save_screenshot("system-marks-discard");
+        EXPECT_TRUE(wait_until([&] {
+            return d->red_on_line(kSystemLine.x, kSystemLine.y) > 10 && d->red_on_line(kUserLine.x, kUserLine.y) > 10 &&
+                   d->red_on_line(kNewLine.x, kNewLine.y) > 10;
+        })) << "after Discard Changes: system line " << d->red_on_line(kSystemLine.x, kSystemLine.y)
+            << ", user line " << d->red_on_line(kUserLine.x, kUserLine.y) << ", new line "
+            << d->red_on_line(kNewLine.x, kNewLine.y) << " red pixels " << d->v->save_screenshot("system-marks-discard");
+
+        EXPECT_EQ(x->find_window("Error"), 0u) << d->v->save_screenshot("system-marks-error");
         ASSERT_TRUE(steps.menu_item("file", "Exit"));
         const auto st = d->v->wait_exit();
         ASSERT_TRUE(st.has_value()) << "the viewer did not end at File, Exit " << d->v->save_screenshot("system-marks-exit");
