@@ -142,16 +142,30 @@ int main(int argc, char **argv)
         int drawn = 0, shown = 0;
         long rss_start = -1, rss_end = -1;
         // The moment of the kill: at a random point of the life, between two lines or right
-        // after one showed.
-        // The last life ends at the deadline, so the run lasts the whole time asked (the
-        // random early ends of the others left a third of it unused).
+        // after one showed. The last life ends at the deadline, so the run lasts the whole
+        // time asked (the random early ends of the others left a third of it unused).
         std::uniform_real_distribution<double> when(0.3, 1.0);
         const auto kill_at = life + 1 == kills
                                  ? deadline
                                  : Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(life_span) * when(rng));
         long rss_peak = 0;
+        // SOAK_IDLE_MINUTES: the last life only tracks for its last minutes, its memory
+        // printed every 10 s (growth then is not the marks').
+        const char *idle_env = std::getenv("SOAK_IDLE_MINUTES");
+        const auto idle_from = life + 1 == kills && idle_env
+                                   ? kill_at - std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(std::atof(idle_env) * 60.0))
+                                   : kill_at;
         while (Clock::now() < kill_at) {
+            if (Clock::now() >= idle_from) {
+                std::printf("  idle at %5.1f min: rss %ld KiB\n",
+                            std::chrono::duration<double>(Clock::now() - started).count() / 60.0,
+                            rss_kb(v.process().pid()));
+                std::fflush(stdout);
+                std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::seconds(10), kill_at - Clock::now()));
+                continue;
+            }
             std::uniform_int_distribution<int> px(40, a.width - 120), py(40, a.height - 80);
             const int x0 = px(rng), y0 = py(rng);
             press(tools[3]);
