@@ -1,6 +1,7 @@
 // Marks of a system-wide map directory, which a normal user cannot write: the viewer, run as
 // such a user, shows them beside the user's own (from the user's data directory), saves the
-// lines the user draws there, and leaves the system-wide file byte for byte as it was.
+// lines the user draws there, reads both again at Discard Changes, and leaves the
+// system-wide file byte for byte as it was.
 #include "tests/window/dialog_steps.h"
 #include "tests/window/marks_steps.h"
 
@@ -23,12 +24,12 @@ namespace {
 const char kChart[] = "12205_1.KAP";
 const char kGeometry[] = "700x560+0+0";
 
-// Where the three lines go in the map area: the system's, the user's, the new one.
+// Where the lines go in the map area: the system's, the user's, the one the user draws, and
+// an imported marker file's (which Discard Changes removes).
 struct At {
     int x, y;
 };
-const At kSystemLine{100, 100}, kUserLine{100, 250}, kNewLine{100, 400};
-const At kMarkerLine{350, 100};   // an imported marker file's, which Discard Changes removes
+const At kSystemLine{100, 100}, kUserLine{100, 250}, kNewLine{100, 400}, kMarkerLine{350, 100};
 
 // The records "complex 2" and its two points of an object file text, in order.
 std::vector<std::string> line_records(const std::string &file)
@@ -97,8 +98,8 @@ protected:
 
     // The viewer as nobody on the system-wide directory, with a HOME of its own and the
     // user's data directory `data_home` (XDG_DATA_HOME; "" = unset, so ~/.local/share),
-    // where the user's object file holds `user_file`.
-    // `marker_file`: a marker file in HOME, for File, Import Markers.
+    // where the user's object file holds `user_file`; `marker_file` is a marker file in HOME
+    // for File, Import Markers.
     std::unique_ptr<Drawer> start_as_user(const std::string &data_home, const std::string &user_file,
                                           const std::string &marker_file)
     {
