@@ -93,6 +93,8 @@ protected:
         if (r.status != 0)
             GTEST_SKIP() << "cannot run a program as nobody reading the chart (" << chart
                          << "): status " << r.status << " " << r.err;
+        // The harness's Xvfb runs without an authority file, so it takes local clients of
+        // any user.
         x = std::make_unique<XServer>();
     }
 
