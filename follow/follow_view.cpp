@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -34,8 +35,11 @@ struct Follow {
     XtWorkProcId work = 0;
     // Maps that did not open this run: never chosen again, so their message shows once.
     std::set<std::string> failed;
-    // The map asked for and not yet opened: no other choice is made meanwhile.
-    std::string pending;
+    // The map asked for and not yet opened: no other choice is made meanwhile. Its driver may
+    // keep it under another form of its name (a chart's folded to lower case), so it is
+    // known to have opened when the map shown is no longer the one before.
+    std::string pending, before;
+    std::optional<MapBounds> pending_bounds;
     // The bounds of the map shown, read once per map.
     std::string shown_file;
     std::optional<MapBounds> shown;
@@ -88,10 +92,13 @@ const MapBounds *shown_bounds()
     return follow.shown ? &*follow.shown : nullptr;
 }
 
-void open_map(const std::string &file, int16_t type)
+void open_map(const std::string &file, int16_t type, const MapBounds *bounds)
 {
-    if (file.empty() || file == curmap.file || follow.failed.count(file)) return;
+    if (file.empty() || ::strcasecmp(file.c_str(), curmap.file.c_str()) == 0 || follow.failed.count(file)) return;
     follow.pending = file;
+    follow.before = curmap.file;
+    follow.pending_bounds.reset();
+    if (bounds) follow.pending_bounds = *bounds;
     app.map_type = type;
     app.current_map = file;
     StartReloadTimer();
@@ -102,15 +109,20 @@ void take_position()
     if (!follow.on || !follow.pending.empty() || !gps_fix.has_position || curmap.file.empty()) return;
     const FollowDecision d =
         choose_follow_map(follow.library.index(), shown_bounds(), gps_fix.lat, gps_fix.lon, follow.failed);
-    if (d.kind == FollowDecision::open_map) open_map(d.map->file, d.map->type);
-    else if (d.kind == FollowDecision::open_world) open_map(world_map(), MAP_IMAGE);
+    if (d.kind == FollowDecision::open_map) open_map(d.map->file, d.map->type, d.map);
+    else if (d.kind == FollowDecision::open_world) open_map(world_map(), MAP_IMAGE, nullptr);
 }
 
 // After every map opening: the map asked for either is the one shown now or did not open.
 void map_opened()
 {
     if (follow.pending.empty()) return;
-    if (curmap.file != follow.pending) follow.failed.insert(follow.pending);
+    if (curmap.file == follow.before) {
+        follow.failed.insert(follow.pending);
+    } else {
+        follow.shown_file = curmap.file;
+        follow.shown = follow.pending_bounds;
+    }
     follow.pending.clear();
 }
 
@@ -147,3 +159,4 @@ ZARN_REGISTRATION(follow_registration)
     OnNewPosition(50, take_position);
     OnMapOpened(50, map_opened);
 }
+

@@ -1,0 +1,159 @@
+// Follow Charts as a sailor meets it: a trip played back across two panels of the shared
+// chart set 12205 that overlap along an edge, made from the panels' own PLY outlines. The
+// second panel opens as the boat crosses into it, once, however long the boat runs along the
+// edge first and after; off every chart the world map comes back.
+#include "tests/harness/harness.h"
+#include "tests/window/gps_screen.h"
+
+#include "tracklog/tracklog_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <unistd.h>
+
+using namespace zarn::test;
+
+namespace {
+
+struct LatLon {
+    double lat = 0, lon = 0;
+};
+
+// The PLY outline a chart's header gives.
+std::vector<LatLon> ply_outline(const std::string &path)
+{
+    std::string head = read_file(path);
+    head = head.substr(0, head.find('\x1a'));
+    std::vector<LatLon> ring;
+    const std::regex ply("PLY/[0-9]+,([-0-9.]+),([-0-9.]+)");
+    for (std::sregex_iterator i(head.begin(), head.end(), ply), end; i != end; ++i)
+        ring.push_back({std::stod((*i)[1]), std::stod((*i)[2])});
+    return ring;
+}
+
+bool inside(const std::vector<LatLon> &ring, LatLon p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].lat > p.lat) != (ring[j].lat > p.lat) &&
+            p.lon < ring[j].lon + (ring[i].lon - ring[j].lon) * (p.lat - ring[j].lat) / (ring[i].lat - ring[j].lat))
+            in = !in;
+    return in;
+}
+
+// The point `metres` north and `east` metres east of p (near enough over a few kilometres).
+LatLon moved(LatLon p, double north, double east)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    return {p.lat + north / 110574.0, p.lon + east / (111319.5 * std::cos(p.lat * kPi / 180))};
+}
+
+LatLon along(LatLon a, LatLon b, double t) { return {a.lat + (b.lat - a.lat) * t, a.lon + (b.lon - a.lon) * t}; }
+
+// The edge of a ring whose middle lies furthest in a direction (`key` of the middle).
+template <class Key>
+std::pair<LatLon, LatLon> extreme_edge(const std::vector<LatLon> &ring, Key key)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < ring.size(); ++i)
+        if (key(along(ring[i], ring[(i + 1) % ring.size()], 0.5)) > key(along(ring[best], ring[(best + 1) % ring.size()], 0.5)))
+            best = i;
+    return {ring[best], ring[(best + 1) % ring.size()]};
+}
+
+TEST(FollowCharts, TheNextChartOpensOnceAsTheBoatCrossesAndTheWorldOffEveryChart)
+{
+    ZARN_REQUIRE_DATA("charts/12205/12205_1.KAP");
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    const std::string north_chart = data_path("charts/12205/12205_1.KAP");
+    const std::string south_chart = data_path("charts/12205/12205_3.KAP");
+    const std::vector<LatLon> north = ply_outline(north_chart), south = ply_outline(south_chart);
+    ASSERT_GE(north.size(), 3u);
+    ASSERT_GE(south.size(), 3u);
+
+    // The north panel's southern edge, which the south panel overlaps by about a kilometre,
+    // and the south panel's eastern edge, beyond which lies the open sea.
+    const auto [s0, s1] = extreme_edge(north, [](LatLon p) { return -p.lat; });
+    const auto [e0, e1] = extreme_edge(south, [](LatLon p) { return p.lon; });
+    const LatLon edge_mid = along(s0, s1, 0.5);
+    std::vector<LatLon> trip;
+    for (int k = 0; k < 8; ++k) trip.push_back(moved(edge_mid, 8000 - k * 100, 0));    // on the north panel
+    for (int km = 7; km >= 2; --km) trip.push_back(moved(edge_mid, km * 1000, 0));
+    // Along the edge, a hundred metres either side of it, on the north panel still.
+    auto edge_run = [&] {
+        for (int k = 0; k <= 16; ++k) trip.push_back(moved(along(s0, s1, 0.35 + 0.3 * k / 16), k % 2 ? -100 : 100, 0));
+    };
+    edge_run();
+    for (double m : {400.0, 800.0, 2000.0, 4000.0, 6000.0}) trip.push_back(moved(edge_mid, -m, 0));
+    edge_run();   // now on the south panel
+    const LatLon deep_south = moved(edge_mid, -6000, 0), sea = moved(along(e0, e1, 0.5), 0, 3000);
+    for (int k = 0; k <= 20; ++k) trip.push_back(along(deep_south, sea, k / 20.0));
+    for (int k = 1; k <= 8; ++k) trip.push_back(moved(sea, 0, k * 100));
+
+    // The trip is what it is meant to be on the charts' own outlines.
+    ASSERT_TRUE(inside(north, trip.front()) && !inside(south, trip.front()));
+    ASSERT_TRUE(inside(south, deep_south) && !inside(north, deep_south));
+    ASSERT_TRUE(!inside(north, sea) && !inside(south, sea));
+    for (int side : {100, -100}) {
+        const LatLon p = moved(edge_mid, side, 0);
+        ASSERT_TRUE(inside(south, p)) << "the panels overlap along the edge";
+        ASSERT_EQ(inside(north, p), side > 0);
+    }
+
+    TempDir work;
+    std::string log = TrackLogHeaderLine(1418000000);
+    for (size_t i = 0; i < trip.size(); ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d", int(i / 60), int(i % 60));
+        log += TrackLogRecordLine(TrackLogRecordText(1, trip[i].lat, trip[i].lon, 6.0, 180), "12/08/2014", time);
+    }
+    log += TrackLogEndLine(1418000000 + static_cast<long>(trip.size()));
+    const std::string path = work.file("trip.zlog");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    // The harness's maps (its world picture among them) with the two panels linked in.
+    o.prepare = [&](const std::string &home) {
+        for (const std::string &chart : {north_chart, south_chart})
+            ::symlink(chart.c_str(), (home + "/maps/" + chart.substr(chart.rfind('/') + 1)).c_str());
+        write_file(home + "/maps/map.db", "12205_1.KAP Cape Henry, north\n12205_3.KAP Cape Henry, south\n");
+    };
+    o.general = {"instruments=off"};
+    // The bounds kept between runs go to the test's own cache.
+    o.env = {{"XDG_CACHE_HOME", work.file("cache")}};
+    o.sections = "[Charts]\r\nfollow=on\r\n[Layout]\r\nmain=900x700+0+0\r\n";
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()).find(Viewer::kWorldTitle) != std::string::npos; }))
+        << x.title(v.main_window());
+
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u) << v.save_screenshot("follow-nofiles");
+    enter_path(x, files, path);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(x.wait_window(path), 0u) << v.save_screenshot("follow-nodialog");
+    click_centre(x, x.geometry(v.widget_window("bul.play", true)));   // at x10
+
+    auto current = [&] { return v.profile_value("Maps", "current").value_or(""); };
+    ASSERT_TRUE(wait_until([&] { return current() == "12205_3.kap"; }, milliseconds(60000)))
+        << "shown: " << current() << "\n" << v.save_screenshot("follow-nosouth") << "\n" << v.output();
+    v.save_screenshot("follow-south-chart");
+    ASSERT_TRUE(wait_until([&] { return current() == "world.des"; }, milliseconds(60000)))
+        << "shown: " << current() << "\n" << v.save_screenshot("follow-noworld");
+    // Each map opened once, in the trip's order: the history holds no flip back and forth.
+    // (A chart is kept under its name folded to lower case.)
+    EXPECT_EQ(v.profile_value("Maps", "map1").value_or(""), "12205_3.kap");
+    EXPECT_EQ(v.profile_value("Maps", "map2").value_or(""), "12205_1.kap");
+    EXPECT_EQ(v.profile_value("Maps", "map3").value_or(""), "world.des");
+    EXPECT_EQ(v.profile_value("Maps", "map4").value_or(""), "");
+    // The bounds were kept for the next run.
+    EXPECT_NE(read_file(work.file("cache") + "/zarn/map-bounds").find("12205_3"), std::string::npos);
+    EXPECT_TRUE(v.running());
+}
+
+}  // namespace
