@@ -132,6 +132,10 @@ void set_on(bool on)
     if (on) {
         start_library();
         take_position();
+    } else if (!follow.work) {
+        // Read again when next turned on: maps may have been added to the library meanwhile
+        // (the kept bounds make that cheap).
+        follow.started = false;
     }
 }
 

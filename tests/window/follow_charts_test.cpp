@@ -125,11 +125,14 @@ TEST(FollowCharts, TheNextChartOpensOnceAsTheBoatCrossesAndTheWorldOffEveryChart
     o.general = {"instruments=off"};
     // The bounds kept between runs go to the test's own cache.
     o.env = {{"XDG_CACHE_HOME", work.file("cache")}};
-    o.sections = "[Charts]\r\nfollow=on\r\n[Layout]\r\nmain=900x700+0+0\r\n";
+    o.sections = "[Layout]\r\nmain=900x700+0+0\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()).find(Viewer::kWorldTitle) != std::string::npos; }))
         << x.title(v.main_window());
+
+    // Off until the user turns it on (the profile keeps the choice: below).
+    ASSERT_TRUE(choose_menu(v, "view", "Follow Charts"));
 
     ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
     const XWindow files = x.wait_window("Select a log file");
@@ -153,7 +156,8 @@ TEST(FollowCharts, TheNextChartOpensOnceAsTheBoatCrossesAndTheWorldOffEveryChart
     EXPECT_EQ(v.profile_value("Maps", "map4").value_or(""), "");
     // The bounds were kept for the next run.
     EXPECT_NE(read_file(work.file("cache") + "/zarn/map-bounds").find("12205_3"), std::string::npos);
-    EXPECT_TRUE(v.running());
+    ASSERT_TRUE(v.close().has_value());
+    EXPECT_EQ(v.profile_value("Charts", "follow").value_or(""), "on");
 }
 
 }  // namespace
