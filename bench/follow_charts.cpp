@@ -6,6 +6,7 @@
 #include "follow/map_bounds.h"
 #include "mapview/map_types.h"
 #include "raster/bsb_kind.h"
+#include "bench/support/bench_stats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,7 @@ void BM_ChooseAmong5000Maps(benchmark::State &state)
         else if (d.kind == FollowDecision::open_world) shown = nullptr;
         benchmark::DoNotOptimize(d);
     }
+    state.counters["peak_MB"] = double(zarn::bench::PeakResidentKb()) / 1024.0;
 }
 BENCHMARK(BM_ChooseAmong5000Maps)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
