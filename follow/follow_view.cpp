@@ -2,6 +2,7 @@
 // the library that holds the boat best. The bounds of the library are read in the idle time
 // of the event loop (kept between runs), and the chosen map opens the way File, Open opens
 // one, so the title, [Maps] current, the overlays and the marker follow it.
+#include "follow/cell_conversion.h"
 #include "follow/library_bounds.h"
 
 #include "base/settings_keys.h"
@@ -46,12 +47,27 @@ struct Follow {
 } follow;
 
 // Readings of the library's maps between events, a slice at a time.
+void keep_store()
+{
+    const std::string path = bounds_store_path();
+    if (!path.empty() && follow.library.store_changed()) write_bounds_store(path, follow.library.store());
+}
+
+void take_position();
+
+// A cell converted in the background joined the library: it may hold the boat.
+void cell_converted()
+{
+    keep_store();
+    take_position();
+}
+
 Boolean read_some(XtPointer)
 {
     if (!follow.library.step(std::chrono::milliseconds(15))) return False;
     follow.work = 0;
-    const std::string path = bounds_store_path();
-    if (!path.empty() && follow.library.store_changed()) write_bounds_store(path, follow.library.store());
+    keep_store();
+    if (follow.on) ConvertLibraryCells(follow.library, cell_converted);
     return True;
 }
 
@@ -97,8 +113,7 @@ void open_map(const std::string &file, int16_t type, const MapBounds *bounds)
     if (file.empty() || ::strcasecmp(file.c_str(), curmap.file.c_str()) == 0 || follow.failed.count(file)) return;
     follow.pending = file;
     follow.before = curmap.file;
-    follow.pending_bounds.reset();
-    if (bounds) follow.pending_bounds = *bounds;
+    follow.pending_bounds = bounds ? std::optional<MapBounds>(*bounds) : std::nullopt;
     app.map_type = type;
     app.current_map = file;
     StartReloadTimer();
@@ -162,5 +177,6 @@ ZARN_REGISTRATION(follow_registration)
     // Before the trail and the marker take the position: the map that holds it opens first.
     OnNewPosition(50, take_position);
     OnMapOpened(50, map_opened);
+    OnShutdown(kShutdownLayouts - 10, StopCellConversion);
 }
 

@@ -1,6 +1,9 @@
 #include "follow/library_bounds.h"
 
+#include "mapview/map_kinds.h"
 #include "mapview/map_types.h"
+
+#include <cstring>
 
 void LibraryBounds::start(const std::string &mapdir, const MapDatabase &db, BoundsStore store)
 {
@@ -11,6 +14,7 @@ void LibraryBounds::start(const std::string &mapdir, const MapDatabase &db, Boun
     next_ = 0;
     store_ = std::move(store);
     index_.clear();
+    unconverted_.clear();
     world_.clear();
     changed_ = false;
 }
@@ -37,17 +41,27 @@ void LibraryBounds::read_one(const MapDbEntry &entry)
             return;
         }
     }
-    const std::string path = mapdir_ + "/" + choice->file;
-    const std::string key = map_bounds_key(mapdir_, choice->file, choice->type);
+    take(*choice, false);
+}
+
+void LibraryBounds::take(const MapChoice &map, bool again)
+{
+    const std::string path = mapdir_ + "/" + map.file;
+    const std::string key = map_bounds_key(mapdir_, map.file, map.type);
     auto at = store_.find(path);
-    if (at == store_.end() || at->second.key != key) {
-        StoredBounds s{key, read_map_bounds(mapdir_, choice->file, choice->type)};
+    if (again || at == store_.end() || at->second.key != key) {
+        StoredBounds s{key, read_map_bounds(mapdir_, map.file, map.type)};
         at = store_.insert_or_assign(path, std::move(s)).first;
         changed_ = true;
     }
     if (at->second.bounds) {
         MapBounds b = *at->second.bounds;
-        b.file = choice->file;
+        b.file = map.file;
         index_.add(std::move(b));
+        return;
     }
+    const MapFileKind *kind = MapFileKindOfType(map.type);
+    if (!again && kind && std::strcmp(kind->name, "enc") == 0) unconverted_.push_back(map);
 }
+
+void LibraryBounds::reread(const MapChoice &map) { take(map, true); }

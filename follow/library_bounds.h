@@ -25,15 +25,22 @@ public:
     // The first vector map listed (a map of everywhere: the world), "" when none is.
     const std::string &world() const { return world_; }
     const std::string &mapdir() const { return mapdir_; }
+    // Electronic chart cells whose extent is unknown because they were never converted (the
+    // converter can be run for them, away from the event loop), in the library's order.
+    const std::vector<MapChoice> &unconverted() const { return unconverted_; }
+    // Reads a map's bounds again (after its cell was converted) into the index and the store.
+    void reread(const MapChoice &map);
 
 private:
     void read_one(const MapDbEntry &entry);
+    void take(const MapChoice &map, bool again);
 
     std::string mapdir_;
     std::vector<MapDbEntry> entries_;
     std::size_t next_ = 0;
     BoundsStore store_;
     BoundsIndex index_;
+    std::vector<MapChoice> unconverted_;
     std::string world_;
     bool changed_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <unistd.h>
 
@@ -158,6 +159,52 @@ TEST(FollowCharts, TheNextChartOpensOnceAsTheBoatCrossesAndTheWorldOffEveryChart
     EXPECT_NE(read_file(work.file("cache") + "/zarn/map-bounds").find("12205_3"), std::string::npos);
     ASSERT_TRUE(v.close().has_value());
     EXPECT_EQ(v.profile_value("Charts", "follow").value_or(""), "on");
+}
+
+// An electronic chart cell never opened before has no extent to follow by until it is
+// converted: with Follow Charts on the viewer converts it in the background, and the boat in
+// the cell's waters then gets the cell, without anyone opening it first.
+TEST(FollowCharts, ACellNeverOpenedIsConvertedAndOpensWhereItHoldsTheBoat)
+{
+    ZARN_REQUIRE_DATA("enc/US4MD81M/US4MD81M.000");
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir work;
+    // Off Cove Point, inside the cell's extent (38.35-39.05 N, 75.99-76.62 W) and well clear
+    // of its edges; a fix every second, played at x10, for as long as the test may wait.
+    std::string log = TrackLogHeaderLine(1418000000);
+    for (int i = 0; i < 1200; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d", i / 60, i % 60);
+        log += TrackLogRecordLine(TrackLogRecordText(1, 38.70 + i * 1e-6, -76.40, 6.0, 0), "12/08/2014", time);
+    }
+    log += TrackLogEndLine(1418001200);
+    const std::string path = work.file("cell.zlog");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    o.general = {"instruments=off"};
+    o.env = {{"XDG_CACHE_HOME", work.file("cache")}};
+    o.sections = "[Charts]\r\nfollow=on\r\n[Layout]\r\nmain=900x700+0+0\r\n";
+    o.prepare = [&](const std::string &home) {
+        for (const auto &e : std::filesystem::directory_iterator(data_path("enc/US4MD81M")))
+            std::filesystem::create_symlink(e.path(), home + "/maps/" + e.path().filename().string());
+        write_file(home + "/maps/map.db", "US4MD81M.000 Cove Point to Hackett Point\n");
+    };
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    enter_path(x, files, path);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(x.wait_window(path), 0u);
+    click_centre(x, x.geometry(v.widget_window("bul.play", true)));
+    EXPECT_TRUE(wait_until([&] { return v.profile_value("Maps", "current").value_or("") == "US4MD81M.000"; },
+                           milliseconds(90000)))
+        << v.profile_value("Maps", "current").value_or("") << "\n" << v.save_screenshot("follow-nocell");
+    v.save_screenshot("follow-cell");
+    EXPECT_FALSE(std::filesystem::is_empty(work.file("cache") + "/zarn/enc"));
 }
 
 }  // namespace
