@@ -207,4 +207,79 @@ TEST(FollowCharts, ACellNeverOpenedIsConvertedAndOpensWhereItHoldsTheBoat)
     EXPECT_FALSE(std::filesystem::is_empty(work.file("cache") + "/zarn/enc"));
 }
 
+// A map whose bounds can be read but which does not open (a picture whose header is whole
+// and whose pixels are cut off) is tried once: its message shows once, however long the boat
+// stays in its waters, and the next map that holds the boat opens as usual.
+TEST(FollowCharts, AMapThatDoesNotOpenIsToldOnceAndSkipped)
+{
+    if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    TempDir work;
+    constexpr double kNorth = 45.52, kWest = -122.68, kDeg = 1e-5;
+    constexpr int kW = 2400, kH = 1800;
+    std::string ppm = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+    ppm.append(size_t(kW) * kH * 3, char(0xc0));
+    write_file(work.file("chart.ppm"), ppm);
+    std::vector<std::string> argv = {ZARN_TOOL_BIN, "kap", "encode", "--title", "Good Chart"};
+    for (auto [cx, cy] : {std::pair{0, 0}, {kW - 1, 0}, {kW - 1, kH - 1}, {0, kH - 1}}) {
+        char ref[128];
+        std::snprintf(ref, sizeof ref, "%d,%d,%.10f,%.10f", cx, cy, kNorth - cy * kDeg, kWest + cx * 1.5 * kDeg);
+        argv.push_back("--ref");
+        argv.push_back(ref);
+    }
+    argv.push_back(work.file("chart.ppm"));
+    argv.push_back(work.file("good.kap"));
+    const RunResult made = run(argv);
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    // The picture: 45 31.20 N to 45 30.00 N, 122 37.20 W to 122 36.00 W, east of the chart.
+    const std::string broken = "/* XPM */\nstatic char *p[] = {\n\"2000 1000 1 1\",\n\". c #808080\",\n\"....";
+    std::string log = TrackLogHeaderLine(1418000000);
+    int n = 0;
+    auto fix = [&](double lat, double lon) {
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d", n / 60, n % 60);
+        log += TrackLogRecordLine(TrackLogRecordText(1, lat, lon, 6.0, 90), "12/08/2014", time);
+        ++n;
+    };
+    for (int i = 0; i < 30; ++i) fix(45.51, -122.61 + i * 1e-5);   // in the picture's waters
+    for (int i = 0; i < 10; ++i) fix(45.51, -122.66 + i * 1e-5);   // on the chart
+    log += TrackLogEndLine(1418000000 + n);
+    const std::string path = work.file("trip.zlog");
+    write_file(path, log);
+
+    XServer x;
+    Viewer::Options o;
+    o.general = {"instruments=off"};
+    o.env = {{"XDG_CACHE_HOME", work.file("cache")}};
+    o.sections = "[Charts]\r\nfollow=on\r\n[Layout]\r\nmain=900x700+0+0\r\n";
+    o.prepare = [&](const std::string &home) {
+        std::filesystem::copy_file(work.file("good.kap"), home + "/maps/good.kap");
+        write_file(home + "/maps/broken.xpm", broken);
+        write_file(home + "/maps/broken.des", "Broken\nbroken\n\n453120N1223720W, 0, 0\n453000N1223600W, 1999, 999\n");
+        write_file(home + "/maps/map.db", "broken.des Broken picture\ngood.kap Good chart\n");
+    };
+    Viewer v(x, o);
+    ASSERT_NE(v.wait_main_window(), 0u) << v.output();
+    ASSERT_TRUE(choose_menu(v, "gps", "Track from Log..."));
+    const XWindow files = x.wait_window("Select a log file");
+    ASSERT_NE(files, 0u);
+    enter_path(x, files, path);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(x.wait_window(path), 0u);
+    click_centre(x, x.geometry(v.widget_window("bul.play", true)));
+
+    const XWindow err = x.wait_window("Error");
+    ASSERT_NE(err, 0u) << v.save_screenshot("follow-noerror");
+    std::optional<Rect> ok;
+    ASSERT_TRUE(wait_until([&] { return (ok = x.find_text(x.capture(err), "OK")).has_value(); }));
+    const Rect e = x.geometry(err);
+    x.click(e.x + ok->x + ok->width / 2, e.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x.viewable(err); }));
+    // The good chart opening means every fix in the picture's waters was taken.
+    ASSERT_TRUE(wait_until([&] { return v.profile_value("Maps", "current").value_or("") == "good.kap"; }))
+        << v.profile_value("Maps", "current").value_or("") << "\n" << v.save_screenshot("follow-nogood");
+    EXPECT_FALSE(x.viewable(err)) << "the message came again\n" << v.save_screenshot("follow-again");
+    EXPECT_EQ(v.profile_value("Maps", "map1").value_or(""), "world.des");
+}
+
 }  // namespace
