@@ -6,6 +6,7 @@
 #include "follow/map_bounds.h"
 
 #include "geo/geodesic.h"
+#include "mapview/map_kinds.h"
 #include "mapview/map_types.h"
 #include "raster/bsb_kind.h"
 #include "tests/testutil/testutil.h"
@@ -228,6 +229,25 @@ TEST(MapBounds, TheRealChartGivesItsPlyOutline)
     // 1:80 000 scanned at 400 pixels an inch (its DU=400): 5.08 m a pixel at the chart's
     // standard parallel, which runs through its middle.
     EXPECT_NEAR(b->metres_per_pixel, 5.08, 0.1);
+}
+
+// A GeoTIFF with its own keys (Mercator on WGS 84): its corners through its CRS are the ones
+// gdalinfo gives (98 16' 6.00" W to 79 46' 4.08" W, 17 48' 41.00" N to 31 4' 1.74" N), its
+// pixel of 4022.4 Mercator metres is the Mercator scale shorter on the ground at its middle.
+TEST(MapBounds, AKeyedGeoTiffGivesItsCornersThroughItsCrs)
+{
+    ZARN_REQUIRE_DATA("geotiff/CoastwatchSST-geotiff.tif");
+    constexpr int16_t kKeyedType = 40;
+    static const bool registered = (RegisterMapFileKind(MapFileKind{.name = "geotiff", .type = kKeyedType}), true);
+    (void)registered;
+    const auto b = read_map_bounds(zarn::test::data_path("geotiff"), "CoastwatchSST-geotiff.tif", kKeyedType);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_NEAR(b->west, -(98 + 16 / 60.0 + 6.00 / 3600), 1e-5);
+    EXPECT_NEAR(b->east, -(79 + 46 / 60.0 + 4.08 / 3600), 1e-5);
+    EXPECT_NEAR(b->south, 17 + 48 / 60.0 + 41.00 / 3600, 1e-5);
+    EXPECT_NEAR(b->north, 31 + 4 / 60.0 + 1.74 / 3600, 1e-5);
+    const double middle = (b->south + b->north) / 2 * 3.14159265358979323846 / 180;
+    EXPECT_NEAR(b->metres_per_pixel, 4022.402 * std::cos(middle), 4022.402 * 0.01);
 }
 
 TEST(BoundsStore, ReadingsRoundTripAndADamagedLineIsReadAgain)
