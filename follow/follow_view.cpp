@@ -134,9 +134,11 @@ void map_opened()
     if (follow.pending.empty()) return;
     if (curmap.file == follow.before) {
         follow.failed.insert(follow.pending);
-    } else {
+    } else if (::strcasecmp(curmap.file.c_str(), follow.pending.c_str()) == 0) {
         follow.shown_file = curmap.file;
         follow.shown = follow.pending_bounds;
+    } else {
+        follow.shown_file.clear();   // another map came meanwhile (File, Open): read its own
     }
     follow.pending.clear();
 }
