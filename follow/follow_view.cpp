@@ -46,7 +46,7 @@ struct Follow {
     std::optional<MapBounds> shown;
 } follow;
 
-// Readings of the library's maps between events, a slice at a time.
+// The bounds read so far, kept for the next run.
 void keep_store()
 {
     const std::string path = bounds_store_path();
@@ -62,6 +62,7 @@ void cell_converted()
     take_position();
 }
 
+// Readings of the library's maps between events, a slice at a time.
 Boolean read_some(XtPointer)
 {
     if (!follow.library.step(std::chrono::milliseconds(15))) return False;
