@@ -1,11 +1,10 @@
 // GeoTIFF map loader: see geotiff.h.
 #include "raster/geotiff.h"
 #include "base/save_file.h"
+#include "raster/geotiff_tags.h"
 
 #include <cerrno>
-#include <geotiffio.h>
 #include <tiffio.h>
-#include <xtiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -202,11 +201,8 @@ GeoTiff::~GeoTiff()
 
 void geotiff_close(GeoTiff &g)
 {
-    if (g.gtif)
-        GTIFFree(g.gtif);
-    g.gtif = nullptr;
     if (g.tif)
-        XTIFFClose(g.tif);
+        TIFFClose(g.tif);
     g.tif = nullptr;
     reset(g);
 }
@@ -219,11 +215,12 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     if (!IsReadableRegularFile(path))
         return refuse(g, message, "Error opening input file.");
     // "m": read, do not map, so a file cut underneath gives read errors, not SIGBUS.
-    g.tif = XTIFFOpen(path.c_str(), "rm");
+    g.tif = geotiff_tags_open(path.c_str(), "rm");
     if (!g.tif)
         return refuse(g, message, "Error opening input file.");
-    g.gtif = GTIFNew(g.tif);
-    if (!g.gtif)
+    // The keys are not read, but a file whose key directory libgeotiff could not parse is
+    // not taken as a GeoTIFF.
+    if (!geokey_directory_parses(g.tif))
         return refuse(g, message, "Error opening GTIF Key parser.");
     if (TIFFIsTiled(g.tif))
         return refuse(g, message, "Unable to handle TIFF tiled images.");
