@@ -264,7 +264,31 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     return true;
 }
 
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message)
+namespace {
+
+// `reuse` (when given) with the shape of a new image; its pixels are left as they were.
+RasterImagePtr shaped_image(RasterImagePtr reuse, int width, int rows, int colours)
+{
+    if (!reuse)
+        return raster_image_new(width, rows, colours);
+    RasterImage &img = *reuse;
+    img.bytes_per_pixel = colours == 0 ? 3 : colours <= 256 ? 1 : 2;
+    img.compacted = 0;
+    img.colours = colours;
+    img.width = width;
+    img.height = rows;
+    try {
+        img.palette.assign(static_cast<size_t>(colours) * 3, 0);
+        img.pixels.resize(static_cast<size_t>(width) * rows * img.bytes_per_pixel);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    return reuse;
+}
+
+}  // namespace
+
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message, RasterImagePtr reuse)
 {
     auto fail = [message](const char *text) -> RasterImagePtr {
         if (message)
@@ -288,7 +312,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
 
     const bool rgb_out = g.photometric == PHOTOMETRIC_RGB || g.expand;
     const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
-    RasterImagePtr img = raster_image_new(width, rows, colours);
+    RasterImagePtr img = shaped_image(std::move(reuse), width, rows, colours);
     if (!img)
         return fail(ScanlineAllocationText(g.identity.path, ENOMEM).c_str());
     img->first_row = first;
@@ -330,7 +354,8 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     const bool bytes_direct = g.bits == 8 && !separate && !g.expand && (rgb_out || bpp == 1);
     const size_t src_stride = g.samples;
 
-    for (int k = 0; k < rows; ++k) {
+    int k = 0;
+    for (; k < rows; ++k) {
         int64_t row = static_cast<int64_t>(first) + static_cast<int64_t>(k) * step;
         if (bottom_up)
             row = static_cast<int64_t>(g.length) - 1 - row;
@@ -358,6 +383,15 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
             const size_t out_samples = rgb_out ? 3 : 1;
             if (src_stride == out_samples) {
                 std::memcpy(out, direct, cols * out_samples);
+            } else if (out_samples == 3 && src_stride >= 4 && cols > 0) {
+                // Four bytes a pixel moved at once, the fourth overwritten by the next pixel;
+                // the last pixel moves three, to stay inside the image.
+                for (size_t x = 0; x + 1 < cols; ++x) {
+                    uint32_t px;
+                    std::memcpy(&px, direct + x * src_stride, 4);
+                    std::memcpy(out + 3 * x, &px, 4);
+                }
+                std::memcpy(out + 3 * (cols - 1), direct + (cols - 1) * src_stride, 3);
             } else if (out_samples == 3) {
                 for (size_t x = 0; x < cols; ++x)
                     std::memcpy(out + 3 * x, direct + x * src_stride, 3);
@@ -402,5 +436,9 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
                 std::swap_ranges(out + a * bpp, out + (a + 1) * bpp, out + z * bpp);
         }
     }
+    // Rows not read are zero, in a reused image too.
+    const size_t filled = static_cast<size_t>(k) * cols * bpp;
+    if (filled < img->pixels.size())
+        std::memset(img->pixels.data() + filled, 0, img->pixels.size() - filled);
     return img;
 }

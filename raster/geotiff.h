@@ -56,6 +56,8 @@ void geotiff_close(GeoTiff &g);
 // Map rows first .. end - 1 (end cut to the length), one output row per source row
 // first + k x step: palette indices for grey and palette images, RGB bytes otherwise.
 // Rows the file cannot give are left zero. Null (with `message`) when the colour map is
-// missing or memory runs out.
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr);
+// missing or memory runs out. `reuse`, an image of an earlier band, lends its buffers, so that
+// a reader of band after band allocates and clears them once.
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr,
+                             RasterImagePtr reuse = nullptr);
 
