@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -266,6 +267,26 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
 
 namespace {
 
+// Pixels of four 8-bit samples to three, the fourth dropped: four pixels at a time as two
+// 8-byte words in and twelve bytes out, the rest one by one.
+void drop_fourth_sample(const uint8_t *in, size_t cols, uint8_t *out)
+{
+    size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= cols; x += 4) {
+            uint64_t a, b;   // pixels x, x+1 and x+2, x+3, first sample lowest
+            std::memcpy(&a, in + 4 * x, 8);
+            std::memcpy(&b, in + 4 * x + 8, 8);
+            const uint64_t first = (a & 0xffffffu) | ((a >> 8) & 0xffffff000000u) | (b << 48);
+            const uint32_t rest = static_cast<uint32_t>(((b >> 16) & 0xffu) | ((b >> 24) & 0xffffff00u));
+            std::memcpy(out + 3 * x, &first, 8);
+            std::memcpy(out + 3 * x + 8, &rest, 4);
+        }
+    }
+    for (; x < cols; ++x)
+        std::memcpy(out + 3 * x, in + 4 * x, 3);
+}
+
 // `reuse` (when given) with the shape of a new image; its pixels are left as they were.
 RasterImagePtr shaped_image(RasterImagePtr reuse, int width, int rows, int colours)
 {
@@ -383,15 +404,8 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
             const size_t out_samples = rgb_out ? 3 : 1;
             if (src_stride == out_samples) {
                 std::memcpy(out, direct, cols * out_samples);
-            } else if (out_samples == 3 && src_stride >= 4 && cols > 0) {
-                // Four bytes a pixel moved at once, the fourth overwritten by the next pixel;
-                // the last pixel moves three, to stay inside the image.
-                for (size_t x = 0; x + 1 < cols; ++x) {
-                    uint32_t px;
-                    std::memcpy(&px, direct + x * src_stride, 4);
-                    std::memcpy(out + 3 * x, &px, 4);
-                }
-                std::memcpy(out + 3 * (cols - 1), direct + (cols - 1) * src_stride, 3);
+            } else if (out_samples == 3 && src_stride == 4) {
+                drop_fourth_sample(direct, cols, out);
             } else if (out_samples == 3) {
                 for (size_t x = 0; x < cols; ++x)
                     std::memcpy(out + 3 * x, direct + x * src_stride, 3);
