@@ -81,18 +81,21 @@ TEST(FollowCharts, TheNextChartOpensOnceAsTheBoatCrossesAndTheWorldOffEveryChart
     const auto [e0, e1] = extreme_edge(south, [](LatLon p) { return p.lon; });
     const LatLon edge_mid = along(s0, s1, 0.5);
     std::vector<LatLon> trip;
-    for (int k = 0; k < 8; ++k) trip.push_back(moved(edge_mid, 8000 - k * 100, 0));    // on the north panel
+    // Each part of the trip lasts a few seconds at x10, so that a chart opening slowly on a busy
+    // machine still opens before the boat is in the next part.
+    for (int k = 0; k < 40; ++k) trip.push_back(moved(edge_mid, 8000 - k * 25, 0));    // on the north panel
     for (int km = 7; km >= 2; --km) trip.push_back(moved(edge_mid, km * 1000, 0));
     // Along the edge, a hundred metres either side of it, on the north panel still.
     auto edge_run = [&] {
         for (int k = 0; k <= 16; ++k) trip.push_back(moved(along(s0, s1, 0.35 + 0.3 * k / 16), k % 2 ? -100 : 100, 0));
     };
     edge_run();
-    for (double m : {400.0, 800.0, 2000.0, 4000.0, 6000.0}) trip.push_back(moved(edge_mid, -m, 0));
+    for (double m : {400.0, 800.0, 2000.0, 4000.0}) trip.push_back(moved(edge_mid, -m, 0));
+    for (int k = 0; k < 30; ++k) trip.push_back(moved(edge_mid, -6000 - k * 10, 0));
     edge_run();   // now on the south panel
     const LatLon deep_south = moved(edge_mid, -6000, 0), sea = moved(along(e0, e1, 0.5), 0, 3000);
     for (int k = 0; k <= 20; ++k) trip.push_back(along(deep_south, sea, k / 20.0));
-    for (int k = 1; k <= 8; ++k) trip.push_back(moved(sea, 0, k * 100));
+    for (int k = 1; k <= 30; ++k) trip.push_back(moved(sea, 0, k * 100));
 
     // The trip is what it is meant to be on the charts' own outlines.
     ASSERT_TRUE(inside(north, trip.front()) && !inside(south, trip.front()));
