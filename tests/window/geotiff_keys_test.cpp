@@ -132,3 +132,31 @@ TEST_F(UnkeyedGeoTiff, ADescribedTiledTiffOpensUnderItsDescription)
                            milliseconds(40000), milliseconds(100)))
         << why;
 }
+
+// The Orientation tag does not turn the map: it shows GDAL's decode, the pixels in the
+// order the file stores them (here tagged as turned a quarter, tiled).
+TEST_F(UnkeyedGeoTiff, ATiffTaggedWithAnotherOrientationShowsGdalsDecode)
+{
+    if (!have_program("tiffset")) GTEST_SKIP() << "needs libtiff's tiffset";
+    const std::string tif = maps.file("o.tif");
+    RunResult r = run({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "BLOCKXSIZE=64", "-co", "BLOCKYSIZE=64",
+                       source, tif});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"tiffset", "-s", "274", "6", tif});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NO_FATAL_FAILURE(start("o.tif"));
+    ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == "Kelvor Map Viewer - [o.tif]"; }))
+        << x->title(viewer->main_window()) << viewer->output();
+    int w = 0, h = 0;
+    ASSERT_TRUE(gdal_size(tif, w, h));
+    const Rect v = x->geometry(draw);
+    std::string error;
+    const MapWindow ref =
+        gdal_window(tif, 0, 0, v.width * 4, v.height * 4, w, h, {"-b", "1", "-b", "2", "-b", "3"}, work.path(), error);
+    ASSERT_EQ(error, "");
+    std::string why;
+    if (!wait_until([&] { return (why = raster_view_mismatch(x->capture(v), ref, 0, 0, 4, w, h)).empty(); },
+                    milliseconds(40000), milliseconds(100)))
+        viewer->save_screenshot("oriented");
+    EXPECT_EQ(why, "");
+}
