@@ -1,6 +1,7 @@
 // A map placed by ground control points: the polynomial GDAL fits to them by least squares
 // (its default transform for such files), from image pixel and line to the points' CRS and,
-// fitted on its own, back. Core, no X.
+// fitted on its own, back. The solve is the charts' REF fit's, for any number of points.
+// Core, no X.
 //
 // Pixel and line here are GDAL's: 0 0 is the top-left corner of the top-left pixel.
 #pragma once
@@ -14,19 +15,15 @@ struct ControlPoint {
 
 struct GcpPolynomial {
     int order = 0;   // 1, 2 or 3; 0 when not fitted
-    // Terms: 1, u, v, u², u v, v², u³, u² v, u v², v³ (as many as the order has), where u, v
-    // are the input less its mean, over its largest distance from it: so reduced, the normal
-    // equations stay well conditioned even for metres cubed, and the polynomial is the same.
+    // Coefficients of the REF fit's terms over normalised inputs ((v - centre) / scale).
     double to_crs_x[10] = {}, to_crs_y[10] = {}, to_pixel[10] = {}, to_line[10] = {};
-    double pixel_mean = 0, line_mean = 0, x_mean = 0, y_mean = 0;
-    double pixel_span = 1, line_span = 1, x_span = 1, y_span = 1;
+    double pixel_c = 0, line_c = 0, x_c = 0, y_c = 0;
+    double pixel_s = 1, line_s = 1, x_s = 1, y_s = 1;
 };
 
 // The order GDAL takes for `count` points when none is asked for: 2 from six points on,
-// 1 below (a third-order fit swings too far between the points to be its default).
+// 1 below; never the third by itself.
 int gcp_default_order(size_t count);
-// Points an order needs at least: 3, 6, 10.
-size_t gcp_points_needed(int order);
 
 // Fits both directions; false with `why` when there are too few points for the order or
 // they do not span the image (all on one line).

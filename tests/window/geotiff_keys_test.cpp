@@ -1,6 +1,7 @@
 // A TIFF with geo keys is a map by itself: named in [Maps] current it opens without a
 // description, tiled or stripped, in any codec, and the map area shows exactly GDAL's decode.
 // A TIFF without keys and without a description says how to calibrate it.
+#include "tests/testutil/gcp_fixture.h"
 #include "tests/window/raster_reference.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,20 @@ TEST_F(UnkeyedGeoTiff, SaysHowToCalibrateIt)
     const XWindow err = x->wait_window("Error");
     ASSERT_NE(err, 0u) << "no error dialog";
     for (const char *line : {"This TIFF has no geo keys", "Write a description file"})
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), line).has_value(); }))
+            << "not shown: " << line;
+    EXPECT_TRUE(viewer->running());
+}
+
+// Two control points cannot place a map (GDAL needs three as well): the message says so,
+// and how to calibrate it.
+TEST_F(UnkeyedGeoTiff, TooFewControlPointsSaySo)
+{
+    ASSERT_EQ(make_gcp_geotiff(source, maps.file("two.tif"), {{0, 0}, {512, 402}}, "EPSG:4326"), "");
+    ASSERT_NO_FATAL_FAILURE(start("two.tif"));
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << "no error dialog";
+    for (const char *line : {"placed only by ground control points", "It has 2 control points", "Write a description file"})
         EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), line).has_value(); }))
             << "not shown: " << line;
     EXPECT_TRUE(viewer->running());
