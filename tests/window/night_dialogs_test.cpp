@@ -37,18 +37,15 @@ TEST_P(NightDialogs, ADialogFirstOpenedAtNightTakesTheNightColours)
     if (!have_program("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     XServer x;
     Viewer::Options o;
+    if (c.map_db) o.prepare = [&](const std::string &home) { write_file(home + "/maps/map.db", c.map_db); };
     Viewer v(x, o);
-    if (c.map_db) write_file(v.maps_dir() + "/map.db", c.map_db);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     DialogSteps steps(x, v);
     const XWindow draw = v.widget_window("draw_w"), menubar = v.widget_window("menuBar");
     ASSERT_NE(draw, 0u);
     ASSERT_NE(menubar, 0u);
-    // Day, dusk, night: the menu bar, there since start-up, is dark first.
-    for (int i = 0; i < 2; ++i) {
-        x.point_into(draw);
-        x.key("ctrl+n");
-    }
+    // View, Night: the menu bar, there since start-up, is dark first.
+    ASSERT_TRUE(steps.menu_item("view", "Night"));
     ASSERT_TRUE(wait_until([&] { return v.profile_value("Charts", "palette") == "night"; }));
     ASSERT_TRUE(wait_until([&] { return share(x.capture(menubar), kNightBackground) > 0.5; }));
 
