@@ -239,7 +239,7 @@ TEST(FollowCharts, AMapThatDoesNotOpenIsToldOnceAndSkipped)
     std::string log = TrackLogHeaderLine(1418000000);
     int n = 0;
     auto fix = [&](double lat, double lon) {
-        char time[16];
+        char time[24];
         std::snprintf(time, sizeof time, "10:%02d:%02d", n / 60, n % 60);
         log += TrackLogRecordLine(TrackLogRecordText(1, lat, lon, 6.0, 90), "12/08/2014", time);
         ++n;
