@@ -166,6 +166,9 @@ public:
     std::string instance_name(XWindow w) const;    // WM_CLASS res_name, "" when none
     bool exists(XWindow w) const;
     bool viewable(XWindow w) const;
+    // True while another client holds the pointer or the keyboard grabbed, as a posted Motif
+    // menu does until it has popped down; tried by grabbing both for an instant.
+    bool input_grabbed() const;
     Rect geometry(XWindow w) const;                // inside the border, root coordinates
     int border_width(XWindow w) const;
     std::vector<XWindow> children(XWindow w) const;   // stacking order, bottom first
