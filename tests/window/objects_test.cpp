@@ -440,12 +440,19 @@ TEST_F(ObjectsTest, ImportedObjectsAreNeverSavedAndTheClearsAndDiscardRemoveWhat
     std::string why;
     EXPECT_TRUE(wait_until([&] { return only_a(why); }))
         << why << viewer->save_screenshot("objects-discard");
-    EXPECT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")) == saved + others; }))
-        << read_file(maps.file("zarn.obj"));
+    // Written before the stamp is drawn again: a kill from now on loses nothing kept.
+    EXPECT_EQ(read_file(maps.file("zarn.obj")), saved + others);
 
-    // Edit, Clear Draw Objects reaches the file too; Discard Changes brings back what it took.
+    // Edit, Clear Draw Objects reaches the file too, and so does a line still being drawn;
+    // Discard Changes brings back what the clear took and ends the line.
     ASSERT_NO_FATAL_FAILURE(menu_item("edit", "Clear Draw Objects"));
     ASSERT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")) == "zarn.obj 1\n"; }))
+        << read_file(maps.file("zarn.obj"));
+    press(tools[3]);
+    click_map({300, 100});
+    click_map({500, 150});
+    park();
+    ASSERT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")).find("complex 2\n") != std::string::npos; }))
         << read_file(maps.file("zarn.obj"));
     ASSERT_NO_FATAL_FAILURE(menu_item("file", "Discard Changes"));
     EXPECT_TRUE(wait_until([&] { return only_a(why); }))
