@@ -29,6 +29,7 @@
 #include "profile/settings.h"
 #include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
+#include "shell/profile_save.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DrawingA.h>
@@ -192,6 +193,7 @@ void StartupSequence(int argc, char **argv)
     // Profile path and colour scheme: the background is chosen before the toolkit starts.
     app.profile_path = profile_path_for_home(std::getenv("HOME"));
     bool nice = ReadSettingBool(settings::kNicecol, profile());
+    TellProfileWarnings();   // what the first reading found wrong
 
     // Toolkit, close request and editres.
     app.toplevel = OpenToolkit(&app.app_context, "Zarn", options, XtNumber(options), &argc, argv,

@@ -435,12 +435,12 @@ bool description_is_geotiff(const MapDescription &d)
     return d.line3 == "DRG";
 }
 
-void note_map_history(const char *name, const char *profile_path)
+Result<void> note_map_history(const char *name, const char *profile_path)
 {
     namespace k = settings;
     const std::string current = ReadSetting(k::kCurrentMap, profile_path);
     if (current == name)
-        return;
+        return {};
     for (int i = 3; i >= 0; --i) {
         const std::string value = ReadSetting(*k::kMapHistory[i], profile_path);
         if (!value.empty())
@@ -449,5 +449,5 @@ void note_map_history(const char *name, const char *profile_path)
     if (!current.empty())
         WriteSetting(k::kMap1, current.c_str(), profile_path);
     WriteSetting(k::kCurrentMap, name, profile_path);
-    PROFILE_Flush();
+    return PROFILE_Flush();
 }

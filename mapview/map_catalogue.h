@@ -4,6 +4,7 @@
 // themselves and which list panels. No X here: texts the user must see are handed back as MapMessage
 // for the shell's dialogs, and the selection dialog only displays what map_tree() returns.
 #pragma once
+#include "base/result.h"
 #include "mapview/map_kinds.h"
 #include "mapview/map_types.h"
 #include <cstddef>
@@ -113,5 +114,5 @@ int16_t description_map_type(const MapDescription &d);
 bool description_is_geotiff(const MapDescription &d);
 
 // [Maps] history in the profile: "current" becomes `name`, the older ones shift down
-// map1..map5; nothing happens when `name` is already current.
-void note_map_history(const char *name, const char *profile_path);
+// map1..map5; nothing happens when `name` is already current. The result is the save's.
+Result<void> note_map_history(const char *name, const char *profile_path);

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/lifecycle.h"
 #include "shell/menu_registry.h"
+#include "shell/profile_save.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/CoreP.h>
@@ -100,7 +101,7 @@ void light_changed(Light light)
 void choose(Light light)
 {
     WriteSetting(settings::kChartPalette, LightName(light), app.profile_path.c_str());
-    PROFILE_Flush();
+    SaveProfile();
     if (light == CurrentLight())
         show_choice(light);
     else

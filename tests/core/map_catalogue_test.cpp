@@ -456,13 +456,13 @@ TEST(MapHistory, ShiftsAndIgnoresTheCurrentMap)
     TempDir dir;
     std::string ini = dir.file("zarn.ini");
     write_file(ini, "[General]\nmapdir=/maps\n[Maps]\ncurrent=world.des\n");
-    note_map_history("a.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("a.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), "[General]\r\nmapdir=/maps\r\n[Maps]\r\ncurrent=a.des\r\nmap1=world.des\r\n");
     const std::string before = read_file(ini);
-    note_map_history("a.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("a.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), before);
     for (const char *m : {"b.des", "c.des", "d.des", "e.des", "f.des"})
-        note_map_history(m, ini.c_str());
+        ASSERT_TRUE(note_map_history(m, ini.c_str()).ok());
     char buf[64];
     std::vector<std::string> got;
     for (const char *k : {"current", "map1", "map2", "map3", "map4", "map5"}) {
