@@ -88,8 +88,6 @@ XtActionsRec actions[] = {
 
 const char *profile() { return app.profile_path.c_str(); }
 
-// A coordinate parsed in a form that has no parser is reported in the error dialog.
-void coord_message(const char *text) { error(text, 0); }
 
 // The switches the profile replaces, in this order.
 void read_profile_switches()
@@ -205,7 +203,6 @@ void StartupSequence(int argc, char **argv)
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
     readout_datum.datum = DatumSetting(profile());
     readout_datum.ellipsoid = EllipsoidSetting(readout_datum.datum, profile());
-    SetCoordMessageSink(coord_message);
     // A -geometry on the command line (the toolkit's own option) wins over the profile's place.
     String given = nullptr;
     XtVaGetValues(app.toplevel, XmNgeometry, &given, nullptr);
