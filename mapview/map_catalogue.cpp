@@ -167,12 +167,6 @@ std::string errno_text(int err)
     return std::strerror(err);
 }
 
-struct OpenDb {
-    MapDatabase db;
-    std::size_t cursor = 0;
-};
-std::optional<OpenDb> open_database;
-
 const MapFileKind *set_kind_of(const std::string &file)
 {
     for (const MapFileKind &k : MapFileKinds())
@@ -262,33 +256,6 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
         root.push_back(std::move(node));
     }
     return root;
-}
-
-bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader)
-{
-    close_db();
-    auto db = read_map_db(mapdir, error, reader);
-    if (!db)
-        return false;
-    open_database = OpenDb{std::move(*db), 0};
-    return true;
-}
-
-const MapDbEntry *next_entry()
-{
-    if (!open_database || open_database->cursor >= open_database->db.entries.size())
-        return nullptr;
-    return &open_database->db.entries[open_database->cursor++];
-}
-
-const MapDatabase *current_db()
-{
-    return open_database ? &open_database->db : nullptr;
-}
-
-void close_db()
-{
-    open_database.reset();
 }
 
 std::optional<MapMessage> check_map_directory(const std::string &mapdir)

@@ -63,13 +63,6 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 // file name after it in brackets, so that the rows can be told apart.
 std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries);
 
-// The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
-// time in file order by next_entry (null at the end), freed by close_db.
-bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader = nullptr);
-const MapDbEntry *next_entry();
-const MapDatabase *current_db();
-void close_db();
-
 // The start-up check of the map directory and its database; none when both are fine,
 // else the Fatal text that ends the program.
 std::optional<MapMessage> check_map_directory(const std::string &mapdir);

@@ -29,6 +29,7 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace {
 constexpr std::size_t kPageRows = 500;
 
 struct MapDialog {
+    std::optional<MapDatabase> db;       // read afresh at each opening; the tree points into it
     Widget shell = nullptr;
     Widget selected = nullptr;           // text button of the selected leaf
     const MapDbEntry *selected_entry = nullptr;
@@ -153,7 +155,6 @@ void help_cb(Widget, XtPointer, XtPointer) { show_help("maps.html"); }
 
 void destroyed_cb(Widget, XtPointer, XtPointer)
 {
-    close_db();
     dialog = MapDialog{};
 }
 
@@ -234,8 +235,7 @@ void leaf(Widget outline, const MapDbEntry *entry)
     Widget handle = XtVaCreateWidget("f", xmHandleWidgetClass, outline, nullptr);
     XtOverrideTranslations(handle, traversal());
     icon_button(handle, images.map_icon);
-    const MapDatabase *db = current_db();
-    const std::size_t at = db ? static_cast<std::size_t>(entry - db->entries.data()) : 0;
+    const std::size_t at = dialog.db ? static_cast<std::size_t>(entry - dialog.db->entries.data()) : 0;
     Widget text = text_button(handle, at < dialog.labels.size() ? dialog.labels[at]
                                                                 : entry->name.value_or(""));
     XtAddCallback(text, XmNactivateCallback, leaf_cb, const_cast<MapDbEntry *>(entry));
@@ -319,7 +319,8 @@ void show_map_dialog(Widget parent)
 {
     if (dialog.shell) return;   // only one at a time
     MapMessage problem;
-    if (!open_db(app.mapdir, &problem)) {
+    dialog.db = read_map_db(app.mapdir, &problem);
+    if (!dialog.db) {
         fatal_error(with_reason(problem).c_str(), 0);
     }
 
@@ -347,10 +348,8 @@ void show_map_dialog(Widget parent)
     dialog.scroller = scroller;
     dialog.tree.clear();
     dialog.labels.clear();
-    if (const MapDatabase *db = current_db()) {
-        dialog.tree = map_tree(db->entries);
-        dialog.labels = map_entry_labels(db->entries);
-    }
+    dialog.tree = map_tree(dialog.db->entries);
+    dialog.labels = map_entry_labels(dialog.db->entries);
     dialog.page_starts = split_pages(dialog.tree);
     build_page(0);
     XtManageChild(top);
@@ -365,7 +364,8 @@ void show_map_dialog(Widget parent)
     XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
     // What reading the database reported goes above the dialog: the message box is modal,
     // and under the dialog neither could be used.
-    if (const MapDatabase *db = current_db()) show_messages(db->messages);
+    const std::vector<MapMessage> messages = dialog.db->messages;   // a copy: the box may outlive the dialog
+    show_messages(messages);
 }
 
 namespace {

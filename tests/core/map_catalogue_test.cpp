@@ -208,32 +208,33 @@ TEST(MapDb, CorruptPanelCountIsBounded)
     EXPECT_EQ(db.entries.size(), 1u + 999u);
 }
 
+// The database is a value its reader hands back: each reading stands alone.
 TEST(MapDb, OpenNextCloseAndReopen)
 {
     TempDir dir;
     MapMessage err;
-    EXPECT_FALSE(open_db(dir.path(), &err));
+    EXPECT_FALSE(read_map_db(dir.path(), &err));
     EXPECT_EQ(show(err), "F:Can't open map database!\n|No such file or directory");
 
     write_sets(dir, {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}}});
     write_file(dir.file("map.db"), "s.bsb Set\nplain.des Plain\n");
-    ASSERT_TRUE(open_db(dir.path(), &err));
+    std::optional<MapDatabase> first = read_map_db(dir.path(), &err);
+    ASSERT_TRUE(first);
     std::vector<std::string> seen;
-    while (const MapDbEntry *e = next_entry())
-        seen.push_back(show(*e));
+    for (const MapDbEntry &e : first->entries)
+        seen.push_back(show(e));
     EXPECT_EQ(seen, (std::vector<std::string>{"1|Set|-", "6|P1|p1.kap", "6|P2|p2.kap", "0|Plain|plain.des"}));
-    EXPECT_EQ(next_entry(), nullptr);
-    close_db();
-    EXPECT_EQ(next_entry(), nullptr);
 
-    // Entries of a former reading leave no flags behind.
+    // Entries of a former reading leave no flags behind, and the former reading is unchanged.
     write_file(dir.file("map.db"), "a.des A\nb.des B\nc.des C\nd.des D\n");
-    ASSERT_TRUE(open_db(dir.path(), &err));
+    std::optional<MapDatabase> second = read_map_db(dir.path(), &err);
+    ASSERT_TRUE(second);
     seen.clear();
-    while (const MapDbEntry *e = next_entry())
-        seen.push_back(show(*e));
+    for (const MapDbEntry &e : second->entries)
+        seen.push_back(show(e));
     EXPECT_EQ(seen, (std::vector<std::string>{"0|A|a.des", "0|B|b.des", "0|C|c.des", "0|D|d.des"}));
-    close_db();
+    EXPECT_EQ(first->entries.size(), 4u);
+    EXPECT_EQ(show(first->entries[1]), "6|P1|p1.kap");
 }
 
 TEST(MapDb, TreeFoldsGroupsOverTheirPanels)
