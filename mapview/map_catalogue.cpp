@@ -112,27 +112,34 @@ std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
     return fn;
 }
 
+std::string errno_text(int err)
+{
+    return std::strerror(err);
+}
+
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
                       const std::string &description, const ChartSetReader &reader, int16_t type,
                       bool subfolders)
 {
-    MapMessage err;
-    if (!reader.open(mapdir, file, &err)) {
-        db.messages.push_back(std::move(err));
+    Result<std::unique_ptr<ChartSetFile>> opened = reader.open(mapdir, file);
+    if (!opened) {
+        const Failure &f = opened.failure();
+        db.messages.push_back({MapMessage::Error, f.message, f.system_error ? errno_text(f.system_error) : ""});
         return;
     }
-    auto chk = reader.field("CHK/", nullptr, kRecordCapacity);
+    const ChartSetFile &set = *opened.value();
+    auto chk = set.field("CHK/", nullptr, kRecordCapacity);
     std::optional<long> n = chk ? scan_int(*chk) : std::nullopt;
     if (n && *n == 1) {
         MapDbEntry e;
         e.flags = MAPDB_PANEL;
         e.type = type;
-        e.file = reader.field("K01", "FN=", kRecordCapacity);
+        e.file = set.field("K01", "FN=", kRecordCapacity);
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
         else
             e.file = panel_file(db, file, e.file, subfolders);
-        e.name = reader.field("K01", "NA=", kRecordCapacity);
+        e.name = set.field("K01", "NA=", kRecordCapacity);
         if (!e.name)
             internal_error(db, "No BSB NA= record!");
         db.entries.push_back(std::move(e));
@@ -148,10 +155,10 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             MapDbEntry e;
             e.flags = MAPDB_PANEL | MAPDB_MEMBER;
             e.type = type;
-            e.name = reader.field(key, "NA=", kRecordCapacity);
+            e.name = set.field(key, "NA=", kRecordCapacity);
             if (!e.name)
                 internal_error(db, "No BSB NA= record!");
-            e.file = reader.field(key, "FN=", kRecordCapacity);
+            e.file = set.field(key, "FN=", kRecordCapacity);
             if (!e.file)
                 internal_error(db, "No BSB FN= record!");
             else
@@ -159,12 +166,6 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             db.entries.push_back(std::move(e));
         }
     }
-    reader.close();
-}
-
-std::string errno_text(int err)
-{
-    return std::strerror(err);
 }
 
 const MapFileKind *set_kind_of(const std::string &file)
