@@ -45,13 +45,12 @@ void TiffPyramid::close()
     identity = FileIdentity{};
 }
 
-bool TiffPyramid::open(const std::string &path, std::string *message)
+Result<void> TiffPyramid::open(const std::string &path)
 {
     close();
     auto refuse = [&](const std::string &text) {
         close();
-        if (message) *message = text;
-        return false;
+        return Fail(text);
     };
     TIFFSetWarningHandler(silent);
     TIFFSetErrorHandler(silent);
@@ -131,7 +130,7 @@ bool TiffPyramid::open(const std::string &path, std::string *message)
     if (pages.empty()) return refuse("Error opening input file.");
     std::sort(pages.begin() + 1, pages.end(), [](const TiffPage &a, const TiffPage &b) { return a.width > b.width; });
     dir_ = -1;
-    return true;
+    return {};
 }
 
 size_t TiffPyramid::page_for_step(int64_t step) const

@@ -42,7 +42,7 @@ TEST_F(FifoReaders, EveryReaderRefusesAFifo)
         {"chart mapping", [&] { FileMapping m; return m.open(fifo); }},
         {"help file", [&] { HelpFile h; return h.open(fifo) == HelpFileStatus::ok; }},
         {"description", [&] { return read_map_description(fifo).has_value(); }},
-        {"TIFF", [&] { GeoTiff g; return geotiff_open(g, fifo); }},
+        {"TIFF", [&] { GeoTiff g; return geotiff_open(g, fifo).ok(); }},
         {"object file", [&] { std::string b; return ReadObjectFileBytes(fifo.c_str(), b); }},
         {"route file", [&] { return route_read_file(fifo.c_str()).status == RouteReadStatus::Ok; }},
     };
