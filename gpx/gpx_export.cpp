@@ -166,16 +166,13 @@ GpxResult LoadObjectsForExport(const std::string &path)
     std::string bytes;
     if (!ReadObjectFileBytes(path.c_str(), bytes)) return GpxResult::Fail(path + ": " + std::strerror(errno));
     MapObject *last = object_list.tail;
-    static std::string first_message;
-    first_message.clear();
-    const ObjectParseResult r = ParseObjectFile(bytes, 0, [](const char *text) {
-        if (first_message.empty()) first_message = text;
-    });
-    if (r != ObjectParseResult::ok)
+    const Result<ObjectFileNotes> read = ParseObjectFile(bytes, 0);
+    if (ObjectParseStatus(read) != ObjectParseResult::ok && (!read || read.value().empty()))
         return GpxResult::Fail(path + ": not an object file (its first line is not \"zarn.obj 1\")");
     for (MapObject *o = last ? last->next : object_list.head; o; o = o->next)
         if (o->kind == OBJ_LINE) std::reverse(o->points.begin(), o->points.end());
-    if (!first_message.empty()) {
+    if (read && !read.value().empty()) {
+        std::string first_message = read.value().front().message;
         while (!first_message.empty() && first_message.back() == '\n') first_message.pop_back();
         for (char &c : first_message)
             if (c == '\n') c = ' ';
