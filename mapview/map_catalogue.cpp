@@ -207,15 +207,13 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
     return db;
 }
 
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader *reader)
+Result<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader *reader)
 {
     std::string path = join(mapdir, "map.db");
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (error)
-            *error = {MapMessage::Fatal, "Can't open map database!\n", errno_text(errno)};
-        return std::nullopt;
+        const int e = errno;
+        return Failure{"Can't open map database!\n", e};
     }
     std::string text;
     char buf[4096];
@@ -259,36 +257,28 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
     return root;
 }
 
-std::optional<MapMessage> check_map_directory(const std::string &mapdir)
+Result<void> check_map_directory(const std::string &mapdir)
 {
     struct stat st {};
-    if (::stat(mapdir.c_str(), &st) != 0)
-        return MapMessage{MapMessage::Fatal,
-                          "There is a problem with your map directory\n" + mapdir + "\n\nAborting...\n",
-                          errno_text(errno)};
+    if (::stat(mapdir.c_str(), &st) != 0) {
+        const int e = errno;
+        return Failure{"There is a problem with your map directory\n" + mapdir + "\n\nAborting...\n", e};
+    }
     if (!S_ISDIR(st.st_mode))
-        return MapMessage{MapMessage::Fatal,
-                          mapdir + " is listed as your map directory,\nbut it is not a directory!\n\nAborting...",
-                          {}};
+        return Fail(mapdir + " is listed as your map directory,\nbut it is not a directory!\n\nAborting...");
     std::string db = join(mapdir, "map.db");
-    if (::stat(db.c_str(), &st) != 0)
-        return MapMessage{MapMessage::Fatal,
-                          "There is a problem with your map database\n" + db + "\n\nAborting...\n",
-                          errno_text(errno)};
+    if (::stat(db.c_str(), &st) != 0) {
+        const int e = errno;
+        return Failure{"There is a problem with your map database\n" + db + "\n\nAborting...\n", e};
+    }
     if (!S_ISREG(st.st_mode))
-        return MapMessage{MapMessage::Fatal,
-                          db + " is listed as your map database,\nbut it is not a regular file!\n\nAborting...",
-                          {}};
-    return std::nullopt;
+        return Fail(db + " is listed as your map database,\nbut it is not a regular file!\n\nAborting...");
+    return {};
 }
 
-bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error)
+Result<std::string> check_map_file(const std::string &mapdir, const std::string &name, bool fold)
 {
-    auto fail = [&](const char *what, const std::string &n) {
-        if (error)
-            *error = {MapMessage::Error, std::string(what) + join(mapdir, n), {}};
-        return false;
-    };
+    auto fail = [&](const char *what, const std::string &n) { return Fail(std::string(what) + join(mapdir, n)); };
     // A folded name that names no file falls back to the name as written, as the chart
     // reader does when it opens the panel.
     std::string chosen = fold ? resolve_folded_name(mapdir, name).substr(mapdir.size() + 1) : name;
@@ -301,23 +291,22 @@ bool check_map_file(const std::string &mapdir, std::string &name, bool fold, Map
     if (fd < 0)
         return fail("  Can't open for read: \n\n", chosen);
     ::close(fd);
-    name = std::move(chosen);
-    return true;
+    return chosen;
 }
 
-std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry,
-                                          MapMessage *error)
+Result<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry)
 {
     if (!entry.file || (entry.flags & MAPDB_GROUP))
-        return std::nullopt;
-    std::string file = *entry.file;
+        return Fail("");   // a folder: nothing to open, nothing to say
     // A panel opens as its set's kind; a file listed by its own name as the kind that knows it
     // (a single chart opens as a chart, as a chart set's panel does).
+    std::string name = *entry.file;
     const MapFileKind *kind = (entry.flags & MAPDB_PANEL) ? MapFileKindOfType(entry.type)
-                                                          : identify_map_file(mapdir, file);
-    if (!check_map_file(mapdir, file, kind && kind->fold_names, error))
-        return std::nullopt;
-    return MapChoice{std::move(file), kind ? kind->type : MAP_IMAGE};
+                                                          : identify_map_file(mapdir, name);
+    Result<std::string> file = check_map_file(mapdir, name, kind && kind->fold_names);
+    if (!file)
+        return file.failure();
+    return MapChoice{std::move(file).value(), kind ? kind->type : MAP_IMAGE};
 }
 
 MapDescription parse_map_description(std::string_view text)

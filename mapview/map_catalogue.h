@@ -45,9 +45,9 @@ struct MapDatabase {
 // panels through the kind's reader (or through `reader` where one is given, for tests).
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
                          const ChartSetReader *reader = nullptr);
-// Reads "%s/map.db"; none with a Fatal "Can't open map database!\n" when it cannot be opened.
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader *reader = nullptr);
+// Reads "%s/map.db"; fails with "Can't open map database!\n" and errno when it cannot be
+// opened (the viewer cannot go on without it).
+Result<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader *reader = nullptr);
 
 // The dialog's view of the database: the root's children in order; a group holds the
 // panel entries that follow it.
@@ -63,25 +63,25 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 // file name after it in brackets, so that the rows can be told apart.
 std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries);
 
-// The start-up check of the map directory and its database; none when both are fine,
-// else the Fatal text that ends the program.
-std::optional<MapMessage> check_map_directory(const std::string &mapdir);
+// The start-up check of the map directory and its database; the failure is the text (with
+// errno where a call failed) that ends the program.
+Result<void> check_map_directory(const std::string &mapdir);
 
 // Checks that "%s/%s" (mapdir, name) is an existing, regular, readable file. With `fold`
 // the name is folded to lower case first; when no file has the folded name, the name as
-// written is tried, since chart sets are often unpacked with upper-case names. On success
-// `name` is the name found on disk; on failure *error holds the Error text.
-bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error);
+// written is tried, since chart sets are often unpacked with upper-case names. Gives the name
+// found on disk, or the text for the error dialog.
+Result<std::string> check_map_file(const std::string &mapdir, const std::string &name, bool fold);
 
 // What "OK" in the selection dialog does with an entry: check its file (folded where its kind
-// folds names) and give the name and type to open; none (the bell) for a group or a bad file.
-// A file of no registered kind is given as MAP_IMAGE: its description decides.
+// folds names) and give the name and type to open; a failure (the bell) for a group, with no
+// message, or a bad file, with check_map_file's. A file of no registered kind is given as
+// MAP_IMAGE: its description decides.
 struct MapChoice {
     std::string file;
     int16_t type = 0;
 };
-std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry,
-                                          MapMessage *error);
+Result<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry);
 
 // Lines of a map description file (lines beyond the sixth are not read).
 struct MapDescription {

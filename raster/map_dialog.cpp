@@ -136,10 +136,9 @@ void ok_cb(Widget, XtPointer, XtPointer)
         Bell();
         return;
     }
-    MapMessage problem;
-    std::optional<MapChoice> choice = choose_map_entry(app.mapdir, *dialog.selected_entry, &problem);
+    Result<MapChoice> choice = choose_map_entry(app.mapdir, *dialog.selected_entry);
     if (!choice) {
-        if (!problem.text.empty()) error(problem.text.c_str(), 0);
+        if (!choice.failure().message.empty()) error(choice.failure().message.c_str(), 0);
         Bell();
         return;
     }
@@ -318,11 +317,9 @@ void page_cb(Widget, XtPointer client, XtPointer)
 void show_map_dialog(Widget parent)
 {
     if (dialog.shell) return;   // only one at a time
-    MapMessage problem;
-    dialog.db = read_map_db(app.mapdir, &problem);
-    if (!dialog.db) {
-        fatal_error(with_reason(problem).c_str(), 0);
-    }
+    Result<MapDatabase> read = read_map_db(app.mapdir);
+    if (!read) fatal_error(read.failure().Text().c_str(), 0);
+    dialog.db = std::move(read).value();
 
     Position x = 0, y = 0;
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
