@@ -36,8 +36,10 @@ void route_load(const char *path)
 
 void route_save(const char *path)
 {
-    if (const int err = route_write_file(path, std::time(nullptr)))
-        error("Can't save route!\n", err);
+    const Result<void> saved = route_write_file(path, route_state.current,
+                                                route_state.has_header ? &route_state.header : nullptr,
+                                                std::time(nullptr));
+    if (!saved) error(saved.failure().message.c_str(), saved.failure().system_error);
 }
 
 bool route_clear(bool ask)

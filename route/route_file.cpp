@@ -171,20 +171,23 @@ std::string route_file_text(const MapObject &route, const std::string *kept_head
     return out;
 }
 
-int route_write_file(const char *path, std::time_t now)
+Result<void> route_write_file(const char *path, MapObject *route, const std::string *kept_header,
+                              std::time_t now)
 {
-    MapObject *route = route_state.current;
-    if (!route) return EINVAL;
-    const std::string bytes =
-        route_file_text(*route, route_state.has_header ? &route_state.header : nullptr, now);
+    constexpr char kCannotSave[] = "Can't save route!\n";
+    if (!route) return Failure{kCannotSave, EINVAL};
+    const std::string bytes = route_file_text(*route, kept_header, now);
     errno = 0;
     // The savers' one rule: a write-protected file is kept (the caller says why), a file in
     // a directory that takes no new file is written in place.
     switch (SaveUserFile(path, bytes)) {
     case SaveStatus::saved: break;
-    case SaveStatus::read_only: return EACCES;
-    case SaveStatus::failed: return errno ? errno : EIO;
+    case SaveStatus::read_only: return Failure{kCannotSave, EACCES};
+    case SaveStatus::failed: {
+        const int e = errno ? errno : EIO;
+        return Failure{kCannotSave, e};
+    }
     }
     route->flags = static_cast<uint16_t>((route->flags | OBJ_SAVED) & ~(OBJ_NEW | OBJ_MODIFIED));
-    return 0;
+    return {};
 }

@@ -43,7 +43,9 @@ MapObject *route_adopt(const RouteFileContents &read);
 std::string route_file_text(const MapObject &route, const std::string *kept_header,
                             std::time_t now);
 
-// Writes the current route through a temporary file and rename; on success the route is marked
-// saved (and no longer new or modified). Returns 0, or the system's error number (EACCES for
-// a write-protected file, which is kept as it is).
-int route_write_file(const char *path, std::time_t now);
+// Writes `route` (with `kept_header` when it has one) through a temporary file and rename; on
+// success the route is marked saved (and no longer new or modified). Fails with "Can't save
+// route!\n" and the system's error number (EACCES for a write-protected file, which is kept
+// as it is; EINVAL for no route).
+Result<void> route_write_file(const char *path, MapObject *route, const std::string *kept_header,
+                              std::time_t now);

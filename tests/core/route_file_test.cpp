@@ -34,6 +34,12 @@ protected:
         route_state.current = r;
         return r;
     }
+    // Writes the current route as Route, Save does.
+    static Result<void> write_current(const std::string &path, std::time_t now)
+    {
+        return route_write_file(path.c_str(), route_state.current,
+                                route_state.has_header ? &route_state.header : nullptr, now);
+    }
     // Reads the text as Route, Load does: a route read becomes the current one.
     static Result<RouteFileContents> read_text(const std::string &bytes)
     {
@@ -93,7 +99,7 @@ TEST_F(RouteFile, TwoWaypointsSurviveAWriteAndReadByteForByteWithTheHeaderKept)
 
     TempDir dir;
     r->flags |= OBJ_MODIFIED;
-    ASSERT_EQ(route_write_file(dir.file("out.zrou").c_str(), 1797625369), 0);
+    ASSERT_TRUE(write_current(dir.file("out.zrou"), 1797625369));
     EXPECT_EQ(read_file(dir.file("out.zrou")), file);
     EXPECT_EQ(r->flags, OBJ_SAVED);
     EXPECT_FALSE(route_is_unsaved(r));
@@ -217,7 +223,7 @@ TEST_F(RouteFile, AKeptHeaderWithoutLineEndGetsOneSoTheFirstWaypointStaysALine)
     route_state.building = route_state.current;
     *route_append_waypoint() = {5, 6, 0, "p", "", ""};
     TempDir dir;
-    ASSERT_EQ(route_write_file(dir.file("r.zrou").c_str(), 0), 0);
+    ASSERT_TRUE(write_current(dir.file("r.zrou"), 0));
     EXPECT_EQ(read_file(dir.file("r.zrou")),
               "zarnroute 1.0 no line end\np,5.000000,6.000000,0.000000,,\n");
 }
@@ -226,7 +232,10 @@ TEST_F(RouteFile, AFailedSaveReportsTheSystemErrorAndKeepsTheRouteUnsaved)
 {
     MapObject *r = route_of({{1, 2, 0, "a", "", ""}});
     TempDir dir;
-    EXPECT_EQ(route_write_file(dir.file("missing/dir/r.zrou").c_str(), 0), ENOENT);
+    const Result<void> saved = write_current(dir.file("missing/dir/r.zrou"), 0);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.failure().message, "Can't save route!\n");
+    EXPECT_EQ(saved.failure().system_error, ENOENT);
     EXPECT_EQ(r->flags, OBJ_NEW);
     EXPECT_TRUE(route_is_unsaved(r));
     EXPECT_FALSE(zarn::test::file_exists(dir.file("missing/dir/r.zrou")));
@@ -239,7 +248,9 @@ TEST_F(RouteFile, AWriteProtectedFileIsKeptAndTheRouteStaysUnsaved)
     const std::string path = dir.file("r.zrou");
     write_file(path, "zarnroute 1.0 kept\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(route_write_file(path.c_str(), 0), EACCES);
+    const Result<void> saved = write_current(path, 0);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.failure().system_error, EACCES);
     EXPECT_EQ(read_file(path), "zarnroute 1.0 kept\n");
     EXPECT_TRUE(route_is_unsaved(r));
 }
