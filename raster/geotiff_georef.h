@@ -5,6 +5,7 @@
 //
 // Image positions here are pixel centres: 0 0 is the centre of the top-left pixel.
 #pragma once
+#include "base/result.h"
 #include <string>
 
 typedef struct tiff TIFF;
@@ -23,9 +24,9 @@ struct GeoTiffGeoref {
     ~GeoTiffGeoref();
 };
 
-// Reads the keys of the open TIFF's current (first) directory. False, with `why`, when the
+// Reads the keys of the open TIFF's current (first) directory. Fails, saying why, when the
 // file has no usable geo keys (none, ground control points only, or a CRS PROJ cannot make).
-bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why);
+Result<void> geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g);
 
 // Image position (pixel centres) to WGS 84 and back; false when PROJ cannot convert it.
 bool georef_pixel_to_latlon(const GeoTiffGeoref &g, double x, double y, double *lat, double *lon);

@@ -62,7 +62,10 @@ Result<void> TiffPyramid::open(const std::string &path)
     struct stat st {};
     const uint64_t file_size = ::fstat(TIFFFileno(tif_), &st) == 0 ? uint64_t(st.st_size) : 0;
     file_identity_of(TIFFFileno(tif_), path, identity);
-    if (!geotiff_read_georef(tif_, georef, &no_georef_reason)) georef.valid = false;
+    if (Result<void> keys = geotiff_read_georef(tif_, georef); !keys) {
+        georef.valid = false;
+        no_georef_reason = keys.failure().message;
+    }
 
     bool past_end_told = false;
     const tdir_t dirs = TIFFNumberOfDirectories(tif_);
