@@ -88,7 +88,6 @@ XtActionsRec actions[] = {
 
 const char *profile() { return app.profile_path.c_str(); }
 
-
 // The switches the profile replaces, in this order.
 void read_profile_switches()
 {
