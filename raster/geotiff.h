@@ -1,4 +1,4 @@
-// GeoTIFF map loader (core, no X): opens and checks a TIFF through libtiff/libgeotiff and
+// GeoTIFF map loader (core, no X): opens and checks a TIFF through libtiff and
 // reads bands of rows, every step-th row, into a RasterImage. The position on the earth
 // comes from the map description's calibration points; the GeoTIFF keys are not read.
 //
@@ -14,11 +14,9 @@
 #include <vector>
 
 typedef struct tiff TIFF;
-typedef struct gtiff GTIF;
 
 struct GeoTiff {
     TIFF *tif = nullptr;
-    GTIF *gtif = nullptr;              // key parser
     uint32_t width = 0, length = 0;
     uint32_t rows_per_strip = 1;
     uint16_t bits = 1;                 // bits per sample: 1, 2, 4, 8 or 16
@@ -59,6 +57,8 @@ void geotiff_close(GeoTiff &g);
 // Map rows first .. end - 1 (end cut to the length), one output row per source row
 // first + k x step: palette indices for grey and palette images, RGB bytes otherwise.
 // Rows the file cannot give are left zero. Fails when the colour map is missing or memory
-// runs out ("Unable to allocate memory for scanline.", the file, and ENOMEM).
-Result<RasterImagePtr> geotiff_image(GeoTiff &g, int first, int end, int step);
+// runs out ("Unable to allocate memory for scanline.", the file, and ENOMEM). `reuse`, an
+// image of an earlier band, lends its buffers, so that a reader of band after band allocates
+// and clears them once.
+Result<RasterImagePtr> geotiff_image(GeoTiff &g, int first, int end, int step, RasterImagePtr reuse = nullptr);
 

@@ -62,14 +62,16 @@ int tiff_command(int argc, char **argv)
     // Bands of rows, written as they are read: memory holds one band.
     constexpr int kBand = 256;
     RowRanges missing;
+    RasterImagePtr img;
     for (int first = 0; first < length && out.Ok(); first += kBand) {
         const int end = std::min(length, first + kBand);
-        Result<RasterImagePtr> img = geotiff_image(tiff, first, end, 1);
-        if (!img) {
-            std::fprintf(stderr, "%s\n", img.failure().Text().c_str());
+        Result<RasterImagePtr> band = geotiff_image(tiff, first, end, 1, std::move(img));
+        if (!band) {
+            std::fprintf(stderr, "%s\n", band.failure().Text().c_str());
             return 1;
         }
-        write_ppm_rows(*img.value(), out);
+        img = std::move(band).value();
+        write_ppm_rows(*img, out);
         // A failed read ends the band's reading: its rows from there on are missing.
         for (int64_t r = tiff.unread_row; r >= 0 && r < end; ++r)
             missing.add(r);
