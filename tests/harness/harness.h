@@ -274,6 +274,9 @@ public:
         std::optional<std::string> profile_text;   // written verbatim instead of the above
         std::function<void(const std::string &home)> prepare;   // runs just before start
         std::string program;   // another viewer binary (a benchmark's baseline); "" = zarn
+        // A command the viewer is started under, ending before the viewer's name (e.g.
+        // setpriv with another user's ids and "--"); empty: started directly.
+        std::vector<std::string> run_under;
         // The start-up splash (three seconds over the map area). Off, the viewer starts
         // without it and a test waits only on the windows it needs.
         bool splash = false;
