@@ -311,7 +311,7 @@ void objects_read_kept()
     }
     const std::string own = ObjectFilePath(app.mapdir);
     if (own != store.path && exists(own)) objects_read(own.c_str(), OBJ_IMPORTED);
-    ParseObjectFile(store.kept.text(), 0, nullptr);
+    (void)ParseObjectFile(store.kept.text(), 0);
     // Written back at once, so that a kill right after loses nothing kept; what another
     // viewer wrote meanwhile is taken in on the way, as by every save.
     if (sync(true) == Sync::nothing && ObjectFileText(object_list) != store.held) objects_changed();
