@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr unsigned long TOOL_HELP_DELAY_MS = 550;
 constexpr int TIP_Y_OFFSET = 60;
 constexpr int TRACKING_BUTTON = 17;
 
@@ -63,7 +62,7 @@ void apply(const TipActions &a, Widget button)
         tip_timer = 0;
     }
     if (a.start_timer)
-        tip_timer = XtAppAddTimeOut(app.app_context, TOOL_HELP_DELAY_MS, tip_timeout, button);
+        tip_timer = XtAppAddTimeOut(app.app_context, ToolHelpDelayMs(), tip_timeout, button);
     if (a.show) {
         const char *text = ToolHelpText(tools, TOOL_COUNT, button);
         if (app.res.toohelp)
