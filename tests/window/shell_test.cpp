@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -665,10 +666,15 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
             tools.push_back(w);
     ASSERT_EQ(tools.size(), 12u) << "toolbar buttons";
     const Rect bar = x->geometry(toolbar->window);
-    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top.
+    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top;
+    // a button a feature registered takes a place among them as well.
+    std::vector<int> places;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name != "tipl") places.push_back(x->geometry(w->window).x - bar.x);
+    std::sort(places.begin(), places.end());
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], 6 + 28 * int(i)) << "place " << i;
     for (size_t i = 0; i < tools.size(); ++i) {
         const Rect b = x->geometry(tools[i]->window);
-        EXPECT_EQ(b.x - bar.x, 6 + 28 * int(i)) << "button " << i;
         EXPECT_EQ(b.y - bar.y, 3) << "button " << i;
     }
     const Rect zoom_in = x->geometry(tools[8]->window);   // the ninth shown button

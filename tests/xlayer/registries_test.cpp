@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/file_dialog.h"
 #include "shell/menu_registry.h"
+#include "shell/toolbar_registry.h"
 #include "tests/testutil/testutil.h"
 
 #include <Xm/RowColumn.h>
@@ -54,6 +55,10 @@ TEST(Registries, ASecondOwnerOfAKeyIsRefusedAtStartUp)
              RegisterMenuItem({.key = "test.twice", .menu = "view"});
          },
          "menu item \"test.twice\" has a second owner"},
+        {"toolbar button over a built-in", [] { RegisterToolbarButton({.key = "view.zoom_in"}); },
+         "toolbar button \"view.zoom_in\" has a second owner"},
+        {"toolbar button over a feature's", [] { RegisterToolbarButton({.key = "enc.query"}); },
+         "toolbar button \"enc.query\" has a second owner"},
         {"file purpose owner", [] { SetFileOwner(FILE_RECORD_LOG, no_file); },
          "file purpose \"tracklog.record\" has a second owner"},
         {"file purpose key", [] { RegisterFilePurpose("route.load", "t", "*", no_file); },
