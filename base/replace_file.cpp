@@ -17,6 +17,8 @@ namespace {
 
 // Writes are gathered to this size, so a writer handing over small pieces costs few calls.
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+// Written bytes handed to the disk at a time: a saved profile or route never gets there.
+constexpr std::size_t kWritebackSize = std::size_t{1} << 20;
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -123,6 +125,7 @@ bool FileReplacement::flush_buffer()
 
 bool FileReplacement::write_all(const char *p, std::size_t left)
 {
+    const std::size_t size = left;
     while (left > 0) {
         const ssize_t w = ::write(fd_, p, left);
         if (w < 0) {
@@ -134,7 +137,21 @@ bool FileReplacement::write_all(const char *p, std::size_t left)
         p += w;
         left -= static_cast<std::size_t>(w);
     }
+    written_ += size;
+    start_writeback();
     return true;
+}
+
+// A large file is sent to the disk as it is written, so that Commit's sync waits for the
+// last piece only, not for all of it: the disk writes while the writer makes the next piece.
+void FileReplacement::start_writeback()
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written_ - sent_ < kWritebackSize)
+        return;
+    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_), SYNC_FILE_RANGE_WRITE);
+    sent_ = written_;
+#endif
 }
 
 bool FileReplacement::Write(const void *data, std::size_t size)

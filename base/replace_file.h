@@ -39,6 +39,7 @@ private:
     bool write_all(const char *p, std::size_t size);
     void fail(int error);
     void discard();
+    void start_writeback();
 
     std::string target_;
     std::string temp_;
@@ -46,6 +47,7 @@ private:
     int error_ = 0;
     bool done_ = false;
     std::string buffer_;
+    std::size_t written_ = 0, sent_ = 0;   // bytes written, and those handed to the disk
 };
 
 // The whole file at once. False when anything failed; errno then holds the cause, the old

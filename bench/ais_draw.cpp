@@ -3,6 +3,7 @@
 // targets drawn over it (triangles turned to their headings, course/speed vectors, names).
 // Counters: frame_ms and frame_with_targets_ms (medians) and their difference added_ms.
 #include "ais/ais_overlay.h"
+#include "bench/support/bench_stats.h"
 #include "tests/harness/harness.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace zarn::test;
+using zarn::bench::Median;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -26,12 +28,6 @@ void to_screen(double lat, double lon, int16_t *x, int16_t *y)
 {
     *x = static_cast<int16_t>(std::lround((lon - 4.0) / 2.0 * kW));
     *y = static_cast<int16_t>(std::lround((53.0 - lat) / 1.0 * kH));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_AisFrame(benchmark::State &state)
@@ -95,9 +91,9 @@ void BM_AisFrame(benchmark::State &state)
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     state.counters["targets_drawn"] = static_cast<double>(drawn.size());
-    state.counters["frame_ms"] = median(bare);
-    state.counters["frame_with_targets_ms"] = median(with);
-    state.counters["added_ms"] = median(with) - median(bare);
+    state.counters["frame_ms"] = Median(bare);
+    state.counters["frame_with_targets_ms"] = Median(with);
+    state.counters["added_ms"] = Median(with) - Median(bare);
     XCloseDisplay(d);
 }
 

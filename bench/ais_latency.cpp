@@ -6,16 +6,15 @@
 // measures that binary too.
 #include "tests/harness/harness.h"
 #include "tests/testutil/gpsserver_support.h"
+#include "bench/support/bench_stats.h"
+#include "bench/support/jump_view.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -27,25 +26,10 @@
 #include <vector>
 
 using namespace zarn::test;
+using namespace zarn::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// The map: 1000 x 800 pixels of one colour from 45N 123W to 44N 122W.
-void write_map(const TempDir &dir)
-{
-    std::string xpm = "/* XPM */\nstatic char *m[] = {\n\"1000 800 1 1\",\n\"a c #80c080\",\n";
-    const std::string row(1000, 'a');
-    for (int y = 0; y < 800; ++y) xpm += "\"" + row + (y + 1 < 800 ? "\",\n" : "\"\n");
-    write_file(dir.file("m.xpm"), xpm + "};\n");
-    write_file(dir.file("m.des"), "Bench map\nm\n\n450000N1230000W, 0, 0\n440000N1220000W, 1000, 800\n\n");
-    write_file(dir.file("map.db"), "");
-}
-
-struct Place {
-    int x, y;   // map pixel
-};
-constexpr Place kPlaces[2] = {{200, 150}, {380, 150}};
 
 // gpsd as far as the server sees it: a watch and the vessel's report at each jump (no fix:
 // the own position marker would re-centre the view).
@@ -53,15 +37,7 @@ class StandInGpsd {
 public:
     StandInGpsd()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        (void)bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listener_ = LoopbackListener(&port_);
         thread_ = std::thread([this] { run(); });
     }
     ~StandInGpsd()
@@ -103,8 +79,8 @@ private:
             }
             next += std::chrono::milliseconds(1300);
             place ^= 1;
-            const double lat = 45.0 - (kPlaces[place].y + 0.5) / 800.0;
-            const double lon = -123.0 + (kPlaces[place].x + 0.5) / 1000.0;
+            double lat = 0, lon = 0;
+            JumpPlaceLatLon(place, &lat, &lon);
             char report[512];
             std::snprintf(report, sizeof report,
                           "{\"class\":\"AIS\",\"device\":\"/dev/ttyS0\",\"type\":1,\"repeat\":0,\"mmsi\":244000001,"
@@ -129,18 +105,12 @@ private:
     std::vector<Jump> jumps_;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_AisReportToScreen(benchmark::State &state, const std::string &program)
 {
     if (!have_program("Xvfb")) { state.SkipWithError("needs Xvfb"); return; }
     XServer x;
     TempDir maps, tmp;
-    write_map(maps);
+    WriteJumpMap(maps);
     StandInGpsd gpsd;
     Child server;
     const int port = StartGpsServer(server, {"--gpsd", "127.0.0.1:" + std::to_string(gpsd.port())},
@@ -149,36 +119,16 @@ void BM_AisReportToScreen(benchmark::State &state, const std::string &program)
     Viewer::Options o;
     o.program = program;
     o.mapdir = maps.path();
-    o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) +
-                 "\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    o.sections = JumpMapSections(port);
     Viewer v(x, o);
-    if (!v.wait_main_window()) { state.SkipWithError("no main window"); return; }
-    XWindow draw = 0;
-    wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; });
-    const Rect area = x.geometry(draw);
-    auto box = [&](int place) {
-        return Rect{area.x + kPlaces[place].x - 8, area.y + kPlaces[place].y - 10, 16, 18};
+    auto box = [](const Rect &area, int place) {
+        return Rect{area.x + kJumpPlaces[place].x - 8, area.y + kJumpPlaces[place].y - 10, 16, 18};
     };
-    Image bare[2];
-    if (!wait_until([&] {
-            bare[0] = x.capture(box(0));
-            return bare[0].count(Rgb::hex(0x80c080)) == std::size_t{16} * 18;
-        })) {
-        state.SkipWithError("the map is not shown");
-        return;
-    }
-    bare[1] = x.capture(box(1));
-    const XWindow gps = v.widget_window("gps");
-    const Rect g = x.geometry(gps);
-    x.click(g.x + g.width / 2, g.y + g.height / 2);
-    XWindow item = 0;
-    wait_until([&] { return (item = v.widget_window("Start Tracking", true)) && x.viewable(item); });
-    const Rect it = x.geometry(item);
-    x.click(it.x + it.width / 2, it.y + it.height / 2);
-    x.move(590, 390);
+    const TrackingOnJumpMap t = StartTrackingOnJumpMap(x, v, box);
+    if (!t.error.empty()) { state.SkipWithError(t.error.c_str()); return; }
     // The first jumps come while the viewer connects: measured from the third on.
     std::size_t seen = 0;
-    if (!wait_until([&] { return gpsd.jumps().size() >= 3 && x.capture(box(0)) != bare[0]; }, milliseconds(20000))) {
+    if (!wait_until([&] { return gpsd.jumps().size() >= 3 && x.capture(box(t.area, 0)) != t.bare[0]; }, milliseconds(20000))) {
         state.SkipWithError("the target never showed");
         return;
     }
@@ -191,7 +141,7 @@ void BM_AisReportToScreen(benchmark::State &state, const std::string &program)
             return;
         }
         const StandInGpsd::Jump j = jumps[seen++];
-        if (!wait_until([&] { return !(x.capture(box(j.place)) == bare[j.place]); }, milliseconds(10000),
+        if (!wait_until([&] { return !(x.capture(box(t.area, j.place)) == t.bare[j.place]); }, milliseconds(10000),
                         milliseconds(1))) {
             state.SkipWithError("no target at the new place");
             return;
@@ -200,7 +150,7 @@ void BM_AisReportToScreen(benchmark::State &state, const std::string &program)
         state.SetIterationTime(ms / 1000);
         ms_all.push_back(ms);
     }
-    state.counters["report_to_screen_ms"] = median(ms_all);
+    state.counters["report_to_screen_ms"] = Median(ms_all);
 }
 
 }  // namespace

@@ -10,84 +10,51 @@
 #include "raster/kap.h"
 #include "resources/builtin_images.h"
 
+#include "bench/support/bench_stats.h"
+#include "tests/harness/harness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
+#include <exception>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char **environ;
+using zarn::bench::PeakResidentKb;
 
 namespace {
 
 constexpr int kViewW = 1024, kViewH = 768;
 
+// A private Xvfb (the test harness's) with an Xt connection to it.
 struct Session {
-    pid_t xvfb = -1;
+    std::unique_ptr<zarn::test::XServer> server;
     XtAppContext context = nullptr;
     Display *dpy = nullptr;
     std::string error;
 
     Session()
     {
-        int fds[2];
-        if (pipe(fds) != 0) { error = "pipe"; return; }
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&xvfb, "Xvfb", &fa, nullptr, const_cast<char **>(argv), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        if (rc != 0) { error = "cannot start Xvfb"; close(fds[0]); xvfb = -1; return; }
-        // The number ends with a newline; a read may bring only part of it.
-        std::string num;
-        char buf[32];
-        ssize_t n = 0;
-        while (num.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
-            num.append(buf, size_t(n));
-        close(fds[0]);
-        if (num.find('\n') == std::string::npos) { error = "Xvfb gave no display"; return; }
-        const std::string name = ":" + std::to_string(std::atoi(num.c_str()));
+        try {
+            server = std::make_unique<zarn::test::XServer>();
+        } catch (const std::exception &e) {
+            error = e.what();
+            return;
+        }
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
         int argc = 0;
-        dpy = XtOpenDisplay(context, name.c_str(), "zarn", "Zarn", nullptr, 0, &argc, nullptr);
-        if (!dpy) error = "cannot open " + name;
+        dpy = XtOpenDisplay(context, server->display_name().c_str(), "zarn", "Zarn", nullptr, 0, &argc, nullptr);
+        if (!dpy) error = "cannot open " + server->display_name();
     }
     ~Session()
     {
         if (app.toplevel) XtDestroyWidget(app.toplevel);
         if (dpy) XtCloseDisplay(dpy);
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
     }
 };
-
-long peak_resident_kb()
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
-}
 
 void BM_BsbDriverDraw(benchmark::State &state)
 {
@@ -126,7 +93,7 @@ void BM_BsbDriverDraw(benchmark::State &state)
         MapDriverFor(MAP_BSB).draw(0);
         XSync(s.dpy, False);
     }
-    state.counters["peak_MB"] = double(peak_resident_kb()) / 1024.0;
+    state.counters["peak_MB"] = double(PeakResidentKb()) / 1024.0;
 }
 
 }  // namespace

@@ -6,24 +6,25 @@
 #include "enc/portrayal.h"
 #include "vector/x_canvas.h"
 
+#include "bench/support/bench_stats.h"
+#include "bench/support/frame_display.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+
+using zarn::bench::FrameDisplay;
+using zarn::bench::PeakResidentKb;
 
 namespace {
 
@@ -31,68 +32,10 @@ constexpr int kW = 1024, kH = 768;
 const std::string kCell = std::string(ZARN_DATA_DIR) + "/enc/US4MD81M/US4MD81M.000";
 const std::string kScratch = std::string(ZARN_BINARY_DIR) + "/bench-enc";
 
-struct Session {
-    pid_t xvfb = -1;
-    Display *dpy = nullptr;
-    Pixmap pixmap = 0;
-    GC label_gc = nullptr;
-    std::string error;
-
-    Session()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) { error = "pipe"; return; }
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&xvfb, "Xvfb", &fa, nullptr, const_cast<char **>(argv), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        if (rc != 0) { error = "cannot start Xvfb"; close(fds[0]); xvfb = -1; return; }
-        char num[32] = {};
-        ssize_t n = read(fds[0], num, sizeof num - 1);
-        close(fds[0]);
-        if (n <= 0) { error = "Xvfb gave no display"; return; }
-        // A busy machine may take a moment before the new server accepts connections.
-        const std::string name = ":" + std::to_string(std::atoi(num));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(dpy = XOpenDisplay(name.c_str())) && std::chrono::steady_clock::now() < until)
-            usleep(50000);
-        if (!dpy) { error = "cannot open the display " + name; return; }
-        const int scr = DefaultScreen(dpy);
-        pixmap = XCreatePixmap(dpy, RootWindow(dpy, scr), kW, kH, unsigned(DefaultDepth(dpy, scr)));
-        label_gc = XCreateGC(dpy, pixmap, 0, nullptr);
-    }
-    ~Session()
-    {
-        if (dpy) XCloseDisplay(dpy);
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-    }
-};
-
-Session &session()
+FrameDisplay &session()
 {
-    static Session s;
+    static FrameDisplay s(kW, kH);
     return s;
-}
-
-long peak_resident_kb()
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
 }
 
 
@@ -149,7 +92,7 @@ void BM_EncCachedOpen(benchmark::State &state)
 
 void BM_EncFrame(benchmark::State &state)
 {
-    Session &s = session();
+    FrameDisplay &s = session();
     if (!s.error.empty()) { state.SkipWithError(s.error.c_str()); return; }
     if (!have_cell()) { state.SkipWithError("no cell at ../shared/data/enc"); return; }
     static EncCell cell;
@@ -160,7 +103,7 @@ void BM_EncFrame(benchmark::State &state)
         if (!EncOpenCell(kCell, cell, why)) { state.SkipWithError(why.c_str()); return; }
         portrayal.set_cell(&cell);
     }
-    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.label_gc);
+    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.gc);
     const double zooms[] = {1, 2, 4, 0.25};
     ChartView v;
     v.cell_scale = cell.scale;
@@ -181,7 +124,7 @@ void BM_EncFrame(benchmark::State &state)
         ++step;
     }
     state.counters["scale"] = v.scale();
-    state.counters["peak_MB"] = double(peak_resident_kb()) / 1024.0;
+    state.counters["peak_MB"] = double(PeakResidentKb()) / 1024.0;
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 // timed from the moment gpsd reported the new position to a client of the benchmark's own.
 #include "tests/harness/harness.h"
 #include "tests/testutil/gpsserver_support.h"
+#include "bench/support/bench_stats.h"
+#include "bench/support/jump_view.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,25 +30,10 @@
 #include <vector>
 
 using namespace zarn::test;
+using namespace zarn::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// The map: 1000 x 800 pixels of one colour from 45N 123W to 44N 122W.
-void write_map(const TempDir &dir)
-{
-    std::string xpm = "/* XPM */\nstatic char *m[] = {\n\"1000 800 1 1\",\n\"a c #80c080\",\n";
-    const std::string row(1000, 'a');
-    for (int y = 0; y < 800; ++y) xpm += "\"" + row + (y + 1 < 800 ? "\",\n" : "\"\n");
-    write_file(dir.file("m.xpm"), xpm + "};\n");
-    write_file(dir.file("m.des"), "Bench map\nm\n\n450000N1230000W, 0, 0\n440000N1220000W, 1000, 800\n\n");
-    write_file(dir.file("map.db"), "");
-}
-
-struct Place {
-    int x, y;   // map pixel
-};
-constexpr Place kPlaces[2] = {{200, 150}, {380, 150}};
 
 // The replayed server: answers every request with the current place; the place changes
 // every 1.3 s. Notes when each jump happened and when its first reply left.
@@ -56,15 +41,7 @@ class JumpingServer {
 public:
     JumpingServer()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listener_ = LoopbackListener(&port_);
         thread_ = std::thread([this] { run(); });
     }
     ~JumpingServer()
@@ -103,8 +80,8 @@ private:
             const auto since = Clock::now() - start;
             const long step = long(since / std::chrono::milliseconds(1300));
             const int place = int(step % 2);
-            const double lat = 45.0 - (kPlaces[place].y + 0.5) / 800.0;
-            const double lon = -123.0 + (kPlaces[place].x + 0.5) / 1000.0;
+            double lat = 0, lon = 0;
+            JumpPlaceLatLon(place, &lat, &lon);
             char reply[160];
             std::snprintf(reply, sizeof reply,
                           "GPSD,S=1,P=%f %f,D=12/17/2026 10:00:00,A=61.0,V=12.4,M=3\r\n", lat, lon);
@@ -125,51 +102,24 @@ private:
     std::vector<Jump> jumps_;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_FixToMarker(benchmark::State &state, const std::string &program)
 {
     if (!have_program("Xvfb")) { state.SkipWithError("needs Xvfb"); return; }
     XServer x;
     TempDir maps;
-    write_map(maps);
+    WriteJumpMap(maps);
     JumpingServer server;
     Viewer::Options o;
     o.splash = true;   // start-up as a user sees it
     o.program = program;
     o.mapdir = maps.path();
-    o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" +
-                 std::to_string(server.port()) + "\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    o.sections = JumpMapSections(server.port());
     Viewer v(x, o);
-    if (!v.wait_main_window()) { state.SkipWithError("no main window"); return; }
-    XWindow draw = 0;
-    wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; });
-    const Rect area = x.geometry(draw);
-    auto box = [&](int place) {
-        return Rect{area.x + kPlaces[place].x - 7, area.y + kPlaces[place].y - 7, 16, 16};
+    auto box = [](const Rect &area, int place) {
+        return Rect{area.x + kJumpPlaces[place].x - 7, area.y + kJumpPlaces[place].y - 7, 16, 16};
     };
-    Image bare[2];
-    if (!wait_until([&] {
-            bare[0] = x.capture(box(0));
-            return bare[0].count(Rgb::hex(0x80c080)) == 256;
-        })) {
-        state.SkipWithError("the map is not shown");
-        return;
-    }
-    bare[1] = x.capture(box(1));
-    // Start Tracking from the Gps menu.
-    const XWindow gps = v.widget_window("gps");
-    const Rect g = x.geometry(gps);
-    x.click(g.x + g.width / 2, g.y + g.height / 2);
-    XWindow item = 0;
-    wait_until([&] { return (item = v.widget_window("Start Tracking", true)) && x.viewable(item); });
-    const Rect it = x.geometry(item);
-    x.click(it.x + it.width / 2, it.y + it.height / 2);
-    x.move(590, 390);
+    const TrackingOnJumpMap t = StartTrackingOnJumpMap(x, v, box);
+    if (!t.error.empty()) { state.SkipWithError(t.error.c_str()); return; }
 
     std::vector<double> from_reply, from_jump;
     size_t seen = 0;
@@ -181,7 +131,7 @@ void BM_FixToMarker(benchmark::State &state, const std::string &program)
             return;
         }
         const JumpingServer::Jump j = jumps[seen++];
-        if (!wait_until([&] { return !(x.capture(box(j.place)) == bare[j.place]); },
+        if (!wait_until([&] { return !(x.capture(box(t.area, j.place)) == t.bare[j.place]); },
                         milliseconds(10000), milliseconds(1))) {
             state.SkipWithError("no marker at the new place");
             return;
@@ -192,8 +142,8 @@ void BM_FixToMarker(benchmark::State &state, const std::string &program)
         from_reply.push_back(ms);
         from_jump.push_back(std::chrono::duration<double, std::milli>(shown - j.jumped).count());
     }
-    state.counters["reply_to_marker_ms"] = median(from_reply);
-    state.counters["jump_to_marker_ms"] = median(from_jump);
+    state.counters["reply_to_marker_ms"] = Median(from_reply);
+    state.counters["jump_to_marker_ms"] = Median(from_jump);
 }
 
 // NMEA 0183: the sentence with its checksum and line end.
@@ -223,8 +173,8 @@ std::string jumping_nmea()
 {
     std::string log;
     for (int i = 0; i < 48; ++i) {
-        const Place &p = kPlaces[(i / 6) % 2];
-        const double lat = 45.0 - (p.y + 0.5) / 800.0, lon = -123.0 + (p.x + 0.5) / 1000.0;
+        double lat = 0, lon = 0;
+        JumpPlaceLatLon((i / 6) % 2, &lat, &lon);
         char t[16];
         std::snprintf(t, sizeof t, "10%02d%02d.00", i / 60, i % 60);
         const std::string pos = nmea_angle(lat, 2, 'N', 'S') + "," + nmea_angle(lon, 3, 'E', 'W');
@@ -277,7 +227,9 @@ private:
                 const size_t at = line.find("\"lon\":");
                 if (line.find("\"class\":\"TPV\"") == std::string::npos || at == std::string::npos) continue;
                 const double lon = std::strtod(line.c_str() + at + 6, nullptr);
-                const int place = std::fabs(lon - (-123.0 + (kPlaces[0].x + 0.5) / 1000.0)) < 0.05 ? 0 : 1;
+                double lat0 = 0, lon0 = 0;
+                JumpPlaceLatLon(0, &lat0, &lon0);
+                const int place = std::fabs(lon - lon0) < 0.05 ? 0 : 1;
                 if (place != last) {
                     std::lock_guard<std::mutex> lock(mutex_);
                     jumps_.push_back({place, now});
@@ -299,7 +251,7 @@ void BM_FixToMarkerThroughGpsd(benchmark::State &state, const std::string &progr
     for (const char *p : {"Xvfb", "gpsfake", "gpsd"})
         if (!have_program(p)) { state.SkipWithError((std::string("needs ") + p).c_str()); return; }
     TempDir maps, work;
-    write_map(maps);
+    WriteJumpMap(maps);
     write_file(work.file("jumps.nmea"), jumping_nmea());
     ReservedPort gpsd_port;
     Child gpsfake, server;
@@ -315,33 +267,13 @@ void BM_FixToMarkerThroughGpsd(benchmark::State &state, const std::string &progr
     Viewer::Options o;
     o.program = program;
     o.mapdir = maps.path();
-    o.sections = "[Maps]\r\ncurrent=m.des\r\n[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) +
-                 "\r\n[Layout]\r\nmain=600x400+0+0\r\n";
+    o.sections = JumpMapSections(port);
     Viewer v(x, o);
-    if (!v.wait_main_window()) { state.SkipWithError("no main window"); return; }
-    XWindow draw = 0;
-    wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; });
-    const Rect area = x.geometry(draw);
-    auto box = [&](int place) {
-        return Rect{area.x + kPlaces[place].x - 7, area.y + kPlaces[place].y - 7, 16, 16};
+    auto box = [](const Rect &area, int place) {
+        return Rect{area.x + kJumpPlaces[place].x - 7, area.y + kJumpPlaces[place].y - 7, 16, 16};
     };
-    Image bare[2];
-    if (!wait_until([&] {
-            bare[0] = x.capture(box(0));
-            return bare[0].count(Rgb::hex(0x80c080)) == 256;
-        })) {
-        state.SkipWithError("the map is not shown");
-        return;
-    }
-    bare[1] = x.capture(box(1));
-    const XWindow gps = v.widget_window("gps");
-    const Rect g = x.geometry(gps);
-    x.click(g.x + g.width / 2, g.y + g.height / 2);
-    XWindow item = 0;
-    wait_until([&] { return (item = v.widget_window("Start Tracking", true)) && x.viewable(item); });
-    const Rect it = x.geometry(item);
-    x.click(it.x + it.width / 2, it.y + it.height / 2);
-    x.move(590, 390);
+    const TrackingOnJumpMap t = StartTrackingOnJumpMap(x, v, box);
+    if (!t.error.empty()) { state.SkipWithError(t.error.c_str()); return; }
 
     std::vector<double> ms_all;
     // The jumps before tracking began are no measure.
@@ -355,7 +287,7 @@ void BM_FixToMarkerThroughGpsd(benchmark::State &state, const std::string &progr
             return;
         }
         const GpsdWatcher::Jump j = jumps[seen++];
-        if (!wait_until([&] { return !(x.capture(box(j.place)) == bare[j.place]); }, milliseconds(10000),
+        if (!wait_until([&] { return !(x.capture(box(t.area, j.place)) == t.bare[j.place]); }, milliseconds(10000),
                         milliseconds(1))) {
             state.SkipWithError("no marker at the new place");
             return;
@@ -364,7 +296,7 @@ void BM_FixToMarkerThroughGpsd(benchmark::State &state, const std::string &progr
         state.SetIterationTime(ms / 1000);
         ms_all.push_back(ms);
     }
-    state.counters["gpsd_to_marker_median_ms"] = median(ms_all);
+    state.counters["gpsd_to_marker_median_ms"] = Median(ms_all);
     state.counters["gpsd_to_marker_worst_ms"] = ms_all.empty() ? 0 : *std::max_element(ms_all.begin(), ms_all.end());
 }
 

@@ -4,6 +4,7 @@
 // For each: the viewer's CPU while it plays (per cent of one core), the image puts and their
 // bytes after the first frame drawn for the playback, and the round trips. Runs alternate.
 #include "bench/xforward/x_forwarder.h"
+#include "bench/support/bench_stats.h"
 #include "tests/harness/harness.h"
 #include "tests/window/gps_screen.h"
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace zarn::test;
+using zarn::bench::Median;
 using zarn::bench::ImagePut;
 using zarn::bench::XForwarder;
 using Clock = std::chrono::steady_clock;
@@ -134,12 +136,6 @@ bool play(bool off_chart, Run &out, std::string &why)
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_OffChartPlayback(benchmark::State &state)
 {
     if (!have_program("Xvfb")) { state.SkipWithError("needs Xvfb"); return; }
@@ -159,14 +155,14 @@ void BM_OffChartPlayback(benchmark::State &state)
             trips[off].push_back(double(r.round_trips));
         }
     }
-    state.counters["off_cpu_pct"] = median(cpu[1]);
-    state.counters["on_cpu_pct"] = median(cpu[0]);
-    state.counters["off_puts_after_first_frame"] = median(puts[1]);
-    state.counters["on_puts_after_first_frame"] = median(puts[0]);
-    state.counters["off_put_MB_after_first_frame"] = median(mb[1]);
-    state.counters["on_put_MB_after_first_frame"] = median(mb[0]);
-    state.counters["off_round_trips"] = median(trips[1]);
-    state.counters["on_round_trips"] = median(trips[0]);
+    state.counters["off_cpu_pct"] = Median(cpu[1]);
+    state.counters["on_cpu_pct"] = Median(cpu[0]);
+    state.counters["off_puts_after_first_frame"] = Median(puts[1]);
+    state.counters["on_puts_after_first_frame"] = Median(puts[0]);
+    state.counters["off_put_MB_after_first_frame"] = Median(mb[1]);
+    state.counters["on_put_MB_after_first_frame"] = Median(mb[0]);
+    state.counters["off_round_trips"] = Median(trips[1]);
+    state.counters["on_round_trips"] = Median(trips[0]);
 }
 
 }  // namespace

@@ -6,23 +6,24 @@
 #include "vector/vector_draw.h"
 #include "vector/x_canvas.h"
 
+#include "bench/support/bench_stats.h"
+#include "bench/support/frame_display.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+
+using zarn::bench::FrameDisplay;
+using zarn::bench::PeakResidentKb;
 
 namespace {
 
@@ -30,72 +31,13 @@ constexpr int kW = 1024, kH = 768;
 const std::string kData = std::string(ZARN_BINARY_DIR) + "/vmap/data";
 const std::string kCache = std::string(ZARN_BINARY_DIR) + "/vmap/cache";
 
-struct Session {
-    pid_t xvfb = -1;
-    Display *dpy = nullptr;
-    Pixmap pixmap = 0;
-    GC label_gc = nullptr;
-    std::string error;
-
-    Session()
-    {
-        if (!std::filesystem::exists(kData + "/index")) {
-            error = "no default vector data at " + kData + " (scripts/make-vmap.sh)";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) { error = "pipe"; return; }
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&xvfb, "Xvfb", &fa, nullptr, const_cast<char **>(argv), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        if (rc != 0) { error = "cannot start Xvfb"; close(fds[0]); xvfb = -1; return; }
-        char num[32] = {};
-        ssize_t n = read(fds[0], num, sizeof num - 1);
-        close(fds[0]);
-        if (n <= 0) { error = "Xvfb gave no display"; return; }
-        // A busy machine may take a moment before the new server accepts connections.
-        const std::string name = ":" + std::to_string(std::atoi(num));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(dpy = XOpenDisplay(name.c_str())) && std::chrono::steady_clock::now() < until)
-            usleep(50000);
-        if (!dpy) { error = "cannot open the display " + name; return; }
-        const int scr = DefaultScreen(dpy);
-        pixmap = XCreatePixmap(dpy, RootWindow(dpy, scr), kW, kH, unsigned(DefaultDepth(dpy, scr)));
-        label_gc = XCreateGC(dpy, pixmap, 0, nullptr);
-    }
-    ~Session()
-    {
-        if (dpy) XCloseDisplay(dpy);
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-    }
-};
-
-Session &session()
+// The display, once there is vector data to draw (scripts/make-vmap.sh makes it).
+FrameDisplay &session()
 {
-    static Session s;
+    static FrameDisplay s(kW, kH);
+    if (s.error.empty() && !std::filesystem::exists(kData + "/index"))
+        s.error = "no default vector data at " + kData + " (scripts/make-vmap.sh)";
     return s;
-}
-
-long peak_resident_kb()
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
 }
 
 struct View {
@@ -110,10 +52,10 @@ const View kViews[] = {
 
 void BM_VectorFrame(benchmark::State &state)
 {
-    Session &s = session();
+    FrameDisplay &s = session();
     if (!s.error.empty()) { state.SkipWithError(s.error.c_str()); return; }
     static VectorMap map;
-    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.label_gc);
+    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.gc);
     map.data_dir = kData;
     map.grid_on = true;
     const View &v = kViews[state.range(0)];
@@ -122,16 +64,16 @@ void BM_VectorFrame(benchmark::State &state)
         XSync(s.dpy, False);   // the server has drawn the frame
     }
     state.counters["scale"] = double(map.scale);
-    state.counters["peak_MB"] = double(peak_resident_kb()) / 1024.0;
+    state.counters["peak_MB"] = double(PeakResidentKb()) / 1024.0;
 }
 
 // A pan around the world at the zoom of one state: peak memory before and after must match.
 void BM_VectorPanMemory(benchmark::State &state)
 {
-    Session &s = session();
+    FrameDisplay &s = session();
     if (!s.error.empty()) { state.SkipWithError(s.error.c_str()); return; }
     static VectorMap map;
-    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.label_gc);
+    static XCanvas canvas(s.dpy, s.pixmap, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), s.gc);
     map.data_dir = kData;
     long before = 0;
     int step = 0;
@@ -139,10 +81,10 @@ void BM_VectorPanMemory(benchmark::State &state)
         const double lon = -180 + (step % 72) * 5.0, lat = -50 + (step % 21) * 5.0;
         VectorDraw(canvas, map, kW, kH, lat, lon, 4, 6, "/nonexistent/zarn.ini");
         XSync(s.dpy, False);
-        if (++step == 72) before = peak_resident_kb();
+        if (++step == 72) before = PeakResidentKb();
     }
     state.counters["peak_MB_after_72"] = double(before) / 1024.0;
-    state.counters["peak_MB_end"] = double(peak_resident_kb()) / 1024.0;
+    state.counters["peak_MB_end"] = double(PeakResidentKb()) / 1024.0;
 }
 
 void BM_VectorBuildDefaultData(benchmark::State &state)

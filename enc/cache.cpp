@@ -1,5 +1,6 @@
 #include "enc/cache.h"
 
+#include "enc/cache_prune.h"
 #include "enc/cell_files.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 extern char **environ;
@@ -123,7 +125,10 @@ bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *
         return false;
     }
     std::string stale;
-    if (EncLoadFile(cache, out, stale) && out.source_key == files.key) return true;
+    if (EncLoadFile(cache, out, stale) && out.source_key == files.key) {
+        TouchCellCache(cache);   // its last use, for the upkeep's age
+        return true;
+    }
     std::error_code ec;
     fs::create_directories(fs::path(cache).parent_path(), ec);
     if (ec) {
@@ -132,7 +137,10 @@ bool EncOpenCell(const std::string &path, EncCell &out, std::string &why, bool *
     }
     std::string err;
     if (converted) *converted = true;
-    if (!run_converter(path, cache, err, progress)) {
+    const bool ran = run_converter(path, cache, err, progress);
+    // The cache grows only here: here it is kept small.
+    PruneCellCache(fs::path(cache).parent_path().string(), cache, std::time(nullptr));
+    if (!ran) {
         why = err;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "enc/cell.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'A', 'R', 'N', 'E', 'N', 'C', '\n'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;   // 2: the source path after the source key
 constexpr size_t kHeaderSize = 8 + 4 + 8 + 4;   // magic, version, length, CRC
 
 class Out {
@@ -108,6 +109,7 @@ std::string EncSerialise(const EncCell &c)
     o.i32(c.north);
     o.i32(c.east);
     o.str(c.source_key);
+    o.str(c.source_path);
     o.u32(static_cast<uint32_t>(c.notes.size()));
     for (const auto &n : c.notes) o.str(n);
     o.u32(static_cast<uint32_t>(c.classes.size()));
@@ -259,6 +261,7 @@ bool EncParse(const std::string &bytes, EncCell &out, std::string &why)
     c.north = in.i32();
     c.east = in.i32();
     c.source_key = in.str();
+    c.source_path = in.str();
     for (uint32_t n = in.count(4); in.ok() && n--;) c.notes.push_back(in.str());
     for (uint32_t n = in.count(10); in.ok() && n--;) {
         EncClass k;
@@ -343,6 +346,9 @@ bool EncLoadFile(const std::string &path, EncCell &out, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
+    // Shared: the cache's upkeep removes only files it can lock alone.
+    while (fd >= 0 && ::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = std::string("cannot be read: ") + (fd < 0 || errno ? std::strerror(errno) : "not a file");
         if (fd >= 0) ::close(fd);
@@ -359,6 +365,29 @@ bool EncLoadFile(const std::string &path, EncCell &out, std::string &why)
     ::close(fd);
     bytes.resize(got);
     return EncParse(bytes, out, why);
+}
+
+bool EncPeekSource(int fd, std::string &source_key, std::string &source_path)
+{
+    // The fields before them are a few short texts: the first 64 KiB hold them all.
+    std::string head(65536, '\0');
+    ssize_t n;
+    while ((n = ::pread(fd, head.data(), head.size(), 0)) < 0 && errno == EINTR) {
+    }
+    if (n < static_cast<ssize_t>(kHeaderSize)) return false;
+    head.resize(static_cast<size_t>(n));
+    if (std::memcmp(head.data(), kMagic, sizeof kMagic) != 0) return false;
+    In h(head, sizeof kMagic);
+    if (h.u32() != kVersion) return false;
+    In in(head, kHeaderSize);
+    for (int i = 0; i < 5; ++i) in.str();   // name, edition, update, issue and update dates
+    in.u32();                               // scale
+    for (int i = 0; i < 4; ++i) in.i32();   // extent
+    std::string key = in.str(), where = in.str();
+    if (!in.ok()) return false;
+    source_key = std::move(key);
+    source_path = std::move(where);
+    return true;
 }
 
 int EncCell::class_index(const char *acronym) const

@@ -69,6 +69,7 @@ struct EncCell {
     int32_t south = 0, west = 0, north = 0, east = 0;   // extent of every object
     std::vector<std::string> notes;   // what the import has to tell (an update missing, ...)
     std::string source_key;     // the cell files' names, sizes and times it was made from
+    std::string source_path;    // the base cell's absolute path (what the cache's upkeep checks)
 
     std::vector<EncClass> classes;
     std::vector<EncAttrDef> attr_defs;
@@ -96,5 +97,9 @@ struct EncCell {
 // reason, never partly used.
 std::string EncSerialise(const EncCell &cell);
 bool EncParse(const std::string &bytes, EncCell &out, std::string &why);
-// Reads a cache file; false with the reason when it is missing, cut short or damaged.
+// Reads a cache file; false with the reason when it is missing, cut short or damaged. It is
+// read under a shared lock, which the cache's upkeep respects (enc/cache_prune.h).
 bool EncLoadFile(const std::string &path, EncCell &out, std::string &why);
+// The source key and path of a cache file open on `fd`, read from its first bytes only (the
+// rest is neither read nor checked); false when they are not there in this version's form.
+bool EncPeekSource(int fd, std::string &source_key, std::string &source_path);

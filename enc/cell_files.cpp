@@ -71,15 +71,20 @@ bool FindCellFiles(const std::string &path, CellFiles &out, std::string &why)
     return true;
 }
 
+std::string CellAbsolutePath(const std::string &path)
+{
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    return ec ? path : abs.lexically_normal().string();
+}
+
 std::string CellCachePath(const std::string &path)
 {
     std::string base;
     if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') base = x;
     else if (const char *h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.cache";
     else return "";
-    std::error_code ec;
-    fs::path abs = fs::absolute(path, ec);
-    const std::string a = ec ? path : abs.lexically_normal().string();
+    const std::string a = CellAbsolutePath(path);
     // FNV-1a of the absolute path: two cells of the same name in two folders stay apart.
     uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : a) h = (h ^ ch) * 1099511628211ull;

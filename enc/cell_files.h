@@ -24,6 +24,10 @@ bool FindCellFiles(const std::string &path, CellFiles &out, std::string &why);
 // True when the name ends in ".000" (any case): the name of a base cell.
 bool IsCellName(const std::string &path);
 
+// The absolute path of `path` as the cache names it (made absolute, not resolved through
+// links: a cell is known by where the user keeps it).
+std::string CellAbsolutePath(const std::string &path);
+
 // The cache file of the cell at `path`: $XDG_CACHE_HOME/zarn/enc/ (else ~/.cache/zarn/enc/),
 // named after the cell and its absolute path. Empty when neither variable is set.
 std::string CellCachePath(const std::string &path);

@@ -15,6 +15,7 @@
 #include "enc/text_dialog.h"
 #include "geo/distance.h"
 #include "mapview/current_map.h"
+#include "mapview/georef_view.h"
 #include "mapview/map_catalogue.h"
 #include "mapview/map_driver.h"
 #include "mapview/map_kinds.h"
@@ -152,6 +153,10 @@ bool enc_open(CurrentMap &map)
     ed.map = &map;
     make_view_pixmap(*ed.map);
     SetMapBackgroundColour();
+    // Positions go through the driver's own conversions; the linear record only tells the
+    // marker, routes, objects, Locate and the scale bar that this map places positions.
+    georef.cal = LinearCalibration{};
+    georef.cal.calibrated = 1;
     return true;
 }
 

@@ -356,6 +356,7 @@ bool EncImport(const std::string &path, EncCell &out, std::string &why, void (*p
     c.north = c.east = INT32_MIN;
     if (!note.empty()) c.notes.push_back(note);
     c.source_key = files.key;
+    c.source_path = CellAbsolutePath(path);
     Tables tables;
     tables.load();
     Builder b(c, tables, fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path());

@@ -128,6 +128,28 @@ int32_t trunc_to_int(double v)
 
 }  // namespace
 
+void fit_normalise(const double *v, int count, double *centre, double *scale)
+{
+    normaliser(v, count, centre, scale);
+}
+
+int fit_solve(int order, int count, const double *e, const double *n, const double *v1, const double *v2, double *c1,
+              double *c2)
+{
+    const int m = fit_terms(order);
+    if (m == 0) return geofit_bad_order;
+    return solve(m, count, e, n, v1, v2, c1, c2);
+}
+
+double fit_sum(const double *c, int order, double e, double n)
+{
+    double t[kGeoFitMaxTerms];
+    terms(e, n, t);
+    double s = 0;
+    for (int k = 0; k < fit_terms(order); ++k) s += c[k] * t[k];
+    return s;
+}
+
 int fit_terms(int order)
 {
     return order >= 1 && order <= 3 ? (order + 1) * (order + 2) / 2 : 0;

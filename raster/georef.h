@@ -57,6 +57,16 @@ int fit_terms(int order);
 // stores the status.
 int fit_refs(GeoFit &fit);
 
+// The pieces of the fit for points of any number (a GeoTIFF's control points): the centre
+// and half-range that normalise a coordinate; the solve of coefficients c1, c2 (fit_terms
+// each) of the right-hand sides v1, v2 over `count` normalised points (e[i], n[i]), least
+// squares when there are more points than terms (returns a GeoFitStatus); and the sum of
+// coefficients at a normalised point.
+void fit_normalise(const double *v, int count, double *centre, double *scale);
+int fit_solve(int order, int count, const double *e, const double *n, const double *v1, const double *v2, double *c1,
+              double *c2);
+double fit_sum(const double *c, int order, double e, double n);
+
 // Evaluates one direction of the fit. `dir_xy` true: (e, n) = map pixel (x, y) and the
 // result is (longitude, latitude); false: (e, n) = (longitude, latitude) and the result is
 // map (x, y). Returns 1, or -3 for an order outside 1..3.

@@ -1,13 +1,13 @@
 // GeoTIFF map loader: see geotiff.h.
 #include "raster/geotiff.h"
 #include "base/save_file.h"
+#include "raster/geotiff_tags.h"
 
 #include <cerrno>
-#include <geotiffio.h>
 #include <tiffio.h>
-#include <xtiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -202,11 +202,8 @@ GeoTiff::~GeoTiff()
 
 void geotiff_close(GeoTiff &g)
 {
-    if (g.gtif)
-        GTIFFree(g.gtif);
-    g.gtif = nullptr;
     if (g.tif)
-        XTIFFClose(g.tif);
+        TIFFClose(g.tif);
     g.tif = nullptr;
     reset(g);
 }
@@ -219,11 +216,12 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     if (!IsReadableRegularFile(path))
         return refuse(g, message, "Error opening input file.");
     // "m": read, do not map, so a file cut underneath gives read errors, not SIGBUS.
-    g.tif = XTIFFOpen(path.c_str(), "rm");
+    g.tif = geotiff_tags_open(path.c_str(), "rm");
     if (!g.tif)
         return refuse(g, message, "Error opening input file.");
-    g.gtif = GTIFNew(g.tif);
-    if (!g.gtif)
+    // The keys are not read, but a file whose key directory libgeotiff could not parse is
+    // not taken as a GeoTIFF.
+    if (!geokey_directory_parses(g.tif))
         return refuse(g, message, "Error opening GTIF Key parser.");
     if (TIFFIsTiled(g.tif))
         return refuse(g, message, "Unable to handle TIFF tiled images.");
@@ -267,7 +265,51 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     return true;
 }
 
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message)
+namespace {
+
+// Pixels of four 8-bit samples to three, the fourth dropped: four pixels at a time as two
+// 8-byte words in and twelve bytes out, the rest one by one.
+void drop_fourth_sample(const uint8_t *in, size_t cols, uint8_t *out)
+{
+    size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= cols; x += 4) {
+            uint64_t a, b;   // pixels x, x+1 and x+2, x+3, first sample lowest
+            std::memcpy(&a, in + 4 * x, 8);
+            std::memcpy(&b, in + 4 * x + 8, 8);
+            const uint64_t first = (a & 0xffffffu) | ((a >> 8) & 0xffffff000000u) | (b << 48);
+            const uint32_t rest = static_cast<uint32_t>(((b >> 16) & 0xffu) | ((b >> 24) & 0xffffff00u));
+            std::memcpy(out + 3 * x, &first, 8);
+            std::memcpy(out + 3 * x + 8, &rest, 4);
+        }
+    }
+    for (; x < cols; ++x)
+        std::memcpy(out + 3 * x, in + 4 * x, 3);
+}
+
+// `reuse` (when given) with the shape of a new image; its pixels are left as they were.
+RasterImagePtr shaped_image(RasterImagePtr reuse, int width, int rows, int colours)
+{
+    if (!reuse)
+        return raster_image_new(width, rows, colours);
+    RasterImage &img = *reuse;
+    img.bytes_per_pixel = colours == 0 ? 3 : colours <= 256 ? 1 : 2;
+    img.compacted = 0;
+    img.colours = colours;
+    img.width = width;
+    img.height = rows;
+    try {
+        img.palette.assign(static_cast<size_t>(colours) * 3, 0);
+        img.pixels.resize(static_cast<size_t>(width) * rows * img.bytes_per_pixel);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    return reuse;
+}
+
+}  // namespace
+
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message, RasterImagePtr reuse)
 {
     auto fail = [message](const char *text) -> RasterImagePtr {
         if (message)
@@ -291,7 +333,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
 
     const bool rgb_out = g.photometric == PHOTOMETRIC_RGB || g.expand;
     const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
-    RasterImagePtr img = raster_image_new(width, rows, colours);
+    RasterImagePtr img = shaped_image(std::move(reuse), width, rows, colours);
     if (!img)
         return fail(ScanlineAllocationText(g.identity.path, ENOMEM).c_str());
     img->first_row = first;
@@ -333,7 +375,8 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     const bool bytes_direct = g.bits == 8 && !separate && !g.expand && (rgb_out || bpp == 1);
     const size_t src_stride = g.samples;
 
-    for (int k = 0; k < rows; ++k) {
+    int k = 0;
+    for (; k < rows; ++k) {
         int64_t row = static_cast<int64_t>(first) + static_cast<int64_t>(k) * step;
         if (bottom_up)
             row = static_cast<int64_t>(g.length) - 1 - row;
@@ -361,6 +404,8 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
             const size_t out_samples = rgb_out ? 3 : 1;
             if (src_stride == out_samples) {
                 std::memcpy(out, direct, cols * out_samples);
+            } else if (out_samples == 3 && src_stride == 4) {
+                drop_fourth_sample(direct, cols, out);
             } else if (out_samples == 3) {
                 for (size_t x = 0; x < cols; ++x)
                     std::memcpy(out + 3 * x, direct + x * src_stride, 3);
@@ -405,5 +450,9 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
                 std::swap_ranges(out + a * bpp, out + (a + 1) * bpp, out + z * bpp);
         }
     }
+    // Rows not read are zero, in a reused image too.
+    const size_t filled = static_cast<size_t>(k) * cols * bpp;
+    if (filled < img->pixels.size())
+        std::memset(img->pixels.data() + filled, 0, img->pixels.size() - filled);
     return img;
 }

@@ -1,4 +1,4 @@
-// GeoTIFF map loader (core, no X): opens and checks a TIFF through libtiff/libgeotiff and
+// GeoTIFF map loader (core, no X): opens and checks a TIFF through libtiff and
 // reads bands of rows, every step-th row, into a RasterImage. The position on the earth
 // comes from the map description's calibration points; the GeoTIFF keys are not read.
 //
@@ -13,11 +13,9 @@
 #include <vector>
 
 typedef struct tiff TIFF;
-typedef struct gtiff GTIF;
 
 struct GeoTiff {
     TIFF *tif = nullptr;
-    GTIF *gtif = nullptr;              // key parser
     uint32_t width = 0, length = 0;
     uint32_t rows_per_strip = 1;
     uint16_t bits = 1;                 // bits per sample: 1, 2, 4, 8 or 16
@@ -58,6 +56,8 @@ void geotiff_close(GeoTiff &g);
 // Map rows first .. end - 1 (end cut to the length), one output row per source row
 // first + k x step: palette indices for grey and palette images, RGB bytes otherwise.
 // Rows the file cannot give are left zero. Null (with `message`) when the colour map is
-// missing or memory runs out.
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr);
+// missing or memory runs out. `reuse`, an image of an earlier band, lends its buffers, so that
+// a reader of band after band allocates and clears them once.
+RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr,
+                             RasterImagePtr reuse = nullptr);
 

@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 const char *const kGeoTiffCalibrateText =
     "This TIFF has no geo keys, so its position on the earth is not known.\n"
@@ -44,27 +46,33 @@ bool invert(const double *a, double *out)
     return true;
 }
 
-bool read_transform(TIFF *tif, double *gt)
+enum class Placement { none, transform, control_points };
+
+// The transform of the keys, or their control points when they give no transform.
+Placement read_placement(TIFF *tif, double *gt, std::vector<ControlPoint> &points)
 {
     uint16_t count = 0;
     double *matrix = nullptr, *tie = nullptr, *scale = nullptr;
     if (TIFFGetField(tif, TIFFTAG_GEOTRANSMATRIX, &count, &matrix) && count >= 16) {
         gt[0] = matrix[3], gt[1] = matrix[0], gt[2] = matrix[1];
         gt[3] = matrix[7], gt[4] = matrix[4], gt[5] = matrix[5];
-        return true;
+        return Placement::transform;
     }
     uint16_t ties = 0, scales = 0;
-    if (!TIFFGetField(tif, TIFFTAG_GEOTIEPOINTS, &ties, &tie) || ties < 6) return false;
-    // Several tie points without a scale are ground control points, not a transform.
-    if (!TIFFGetField(tif, TIFFTAG_GEOPIXELSCALE, &scales, &scale) || scales < 2) return false;
-    if (scale[0] == 0 || scale[1] == 0) return false;
-    gt[1] = scale[0];
-    gt[2] = 0;
-    gt[4] = 0;
-    gt[5] = -scale[1];
-    gt[0] = tie[3] - tie[0] * gt[1];
-    gt[3] = tie[4] - tie[1] * gt[5];
-    return true;
+    if (!TIFFGetField(tif, TIFFTAG_GEOTIEPOINTS, &ties, &tie) || ties < 6) return Placement::none;
+    if (TIFFGetField(tif, TIFFTAG_GEOPIXELSCALE, &scales, &scale) && scales >= 2) {
+        if (scale[0] == 0 || scale[1] == 0) return Placement::none;
+        gt[1] = scale[0];
+        gt[2] = 0;
+        gt[4] = 0;
+        gt[5] = -scale[1];
+        gt[0] = tie[3] - tie[0] * gt[1];
+        gt[3] = tie[4] - tie[1] * gt[5];
+        return Placement::transform;
+    }
+    // Tie points without a scale are ground control points: I, J, K, X, Y, Z each.
+    for (uint16_t i = 0; i + 6 <= ties; i += 6) points.push_back({tie[i], tie[i + 1], tie[i + 3], tie[i + 4]});
+    return Placement::control_points;
 }
 
 std::string crs_of_keys(GTIF *gtif)
@@ -96,7 +104,12 @@ bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why)
         return false;
     };
     g.valid = false;
-    if (!read_transform(tif, g.gt) || !invert(g.gt, g.inv)) return fail(kGeoTiffCalibrateText);
+    g.gcp = GcpPolynomial{};
+    g.gcp_count = 0;
+    std::vector<ControlPoint> points;
+    const Placement placement = read_placement(tif, g.gt, points);
+    if (placement == Placement::none || (placement == Placement::transform && !invert(g.gt, g.inv)))
+        return fail(kGeoTiffCalibrateText);
     GTIF *gtif = GTIFNew(tif);
     if (!gtif) return fail(kGeoTiffCalibrateText);
     unsigned short raster_type = RasterPixelIsArea;
@@ -104,8 +117,20 @@ bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why)
     g.crs = crs_of_keys(gtif);
     GTIFFree(gtif);
     if (g.crs.empty()) return fail(kGeoTiffCalibrateText);
-    // Tie points on pixel centres: the transform is moved to the pixels' corners.
-    if (raster_type == RasterPixelIsPoint) {
+    if (placement == Placement::control_points) {
+        // Points on pixel centres are moved to GDAL's pixel corners, as a transform is.
+        if (raster_type == RasterPixelIsPoint)
+            for (ControlPoint &p : points) p.pixel += 0.5, p.line += 0.5;
+        std::string why_not;
+        if (!gcp_fit(points, gcp_default_order(points.size()), g.gcp, &why_not)) {
+            const std::string text = "This TIFF is placed only by ground control points. " + why_not + "\n" +
+                                     (std::strchr(kGeoTiffCalibrateText, '\n') + 1);
+            if (why) *why = text;
+            return false;
+        }
+        g.gcp_count = points.size();
+    } else if (raster_type == RasterPixelIsPoint) {
+        // Tie points on pixel centres: the transform is moved to the pixels' corners.
         g.gt[0] -= 0.5 * (g.gt[1] + g.gt[2]);
         g.gt[3] -= 0.5 * (g.gt[4] + g.gt[5]);
         invert(g.gt, g.inv);
@@ -133,7 +158,14 @@ bool georef_pixel_to_latlon(const GeoTiffGeoref &g, double x, double y, double *
 {
     if (!g.valid) return false;
     const double c = x + 0.5, r = y + 0.5;
-    PJ_COORD in = proj_coord(g.gt[0] + c * g.gt[1] + r * g.gt[2], g.gt[3] + c * g.gt[4] + r * g.gt[5], 0, 0);
+    double e = 0, n = 0;
+    if (g.gcp.order > 0) {
+        gcp_to_crs(g.gcp, c, r, &e, &n);
+    } else {
+        e = g.gt[0] + c * g.gt[1] + r * g.gt[2];
+        n = g.gt[3] + c * g.gt[4] + r * g.gt[5];
+    }
+    PJ_COORD in = proj_coord(e, n, 0, 0);
     PJ_COORD out = proj_trans(static_cast<PJ *>(g.pj), PJ_FWD, in);
     if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL) return false;
     *lon = out.xy.x;
@@ -147,6 +179,14 @@ bool georef_latlon_to_pixel(const GeoTiffGeoref &g, double lat, double lon, doub
     PJ_COORD out = proj_trans(static_cast<PJ *>(g.pj), PJ_INV, proj_coord(lon, lat, 0, 0));
     if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL) return false;
     const double e = out.xy.x, n = out.xy.y;
+    if (g.gcp.order > 0) {
+        // The fit of its own from the CRS to the image, as GDAL's reverse transform.
+        double c = 0, r = 0;
+        gcp_to_image(g.gcp, e, n, &c, &r);
+        *x = c - 0.5;
+        *y = r - 0.5;
+        return std::isfinite(*x) && std::isfinite(*y);
+    }
     *x = g.inv[0] + e * g.inv[1] + n * g.inv[2] - 0.5;
     *y = g.inv[3] + e * g.inv[4] + n * g.inv[5] - 0.5;
     return true;

@@ -3,8 +3,14 @@
 // (an EPSG code, or a user-defined projection), with PROJ's conversion to WGS 84. Every
 // position goes through PROJ: a projected map is not approximated by a linear fit.
 //
+// A file placed only by ground control points (several tie points, no pixel scale or
+// matrix) is placed as GDAL places it by default: by the least-squares polynomial through
+// the points (first order below six points, second from six on), then through PROJ.
+//
 // Image positions here are pixel centres: 0 0 is the centre of the top-left pixel.
 #pragma once
+#include "raster/gcp_polynomial.h"
+
 #include <string>
 
 typedef struct tiff TIFF;
@@ -13,6 +19,8 @@ struct GeoTiffGeoref {
     bool valid = false;
     double gt[6] = {0, 1, 0, 0, 0, 1};   // x = gt0 + c gt1 + r gt2, y = gt3 + c gt4 + r gt5 (corner)
     double inv[6] = {0, 1, 0, 0, 0, 1};
+    GcpPolynomial gcp;                   // order > 0: placed by control points, not gt
+    size_t gcp_count = 0;
     std::string crs;                     // "EPSG:26918" or a PROJ string
     std::string crs_name;                // what PROJ calls it
     void *pj = nullptr;                  // PJ *: the file's CRS to WGS 84 (lon, lat)
@@ -24,7 +32,8 @@ struct GeoTiffGeoref {
 };
 
 // Reads the keys of the open TIFF's current (first) directory. False, with `why`, when the
-// file has no usable geo keys (none, ground control points only, or a CRS PROJ cannot make).
+// file has no usable geo keys (none, too few or badly spread control points, or a CRS PROJ
+// cannot make).
 bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why);
 
 // Image position (pixel centres) to WGS 84 and back; false when PROJ cannot convert it.

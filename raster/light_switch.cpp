@@ -3,6 +3,7 @@
 // the matching set of colours at once (night: a dark background and dim red text), without a
 // restart. The overlays keep their own colours, so the marker, routes and objects stay seen.
 #include "raster/light_mode.h"
+#include "raster/light_window.h"
 
 #include "base/settings_keys.h"
 #include "mapview/current_map.h"
@@ -14,72 +15,12 @@
 #include "shell/lifecycle.h"
 #include "shell/menu_registry.h"
 
-#include <X11/IntrinsicP.h>
-#include <X11/CoreP.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
-
-#include <unordered_map>
 
 namespace {
 
 Widget toggles[3] = {nullptr, nullptr, nullptr};
-
-// Each widget's own day colours, kept the first time the light leaves day.
-struct DayColours {
-    Pixel background, foreground;
-};
-std::unordered_map<Widget, DayColours> day_colours;
-
-bool colour_pixel(Widget w, const char *name, Pixel *out)
-{
-    Display *dpy = XtDisplay(w);
-    Colormap cmap = DefaultColormapOfScreen(XtScreen(w));
-    XColor c;
-    if (!XParseColor(dpy, cmap, name, &c) || !XAllocColor(dpy, cmap, &c)) return false;
-    *out = c.pixel;
-    return true;
-}
-
-void colour_tree(Widget w, Light light, Pixel bg, Pixel fg)
-{
-    if (!w || w->core.being_destroyed) return;
-    // The map area is the map's; gadgets take their parent's colours.
-    if (w != app.draw_w && !XmIsGadget(w) && (XmIsPrimitive(w) || XmIsManager(w))) {
-        auto it = day_colours.find(w);
-        if (it == day_colours.end()) {
-            DayColours d{};
-            XtVaGetValues(w, XmNbackground, &d.background, XmNforeground, &d.foreground, nullptr);
-            it = day_colours.emplace(w, d).first;
-        }
-        if (light == Light::day) {
-            XmChangeColor(w, it->second.background);
-            XtVaSetValues(w, XmNforeground, it->second.foreground, nullptr);
-        } else {
-            XmChangeColor(w, bg);
-            XtVaSetValues(w, XmNforeground, fg, nullptr);
-        }
-    }
-    if (XtIsComposite(w)) {
-        WidgetList children = nullptr;
-        Cardinal n = 0;
-        XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &n, nullptr);
-        for (Cardinal i = 0; i < n; ++i) colour_tree(children[i], light, bg, fg);
-    }
-    // Menus and dialogs hang from their widgets as pop-ups.
-    for (Cardinal i = 0; i < w->core.num_popups; ++i) colour_tree(w->core.popup_list[i], light, bg, fg);
-}
-
-void colour_window(Light light)
-{
-    if (!app.toplevel) return;
-    Pixel bg = 0, fg = 0;
-    const char *bg_name = light == Light::night ? "#181818" : "#5c5c5c";
-    const char *fg_name = light == Light::night ? "#b03020" : "#e8e8e8";
-    if (light != Light::day && (!colour_pixel(app.toplevel, bg_name, &bg) || !colour_pixel(app.toplevel, fg_name, &fg)))
-        return;
-    colour_tree(app.toplevel, light, bg, fg);
-}
 
 void show_choice(Light light)
 {
@@ -90,7 +31,7 @@ void show_choice(Light light)
 void light_changed(Light light)
 {
     show_choice(light);
-    colour_window(light);
+    ColourWindow(light);
     // The map is drawn again in the new colours (its overlays with it).
     SetMapBackgroundColour();
     const MapDriver &d = CurrentMapDriver();

@@ -162,20 +162,26 @@ bool TiffPyramid::decode(const TiffPage &p, uint32_t bx, uint32_t by, std::vecto
     const uint32_t strile = p.tiled ? TIFFComputeTile(tif_, bx * p.block_w, by * p.block_h, 0, 0)
                                     : TIFFComputeStrip(tif_, by * p.block_h, 0);
     if (TIFFGetStrileOffset(tif_, strile) == 0 && TIFFGetStrileByteCount(tif_, strile) == 0) return true;
-    size_t rows = bh;
-    int ok;
-    if (p.tiled) {
-        ok = TIFFReadRGBATile(tif_, bx * p.block_w, by * p.block_h, raster_.data());
-    } else {
-        rows = std::min<size_t>(bh, p.height - size_t(by) * bh);
-        ok = TIFFReadRGBAStrip(tif_, by * p.block_h, raster_.data());
-    }
+    // The part of the block inside the image: edge tiles and the last strip are cut.
+    const size_t x0 = size_t(bx) * p.block_w, y0 = size_t(by) * p.block_h;
+    const size_t cols = std::min<size_t>(bw, p.width - x0), rows = std::min<size_t>(bh, p.height - y0);
+    char emsg[1024] = "";
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageBegin(&img, tif_, 0, emsg)) return false;
+    // Pixels in the order the file stores them, whatever its Orientation tag says: GDAL
+    // reads them so, and the geo keys place them so. libtiff would flip each block on its
+    // own, which for a tiled file scrambles the image.
+    img.orientation = ORIENTATION_TOPLEFT;
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    img.col_offset = int(x0);
+    img.row_offset = int(y0);
+    const int ok = TIFFRGBAImageGet(&img, raster_.data(), uint32_t(cols), uint32_t(rows));
+    TIFFRGBAImageEnd(&img);
     if (!ok) return false;
-    // libtiff fills the block bottom row first.
     for (size_t y = 0; y < rows; ++y) {
-        const uint32_t *src = &raster_[(rows - 1 - y) * bw];
+        const uint32_t *src = &raster_[y * cols];
         uint8_t *dst = &rgb[y * bw * 3];
-        for (size_t x = 0; x < bw; ++x) {
+        for (size_t x = 0; x < cols; ++x) {
             dst[3 * x] = uint8_t(TIFFGetR(src[x]));
             dst[3 * x + 1] = uint8_t(TIFFGetG(src[x]));
             dst[3 * x + 2] = uint8_t(TIFFGetB(src[x]));

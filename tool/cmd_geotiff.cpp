@@ -60,6 +60,9 @@ int info(const TiffPyramid &t)
         return 0;
     }
     std::printf("crs: %s (%s)\n", t.georef.crs_name.c_str(), t.georef.crs.c_str());
+    if (t.georef.gcp.order > 0)
+        std::printf("placed by: %zu control points, a polynomial of order %d\n", t.georef.gcp_count,
+                    t.georef.gcp.order);
     const double w = p.width, h = p.height;
     const struct {
         const char *name;

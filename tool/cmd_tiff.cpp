@@ -63,9 +63,10 @@ int tiff_command(int argc, char **argv)
     // Bands of rows, written as they are read: memory holds one band.
     constexpr int kBand = 256;
     RowRanges missing;
+    RasterImagePtr img;
     for (int first = 0; first < length && out.Ok(); first += kBand) {
         const int end = std::min(length, first + kBand);
-        RasterImagePtr img = geotiff_image(tiff, first, end, 1, &message);
+        img = geotiff_image(tiff, first, end, 1, &message, std::move(img));
         if (!img) {
             std::fprintf(stderr, "%s\n", message.c_str());
             return 1;

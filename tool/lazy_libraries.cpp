@@ -1,5 +1,5 @@
-// zarn-tool loads libgeotiff and PROJ only when a command first calls into them (tiff decode,
-// geotiff, geod): most commands need neither, and PROJ brings some forty libraries of its own (its
+// zarn-tool loads libgeotiff and PROJ only when a command first calls into them (geotiff,
+// geod): most commands need neither, and PROJ brings some forty libraries of its own (its
 // network and database stack), more than the whole of what those commands do. The functions
 // the core calls are defined here with the libraries' own declarations; each opens its
 // library by its soname on the first call and passes the call on. zarn-tool links with

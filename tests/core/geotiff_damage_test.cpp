@@ -178,3 +178,35 @@ TEST(GeoTiffDamage, CutFileNamesItsMissingRows)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("whole.ppm")), head + expected_ppm_rows(t, 40));
 }
+
+// Bands after the first reuse the first one's buffers: a file cut in its second band gives
+// zeros for every row it lacks, never the rows an earlier band left there.
+TEST(GeoTiffDamage, RowsPastACutInALaterBandAreZero)
+{
+    TempDir dir;
+    HandTiff t;
+    t.length = 600;
+    t.data_kept = 64 * 300 + 10;   // rows 0-299 whole, and ten bytes of row 300's strip
+    write_file(dir.file("cut.tif"), hand_tiff(t));
+    auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("cut.tif"), dir.file("cut.ppm")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("damaged image: rows 300-599 missing"), std::string::npos) << r.err;
+    const std::string head = "P6\n64 600\n255\n";
+    EXPECT_EQ(read_file(dir.file("cut.ppm")),
+              head + expected_ppm_rows(t, 300) + std::string(size_t{64} * 300 * 3, '\0'));
+
+    // The loader's own reuse: a band read into an earlier band's image.
+    GeoTiff g;
+    std::string message;
+    ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
+    RasterImagePtr img = geotiff_image(g, 260, 300, 1, &message);
+    ASSERT_NE(img, nullptr);
+    img = geotiff_image(g, 290, 310, 1, &message, std::move(img));
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(g.unread_row, 300);
+    ASSERT_EQ(img->height, 20);
+    ASSERT_EQ(img->pixels.size(), size_t{64} * 20);
+    for (uint32_t y = 0; y < 20; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(img->pixels[y * 64 + x], y < 10 ? pixel(x, 290 + y) : 0) << x << "," << y;
+}

@@ -56,8 +56,8 @@ TEST(ToolConverter, EachProgramLoadsOnlyTheLibrariesItsCommandUses)
         {{ZARN_TOOL_BIN, "coord", "format", "compact", "45", "-75"}, false, false, false},
         {{ZARN_TOOL_BIN, "--help"}, false, false, false},
         {{ZARN_TOOL_BIN, "geod", "inv", "0", "0", "0", "1"}, false, false, true},
-        // libgeotiff needs PROJ.
-        {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, true, true},
+        // The decoder checks the key directory with libtiff alone; libgeotiff needs PROJ.
+        {{ZARN_TOOL_BIN, "tiff", "decode", dir.file("pixel.tif"), dir.file("out.ppm")}, false, false, false},
         {{ZARN_TOOL_BIN, "geotiff", "info", dir.file("pixel.tif")}, false, true, true},
         {{ZARN_CONVERT_BIN, "--help"}, true, true, true},
     };

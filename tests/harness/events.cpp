@@ -1,4 +1,5 @@
-// Events the test's own connection receives: bell notifications (XKB) and the selection
+// Events the test's own connection receives: bell notifications (XKB), the PRIMARY
+// selection's text (what a user selected, as a paste would get it) and the selection
 // traffic of the editres protocol, through which a toolkit program lists its widget tree
 // (names, classes, windows). The program answers it because its shell carries the editres
 // handler.
@@ -35,6 +36,22 @@ void XServer::pump()
             auto *xkb = reinterpret_cast<XkbAnyEvent *>(&ev);
             if (xkb->xkb_type == XkbBellNotify)
                 ++bells_;
+            continue;
+        }
+        if (ev.type == SelectionNotify && ev.xselection.selection == XA_PRIMARY &&
+            ev.xselection.requestor == comm_window_ && primary_pending_) {
+            primary_pending_ = false;
+            Atom type = 0;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (ev.xselection.property != None &&
+                XGetWindowProperty(dpy_, comm_window_, ev.xselection.property, 0, 1 << 24, True,
+                                   AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+                type == XA_STRING && format == 8)
+                primary_text_ = std::string(reinterpret_cast<char *>(data), n);
+            if (data)
+                XFree(data);   // INCR (a selection of megabytes) is not needed by a test
             continue;
         }
         if (!editres_)
@@ -165,6 +182,30 @@ WidgetTree parse_tree(const std::string &data, int id_bytes)
 
 }  // namespace
 
+void XServer::make_comm_window()
+{
+    if (!comm_window_)
+        comm_window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0, 0, 0);
+}
+
+std::optional<std::string> XServer::primary_selection(milliseconds timeout)
+{
+    make_comm_window();
+    primary_text_.reset();
+    primary_pending_ = true;
+    XConvertSelection(dpy_, XA_PRIMARY, XA_STRING, XInternAtom(dpy_, "ZARN_HARNESS_PRIMARY", False),
+                      comm_window_, CurrentTime);
+    XFlush(dpy_);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (primary_pending_ && std::chrono::steady_clock::now() < end) {
+        pump();
+        if (primary_pending_)
+            std::this_thread::sleep_for(milliseconds(5));
+    }
+    primary_pending_ = false;
+    return primary_text_;
+}
+
 WidgetTree XServer::widget_tree(XWindow shell, milliseconds timeout)
 {
     if (!editres_) {
@@ -176,8 +217,7 @@ WidgetTree XServer::widget_tree(XWindow shell, milliseconds timeout)
         e.client_value = XInternAtom(dpy_, "EditresClientVal", False);
         e.comm = XInternAtom(dpy_, "EditresComm", False);
         e.reply_prop = XInternAtom(dpy_, "ZARN_HARNESS_EDITRES", False);
-        comm_window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0,
-                                           0, 0);
+        make_comm_window();
     }
     Editres &e = *editres_;
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -221,6 +221,10 @@ public:
     // timeout or when the program does not answer the protocol.
     WidgetTree widget_tree(XWindow shell, milliseconds timeout = milliseconds(10000));
 
+    // The text of the PRIMARY selection (what the user selected last, in any client), as a
+    // paste gets it (Latin-1); nothing when none is selected or the owner does not answer.
+    std::optional<std::string> primary_selection(milliseconds timeout = milliseconds(10000));
+
     // Reads pending events (bell notifications, selection traffic). Called by the waits.
     void pump();
 
@@ -229,6 +233,7 @@ private:
     void stop();
     std::vector<std::string> missing_fonts() const;
     unsigned keycode_for(unsigned long keysym, bool &needs_shift) const;
+    void make_comm_window();   // our end of selection exchanges
     void fake_key(unsigned keycode, bool down);
 
     std::string name_;
@@ -238,7 +243,9 @@ private:
     std::unique_ptr<Process> xvfb_;
     int xkb_event_ = -1;
     int bells_ = 0;
-    XWindow comm_window_ = 0;    // our end of the editres exchange
+    XWindow comm_window_ = 0;    // our end of the editres and PRIMARY exchanges
+    bool primary_pending_ = false;
+    std::optional<std::string> primary_text_;
     struct Editres;
     struct EditresDeleter {
         void operator()(Editres *e) const;

@@ -1,6 +1,9 @@
 // The demo map directory that scripts/make-demo.sh builds, opened map by map in the viewer:
 // the picture map, the GeoTIFF and the chart each show exactly what GDAL decodes from the
 // same file, and over the chart the status bar tells the position under the pointer.
+#include "enc/palette.h"
+#include "tests/testutil/gpsserver_support.h"
+#include "tests/window/gps_screen.h"
 #include "tests/window/raster_reference.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +65,14 @@ protected:
         x = std::make_unique<XServer>();
     }
 
-    void start(const std::string &current)
+    void start(const std::string &current, const std::string &sections = "")
     {
         Viewer::Options o;
         o.mapdir = maps;
         o.make_maps = false;
         // Positions in decimal degrees, should the read-out show them.
         o.general = {"ddd=2"};
-        o.sections = "[Maps]\r\ncurrent=" + current + "\r\n";
+        o.sections = "[Maps]\r\ncurrent=" + current + "\r\n" + sections;
         viewer = std::make_unique<Viewer>(*x, o);
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         draw = viewer->widget_window("draw_w");
@@ -115,7 +118,7 @@ TEST_P(DemoMaps, OpensAndShowsWhatGdalDecodes)
     EXPECT_EQ(why, "");
     // Not a blank: the view holds several map colours.
     const Image shot = x->capture(v);
-    EXPECT_LT(shot.count(Rgb::hex(0xD6E3FF)), size_t(v.width) * v.height * 9 / 10);
+    EXPECT_LT(shot.count(zarn::test::Rgb::hex(0xD6E3FF)), size_t(v.width) * v.height * 9 / 10);
     EXPECT_LT(shot.count(shot.at(0, 0)), size_t(v.width) * v.height * 9 / 10);
 }
 
@@ -208,4 +211,64 @@ TEST_F(DemoChart, PointerOverAKnownPositionShowsItInTheStatusBar)
                              FormatLongitude(kCoordDeg, lon).c_str();
     EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(status), want).has_value(); }))
         << "the status bar does not show \"" << want << "\"";
+}
+
+// The demo as the README starts it (the replaying server at 20 times, the demo's electronic
+// chart as the current map): once tracking starts, the boat is on the chart, drawn over the
+// chart's water, within the wait of one step (its trip starts inside the cell; a trip that
+// reached the cell only after minutes would fail here).
+TEST_F(DemoChart, TheReplayedBoatIsOnTheElectronicChartAsSoonAsTrackingStarts)
+{
+    if (!file_exists(maps + "/US4MD81M.000")) GTEST_SKIP() << "no real data folder: the demo has no electronic chart";
+    Child server;
+    const int port = StartGpsServer(server, {"--replay", maps + "/../track.zlog", "--speed", "20", "--loop"},
+                                    work.file("server.log"));
+    ASSERT_NE(port, 0) << read_file(work.file("server.log"));
+    ASSERT_NO_FATAL_FAILURE(start("US4MD81M.000", "[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port) + "\r\n"));
+    ASSERT_TRUE(wait_until([&] {
+        return x->title(viewer->main_window()).find("US4MD81M, edition 31") != std::string::npos;
+    })) << x->title(viewer->main_window()) << "\n" << viewer->output();
+    ASSERT_TRUE(choose_menu(*viewer, "gps", "Start Tracking"));
+    const Rect v = x->geometry(draw);
+    x->move(v.x + v.width - 2, v.y + v.height - 2);
+
+    // The green mark of a fix, anywhere in the view.
+    const auto green = mark_pixels(3);
+    const std::vector<std::pair<std::pair<int, int>, zarn::test::Rgb>> mark(green.begin(), green.end());
+    int mx = -1, my = -1;
+    Image shot;
+    const bool found = wait_until([&] {
+        shot = x->capture(v);
+        for (int y = 7; y + 8 < shot.height(); ++y)
+            for (int x0 = 7; x0 + 8 < shot.width(); ++x0) {
+                bool all = true;
+                for (const auto &[off, colour] : mark)
+                    if (!(shot.at(x0 - 7 + off.first, y - 7 + off.second) == colour)) {
+                        all = false;
+                        break;
+                    }
+                if (all) {
+                    mx = x0, my = y;
+                    return true;
+                }
+            }
+        return false;
+    });
+    ASSERT_TRUE(found) << "no boat on the chart: " << viewer->save_screenshot("demo-boat");
+    // Around the boat, the chart's water shades (the trip keeps to the channel).
+    size_t water = 0, around = 0;
+    for (int y = std::max(0, my - 40); y < std::min(shot.height(), my + 40); ++y)
+        for (int x0 = std::max(0, mx - 40); x0 < std::min(shot.width(), mx + 40); ++x0) {
+            ++around;
+            const zarn::test::Rgb c = shot.at(x0, y);
+            for (ChartColour band : {kVeryShallow, kShallow, kMedium, kDeep}) {
+                const ::Rgb w = ChartRgb(ChartPalette::day, band);
+                if (c.r == w.r && c.g == w.g && c.b == w.b) {
+                    ++water;
+                    break;
+                }
+            }
+        }
+    EXPECT_GT(water, around / 2) << "the boat at " << mx << "," << my << " is not on the chart's water: "
+                                 << viewer->save_screenshot("demo-boat");
 }

@@ -40,11 +40,6 @@ TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryMode
         << x.title(main) << "\n" << v.output();
     XWindow draw = 0;
     ASSERT_TRUE(wait_until([&] { return (draw = v.widget_window("draw_w")) != 0; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
-        const Rect r = x.geometry(s);
-        x.click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
-    }
     x.move(1015, 760);
 
     // The same cell as the viewer reads it, from the cache it made.

@@ -1,6 +1,7 @@
 // A TIFF with geo keys is a map by itself: named in [Maps] current it opens without a
 // description, tiled or stripped, in any codec, and the map area shows exactly GDAL's decode.
 // A TIFF without keys and without a description says how to calibrate it.
+#include "tests/testutil/gcp_fixture.h"
 #include "tests/window/raster_reference.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,20 @@ TEST_F(UnkeyedGeoTiff, SaysHowToCalibrateIt)
     EXPECT_TRUE(viewer->running());
 }
 
+// Two control points cannot place a map (GDAL needs three as well): the message says so,
+// and how to calibrate it.
+TEST_F(UnkeyedGeoTiff, TooFewControlPointsSaySo)
+{
+    ASSERT_EQ(make_gcp_geotiff(source, maps.file("two.tif"), {{0, 0}, {512, 402}}, "EPSG:4326"), "");
+    ASSERT_NO_FATAL_FAILURE(start("two.tif"));
+    const XWindow err = x->wait_window("Error");
+    ASSERT_NE(err, 0u) << "no error dialog";
+    for (const char *line : {"placed only by ground control points", "It has 2 control points", "Write a description file"})
+        EXPECT_TRUE(wait_until([&] { return x->find_text(x->capture(err), line).has_value(); }))
+            << "not shown: " << line;
+    EXPECT_TRUE(viewer->running());
+}
+
 // A description still places a TIFF, keys or none: a tiled one (which the strip loader
 // cannot take) opens under its description's title and shows GDAL's decode.
 TEST_F(UnkeyedGeoTiff, ADescribedTiledTiffOpensUnderItsDescription)
@@ -131,4 +146,32 @@ TEST_F(UnkeyedGeoTiff, ADescribedTiledTiffOpensUnderItsDescription)
     EXPECT_TRUE(wait_until([&] { return (why = raster_view_mismatch(x->capture(v), ref, 0, 0, 4, w, h)).empty(); },
                            milliseconds(40000), milliseconds(100)))
         << why;
+}
+
+// The Orientation tag does not turn the map: it shows GDAL's decode, the pixels in the
+// order the file stores them (here tagged as turned a quarter, tiled).
+TEST_F(UnkeyedGeoTiff, ATiffTaggedWithAnotherOrientationShowsGdalsDecode)
+{
+    if (!have_program("tiffset")) GTEST_SKIP() << "needs libtiff's tiffset";
+    const std::string tif = maps.file("o.tif");
+    RunResult r = run({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "BLOCKXSIZE=64", "-co", "BLOCKYSIZE=64",
+                       source, tif});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"tiffset", "-s", "274", "6", tif});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NO_FATAL_FAILURE(start("o.tif"));
+    ASSERT_TRUE(wait_until([&] { return x->title(viewer->main_window()) == "Kelvor Map Viewer - [o.tif]"; }))
+        << x->title(viewer->main_window()) << viewer->output();
+    int w = 0, h = 0;
+    ASSERT_TRUE(gdal_size(tif, w, h));
+    const Rect v = x->geometry(draw);
+    std::string error;
+    const MapWindow ref =
+        gdal_window(tif, 0, 0, v.width * 4, v.height * 4, w, h, {"-b", "1", "-b", "2", "-b", "3"}, work.path(), error);
+    ASSERT_EQ(error, "");
+    std::string why;
+    if (!wait_until([&] { return (why = raster_view_mismatch(x->capture(v), ref, 0, 0, 4, w, h)).empty(); },
+                    milliseconds(40000), milliseconds(100)))
+        viewer->save_screenshot("oriented");
+    EXPECT_EQ(why, "");
 }

@@ -1,6 +1,8 @@
 // The GPS marker on a GeoTIFF placed by its keys: for a fix at a known position, the marker
-// is drawn on the pixel gdaltransform gives for that position (a UTM map at zoom 4).
+// is drawn on the pixel gdaltransform gives for that position (at zoom 4): a UTM map, and a
+// map placed only by ground control points (GDAL's polynomial through them).
 #include "tests/harness/harness.h"
+#include "tests/testutil/gcp_fixture.h"
 #include "tests/testutil/gpsserver_support.h"
 #include "tests/window/gps_screen.h"
 
@@ -32,18 +34,41 @@ bool accepts(int port)
     return ok;
 }
 
+struct MarkerMap {
+    const char *label;
+    // Makes the map `out` from the real GeoTIFF; "" when made, else why not.
+    std::string (*make)(const std::string &source, const std::string &out);
+};
+void PrintTo(const MarkerMap &m, std::ostream *os) { *os << m.label; }
+
+std::string utm(const std::string &source, const std::string &out)
+{
+    const RunResult made = run({"gdalwarp", "-q", "-t_srs", "EPSG:32616", "-co", "TILED=YES", source, out});
+    return made.status == 0 ? "" : made.err;
+}
+
+// Nine points in latitude and longitude: a second-order fit of the Mercator source.
+std::string control_points(const std::string &source, const std::string &out)
+{
+    return make_gcp_geotiff(source, out,
+                            {{0, 0}, {512, 0}, {0, 402}, {512, 402}, {256, 200}, {100, 300}, {400, 80}, {50, 150},
+                             {300, 350}},
+                            "EPSG:4326");
+}
+
+class GeoTiffMarker : public ::testing::TestWithParam<MarkerMap> {};
+
 }  // namespace
 
-TEST(GeoTiffMarker, AFixLandsOnThePixelGdaltransformGives)
+TEST_P(GeoTiffMarker, AFixLandsOnThePixelGdaltransformGives)
 {
     if (!have_program("Xvfb") || !have_program("gdalwarp") || !have_program("gdaltransform"))
         GTEST_SKIP() << "needs Xvfb, gdalwarp and gdaltransform";
     const std::string source = data_path("geotiff/CoastwatchSST-geotiff.tif");
     if (source.empty()) GTEST_SKIP() << "real GeoTIFF not found";
     TempDir maps, dir;
-    const std::string tif = maps.file("utm.tif");
-    const RunResult made = run({"gdalwarp", "-q", "-t_srs", "EPSG:32616", "-co", "TILED=YES", source, tif});
-    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string tif = maps.file("m.tif");
+    ASSERT_EQ(GetParam().make(source, tif), "");
     write_file(maps.file("map.db"), "");
 
     // A fix inside the map, and the pixel GDAL puts it on.
@@ -75,10 +100,10 @@ TEST(GeoTiffMarker, AFixLandsOnThePixelGdaltransformGives)
     XServer x;
     Viewer::Options o;
     o.mapdir = maps.path();
-    o.sections = "[Maps]\r\ncurrent=utm.tif\r\n[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port.port()) + "\r\n";
+    o.sections = "[Maps]\r\ncurrent=m.tif\r\n[Servers]\r\nserver1=127.0.0.1:" + std::to_string(port.port()) + "\r\n";
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
-    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [utm.tif]"; }))
+    ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [m.tif]"; }))
         << x.title(v.main_window());
     if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
@@ -103,5 +128,10 @@ TEST(GeoTiffMarker, AFixLandsOnThePixelGdaltransformGives)
     x.click(r.x + r.width / 2, r.y + r.height / 2);
     x.move(area.x + area.width - 3, area.y + area.height - 3);
     EXPECT_TRUE(wait_until([&] { return mark_mismatches(x.capture(area), 3, vx, vy) == 0; }, milliseconds(30000)))
-        << "no marker at view pixel " << vx << "," << vy << ": " << v.save_screenshot("geotiff-marker");
+        << "no marker at view pixel " << vx << "," << vy << ": "
+        << v.save_screenshot(std::string("geotiff-marker-") + GetParam().label);
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, GeoTiffMarker,
+                         ::testing::Values(MarkerMap{"utm", utm}, MarkerMap{"control_points", control_points}),
+                         [](const auto &info) { return std::string(info.param.label); });

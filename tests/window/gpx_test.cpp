@@ -62,10 +62,6 @@ protected:
         ASSERT_NE(viewer->wait_main_window(), 0u) << viewer->output();
         ASSERT_TRUE(wait_until([&] { return viewer->widget_window("draw_w") != 0; }));
         draw = x->geometry(viewer->widget_window("draw_w"));
-        if (const XWindow s = x->wait_by_instance("splash", milliseconds(5000))) {
-            click_centre(*x, x->geometry(s));
-            ASSERT_TRUE(wait_until([&] { return !x->viewable(s); }));
-        }
         ASSERT_GT(draw.height, 240);
         ASSERT_TRUE(wait_until([&] { return pixel(12, 12) == Rgb::hex(0x204080); })) << "no map shown";
     }

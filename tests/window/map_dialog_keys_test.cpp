@@ -130,11 +130,6 @@ TEST(MapDialogKeys, ReturnOpensEscapeCancelsAndTheFocusShows)
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
-        const Rect r = x.geometry(s);
-        x.click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
-    }
     struct Case {
         const char *key;
         const char *title_after;   // the main window's
@@ -183,11 +178,6 @@ TEST(MapDialogKeys, TheReadoutOfTheLastMapGoesWhenAnotherOpens)
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Start map]"; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
-        const Rect r = x.geometry(s);
-        x.click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
-    }
     const XWindow status = v.widget_window("text_1");
     ASSERT_NE(status, 0u);
     const Rect view = x.geometry(v.widget_window("draw_w"));

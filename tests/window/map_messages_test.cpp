@@ -119,11 +119,6 @@ TEST(RefusedMap, TheShownMapStaysWhole)
     Viewer v(x, o);
     ASSERT_NE(v.wait_main_window(), 0u) << v.output();
     ASSERT_TRUE(wait_until([&] { return x.title(v.main_window()) == "Kelvor Map Viewer - [Plain]"; }));
-    if (const XWindow s = x.wait_by_instance("splash", milliseconds(5000))) {
-        const Rect r = x.geometry(s);
-        x.click(r.x + r.width / 2, r.y + r.height / 2);
-        ASSERT_TRUE(wait_until([&] { return !x.viewable(s); }));
-    }
     const XWindow draw = v.widget_window("draw_w");
     const XWindow status = v.widget_window("text_1");
     ASSERT_NE(draw, 0u);

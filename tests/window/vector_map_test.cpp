@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 
@@ -457,4 +459,47 @@ TEST_F(VectorMapTest, TheScaleBarsUnitIsNeverCutOff)
             return x->find_text(x->capture(Rect{r.x + 2, r.y, r.width - 4, r.height}), c.unit).has_value();
         })) << viewer->save_screenshot(std::string("scale-bar-") + c.units);
     }
+}
+
+// At dusk and night the vector map is dimmed by the rule the other maps follow (dusk half,
+// night a fifth of each colour): every land, sea and background pixel of the day's drawing
+// shows its dimmed colour, and the day's drawing comes back whole by day.
+TEST_F(VectorMapTest, DuskAndNightDimTheLandSeaAndBackgroundByTheMapsRule)
+{
+    start();
+    const Image day = view_image();
+    const Rgb known[] = {kLand, kSea, kBackground};
+    for (Rgb c : known) ASSERT_GT(day.count(c), size_t(day.width()) * day.height() / 20) << c;
+    struct Step {
+        const char *light;
+        unsigned divisor;
+    } steps[] = {{"dusk", 2}, {"night", 5}, {"day", 1}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.light);
+        x->point_into(draw);
+        x->key("ctrl+n");
+        park();
+        ASSERT_TRUE(wait_until([&] { return viewer->profile_value("Charts", "palette") == s.light; }));
+        const auto dim = [&](Rgb c) {
+            return Rgb{uint8_t(c.r / s.divisor), uint8_t(c.g / s.divisor), uint8_t(c.b / s.divisor)};
+        };
+        size_t wrong = 0, checked = 0;
+        Rgb seen{}, wanted{};
+        const bool shown = wait_until([&] {
+            const Image now = view_image();
+            wrong = checked = 0;
+            for (int y = 0; y < day.height(); ++y)
+                for (int x = 0; x < day.width(); ++x) {
+                    const Rgb was = day.at(x, y);
+                    if (std::find(std::begin(known), std::end(known), was) == std::end(known)) continue;
+                    ++checked;
+                    if (now.at(x, y) != dim(was) && wrong++ == 0) seen = now.at(x, y), wanted = dim(was);
+                }
+            return wrong == 0;
+        });
+        EXPECT_TRUE(shown) << wrong << " of " << checked << " pixels not dimmed by the rule, e.g. " << seen
+                           << " for " << wanted;
+        if (!shown) viewer->save_screenshot(std::string("vector-") + s.light);
+    }
+    EXPECT_TRUE(shows(day));
 }
