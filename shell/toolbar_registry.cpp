@@ -87,7 +87,17 @@ void SetToolbarButtonWidget(const ToolbarEntry &entry, Widget button)
     s->widget = button;
     // A viewer started again in the same process starts with its toggles off.
     s->on = false;
-    if (button) show_state(*s);
+    if (!button) return;
+    show_state(*s);
+    // A later widget at the same address is not this button.
+    XtAddCallback(
+        button, XtNdestroyCallback,
+        [](Widget, XtPointer client, XtPointer) {
+            auto *slot = static_cast<Slot *>(client);
+            slot->widget = nullptr;
+            slot->on = false;
+        },
+        s);
 }
 
 const ToolbarEntry *ToolbarEntryOf(Widget w)
