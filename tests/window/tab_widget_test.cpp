@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <string>
 #include <vector>
 
@@ -44,9 +46,7 @@ protected:
         server = new XServer();
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(context, server->display_name().c_str(), "tabtest", "TabTest", nullptr,
-                            0, &argc, nullptr);
+        dpy = OpenToolkitDisplay(context, server->display_name(), "tabtest", "TabTest");
     }
     static void TearDownTestSuite()
     {

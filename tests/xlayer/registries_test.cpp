@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <algorithm>
 
 #include "app/menu.h"
@@ -102,8 +104,7 @@ void build_with_registered_items(const std::string &display)
                       .label = "At End", .toggle = true});
     XtToolkitInitialize();
     XtAppContext context = XtCreateApplicationContext();
-    int argc = 0;
-    Display *dpy = XtOpenDisplay(context, display.c_str(), "zarn", "Zarn", nullptr, 0, &argc, nullptr);
+    Display *dpy = OpenToolkitDisplay(context, display, "zarn", "Zarn");
     if (!dpy) std::exit(2);
     Widget shell = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy, nullptr);
     Widget bar = CreateMenuBar(shell);
