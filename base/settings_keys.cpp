@@ -23,7 +23,7 @@ constexpr const SettingKey *kAll[] = {
     &kAutopilotOutput, &kAutopilotDevice, &kAutopilotBaud, &kAutopilotPort,
     &kPrintDestination, &kPrintCommand, &kPrintFilename, &kPrintOrientation, &kPaperSize,
     &kRouteColor, &kRouteAction, &kProximity, &kProximityUnits,
-    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep,
+    &kChartPalette, &kChartShallow, &kChartSafety, &kChartDeep, &kChartFollow,
     &kMajorRoads, &kMinorRoads, &kRoadNames, &kRouteSymbols, &kMajorPlaces, &kMinorPlaces,
     &kMajorWaters, &kMinorWaters, &kWaterNames, &kRailroads, &kUrbans, &kMapTints, &kZipCodes,
 };

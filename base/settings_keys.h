@@ -115,6 +115,8 @@ ZARN_SETTING(kChartPalette, "Charts", "palette", text, "day", 20)
 ZARN_SETTING(kChartShallow, "Charts", "shallow_contour", integer, "2", 20)
 ZARN_SETTING(kChartSafety, "Charts", "safety_contour", integer, "10", 20)
 ZARN_SETTING(kChartDeep, "Charts", "deep_contour", integer, "30", 20)
+// Follow Charts: the map of the library that holds the boat opens as it moves.
+ZARN_SETTING(kChartFollow, "Charts", "follow", on_off, "off", kLineSize)
 
 ZARN_SETTING(kMajorRoads, "Map Features", "Major Roads", integer, "1", 20)
 ZARN_SETTING(kMinorRoads, "Map Features", "Minor Roads", integer, "1", 20)

@@ -19,8 +19,8 @@ void DrawModeEnd();
 // Reads an object file (flags 0) or marker file (OBJ_IMPORTED); messages in dialogs.
 // Returns 1 when the file was read, 0 when it could not be.
 int objects_read(const char *path, int flags);
-// The start-up read: the object file, and the map directory's own one beside it when this
-// run saves elsewhere.
+// The read at start-up and at Discard Changes: the object file, and the map directory's own
+// one beside it when this run saves elsewhere.
 void objects_read_at_start();
 // Every change of the user's objects calls this: they are saved a moment later.
 void objects_changed();

@@ -26,6 +26,7 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -128,8 +129,14 @@ void write_calibration(const CurrentMap &map)
     d.line2 = map.line2;
     d.line3 = map.line3;
     d.line6 = map.line6;
-    if (!write_calibration_file(path, d, georef.cal))
+    if (!write_calibration_file(path, d, georef.cal)) {
+        const int err = errno;
         std::fprintf(stderr, "could not open %s\n", path.c_str());
+        // Standard error alone goes unseen: the user's points would be lost at the next map.
+        const std::string text = "Can't save the calibration in\n" + path +
+                                 "!\nIt holds until another map is opened.";
+        error(text.c_str(), err);
+    }
 }
 
 void calibrate_map_dialog()

@@ -64,6 +64,19 @@ extern "C" Status XAllocColor(Display *display, Colormap colormap, XColor *colou
     return alloc ? alloc(display, colormap, colour) : 0;
 }
 
+// Colours allocated here never reached the server, so giving them back must not either: the
+// server refuses to free cells it never handed out (BadAccess), which ends the program. libXpm
+// gives back the colours of a picture it failed to read. On a TrueColor colormap read-only
+// cells cost the server nothing, so one Xlib did allocate is simply kept.
+extern "C" int XFreeColors(Display *display, Colormap colormap, unsigned long *pixels, int count,
+                           unsigned long planes)
+{
+    using Fn = int (*)(Display *, Colormap, unsigned long *, int, unsigned long);
+    static const Fn free_colours = XlibNext<Fn>("XFreeColors");
+    if (colour_cache_computed_for(display, colormap)) return 1;
+    return free_colours ? free_colours(display, colormap, pixels, count, planes) : 0;
+}
+
 extern "C" int XQueryColors(Display *display, Colormap colormap, XColor *colours, int count)
 {
     using Fn = int (*)(Display *, Colormap, XColor *, int);

@@ -25,6 +25,7 @@ namespace {
 GC trail_gc = nullptr;
 std::vector<TrailPoint> line_buf;
 std::vector<XPoint> point_buf;
+std::vector<VecPoint> dash_buf;
 
 bool view_ready()
 {
@@ -46,6 +47,17 @@ void draw_line(Display *d, Window w, const TrackTrail &t, const char *colour)
         const std::size_t n = std::min(chunk, point_buf.size() - i);
         XDrawLines(d, w, trail_gc, &point_buf[i], static_cast<int>(n), CoordModeOrigin);
     }
+}
+
+// The course over the ground ahead of the boat, as far as the present speed takes it, in
+// view pixels; false when there is none to draw.
+bool cog_line(const TrailState &s, int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
+{
+    if (s.cog_minutes <= 0 || !s.have_course || s.knots <= 0.1 || !gps_fix.has_position) return false;
+    const GeodesicPoint e = GeodesicDirect(s.lat, s.lon, s.course, s.knots * 1852.0 / 60.0 * s.cog_minutes);
+    latlon_to_screen(s.lat, s.lon, x0, y0);
+    latlon_to_screen(e.latitude, e.longitude, x1, y1);
+    return true;
 }
 
 }  // namespace
@@ -105,12 +117,8 @@ void TrailDrawOverlay()
     if (!trail_gc) trail_gc = XCreateGC(d, w, 0, nullptr);
     draw_line(d, w, s.played, "purple");
     draw_line(d, w, s.live, "orange red");
-    // The course over the ground ahead of the boat, as far as the present speed takes it.
-    if (s.cog_minutes > 0 && s.have_course && s.knots > 0.1 && gps_fix.has_position) {
-        const GeodesicPoint e = GeodesicDirect(s.lat, s.lon, s.course, s.knots * 1852.0 / 60.0 * s.cog_minutes);
-        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        latlon_to_screen(s.lat, s.lon, &x0, &y0);
-        latlon_to_screen(e.latitude, e.longitude, &x1, &y1);
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (cog_line(s, &x0, &y0, &x1, &y1)) {
         XSetForeground(d, trail_gc, LookupColorPixel(app.draw_w, "black"));
         XSetLineAttributes(d, trail_gc, 2, LineOnOffDash, CapButt, JoinRound);
         XDrawLine(d, w, trail_gc, x0, y0, x1, y1);
@@ -156,4 +164,23 @@ void TrailPrint(PrintJob &, VectorCanvas &canvas)
     if (!s.shown || !map_calibrated()) return;
     print_line(canvas, s.played, 0xa0, 0x20, 0xf0);
     print_line(canvas, s.live, 0xff, 0x45, 0x00);
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!cog_line(s, &x0, &y0, &x1, &y1)) return;
+    // Dashed as on the screen (X's default dashes: 4 pixels on, 4 off); the canvas has no
+    // dash style, so the dashes go as separate lines.
+    StyleBlock style;
+    style.width = 2;
+    canvas.MakeStyleGC(style);
+    if (!style.gc) return;
+    const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+    std::vector<VecPoint> &ends = dash_buf;
+    ends.clear();
+    for (double at = 0; at < len; at += 8) {
+        const double to = std::min(at + 4, len);
+        ends.push_back(VecPoint{static_cast<int16_t>(std::lround(x0 + dx * at / len)),
+                                static_cast<int16_t>(std::lround(y0 + dy * at / len))});
+        ends.push_back(VecPoint{static_cast<int16_t>(std::lround(x0 + dx * to / len)),
+                                static_cast<int16_t>(std::lround(y0 + dy * to / len))});
+    }
+    if (!ends.empty()) canvas.DrawSegments(ends.data(), static_cast<int>(ends.size() / 2), style.gc);
 }

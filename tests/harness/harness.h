@@ -166,6 +166,9 @@ public:
     std::string instance_name(XWindow w) const;    // WM_CLASS res_name, "" when none
     bool exists(XWindow w) const;
     bool viewable(XWindow w) const;
+    // True while another client holds the pointer or the keyboard grabbed, as a posted Motif
+    // menu does until it has popped down; tried by grabbing both for an instant.
+    bool input_grabbed() const;
     Rect geometry(XWindow w) const;                // inside the border, root coordinates
     int border_width(XWindow w) const;
     std::vector<XWindow> children(XWindow w) const;   // stacking order, bottom first
@@ -274,6 +277,9 @@ public:
         std::optional<std::string> profile_text;   // written verbatim instead of the above
         std::function<void(const std::string &home)> prepare;   // runs just before start
         std::string program;   // another viewer binary (a benchmark's baseline); "" = zarn
+        // A command the viewer is started under, ending before the viewer's name (e.g.
+        // setpriv with another user's ids and "--"); empty: started directly.
+        std::vector<std::string> run_under;
         // The start-up splash (three seconds over the map area). Off, the viewer starts
         // without it and a test waits only on the windows it needs.
         bool splash = false;

@@ -79,6 +79,13 @@ Process::Process(const std::vector<std::string> &argv,
         ::dup2(log, 2);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
             ::_exit(126);
+        // The program starts with the signals' own actions, whatever the test was started
+        // under (nohup, a background job): the viewer keeps a HUP or INT it finds ignored.
+        for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+            ::signal(s, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execve(args[0], args.data(), envp.data());
         // execve does not search PATH; a bare name is looked up there.
         ::execvpe(args[0], args.data(), envp.data());

@@ -78,7 +78,8 @@ Viewer::Viewer(XServer &x) : Viewer(x, Options{}) {}
 Viewer::Viewer(XServer &x, Options o) : x_(x)
 {
     write_setup(o);
-    std::vector<std::string> argv = {o.program.empty() ? std::string(ZARN_VIEWER_BIN) : o.program};
+    std::vector<std::string> argv = o.run_under;
+    argv.push_back(o.program.empty() ? std::string(ZARN_VIEWER_BIN) : o.program);
     if (!o.splash) {
         argv.push_back("-xrm");
         argv.push_back("*splashTime: 0");

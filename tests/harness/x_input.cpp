@@ -117,9 +117,14 @@ void XServer::key(const std::string &combo)
     if (shift && !shift_named)
         mods.push_back(shift_kc);
 
-    for (unsigned m : mods)
-        fake_key(m, true);
-    fake_key(kc, true);
+    // A keyboard never gives two presses the same time stamp, and Motif takes two key
+    // events with the same serial and time for one (a menu accelerator pressed twice at
+    // once acts once): the server holds each combination 1 ms, so its time is its own.
+    XTestFakeKeyEvent(dpy_, mods.empty() ? kc : mods.front(), True, 1);
+    for (size_t i = 1; i < mods.size(); ++i)
+        fake_key(mods[i], true);
+    if (!mods.empty())
+        fake_key(kc, true);
     fake_key(kc, false);
     for (auto it = mods.rbegin(); it != mods.rend(); ++it)
         fake_key(*it, false);

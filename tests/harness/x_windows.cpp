@@ -79,6 +79,17 @@ bool XServer::viewable(XWindow w) const
     return w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
 }
 
+bool XServer::input_grabbed() const
+{
+    const Window root = DefaultRootWindow(dpy_);
+    const int pointer = XGrabPointer(dpy_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (pointer == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+    const int keyboard = XGrabKeyboard(dpy_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (keyboard == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
+    XSync(dpy_, False);
+    return pointer == AlreadyGrabbed || keyboard == AlreadyGrabbed;
+}
+
 Rect XServer::geometry(XWindow w) const
 {
     XWindowAttributes a;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,13 @@ long rss_kb(pid_t pid)
     while (std::getline(in, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+std::string to_string(const ExitStatus &s)
+{
+    std::ostringstream o;
+    o << s;
+    return o.str();
 }
 
 struct FileState {
@@ -131,15 +139,33 @@ int main(int argc, char **argv)
         const Rect a = x.geometry(draw_w);
         // The time left shared among the lives left, so the run lasts as long as asked.
         const auto life_span = (deadline - Clock::now()) / (kills - life);
-        const auto end_at = Clock::now() + life_span;
         int drawn = 0, shown = 0;
         long rss_start = -1, rss_end = -1;
         // The moment of the kill: at a random point of the life, between two lines or right
-        // after one showed.
+        // after one showed. The last life ends at the deadline, so the run lasts the whole
+        // time asked (the random early ends of the others left a third of it unused).
         std::uniform_real_distribution<double> when(0.3, 1.0);
-        const auto kill_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(life_span) * when(rng));
-        while (Clock::now() < kill_at && Clock::now() < end_at) {
+        const auto kill_at = life + 1 == kills
+                                 ? deadline
+                                 : Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(life_span) * when(rng));
+        long rss_peak = 0;
+        // SOAK_IDLE_MINUTES: the last life only tracks for its last minutes, its memory
+        // printed every 10 s (growth then is not the marks').
+        const char *idle_env = std::getenv("SOAK_IDLE_MINUTES");
+        const auto idle_from = life + 1 == kills && idle_env
+                                   ? kill_at - std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(std::atof(idle_env) * 60.0))
+                                   : kill_at;
+        while (Clock::now() < kill_at) {
+            if (Clock::now() >= idle_from) {
+                std::printf("  idle at %5.1f min: rss %ld KiB\n",
+                            std::chrono::duration<double>(Clock::now() - started).count() / 60.0,
+                            rss_kb(v.process().pid()));
+                std::fflush(stdout);
+                std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::seconds(10), kill_at - Clock::now()));
+                continue;
+            }
             std::uniform_int_distribution<int> px(40, a.width - 120), py(40, a.height - 80);
             const int x0 = px(rng), y0 = py(rng);
             press(tools[3]);
@@ -150,7 +176,9 @@ int main(int argc, char **argv)
             x.move(a.x + a.width - 2, a.y + a.height - 2);
             const Rect band{a.x + x0 + 20, a.y + y0 + 3, 30, 20};
             if (wait_until([&] { return x.capture(band).count(kRed) > 0; }, milliseconds(3000))) ++shown;
-            if (rss_start < 0) rss_start = rss_kb(v.process().pid());
+            const long rss = rss_kb(v.process().pid());
+            if (rss_start < 0) rss_start = rss;
+            rss_peak = std::max(rss_peak, rss);
             std::this_thread::sleep_for(std::chrono::milliseconds(200 + rng() % 2500));
         }
         rss_end = rss_kb(v.process().pid());
@@ -159,6 +187,11 @@ int main(int argc, char **argv)
         const int sig = sigs[rng() % 3];
         ::kill(v.process().pid(), sig);
         const auto st = v.wait_exit();
+        // A viewer still there after the signal: where it is stuck, before it is killed.
+        std::string stuck;
+        if (!st.has_value() && have_program("gdb"))
+            stuck = run({"gdb", "-batch", "-p", std::to_string(v.process().pid()), "-ex",
+                         "thread apply all bt"}).out;
         const FileState after = read_objects(obj);
         bool ok = st.has_value() && after.parses;
         int lost = before.lines + drawn - after.lines;
@@ -167,11 +200,18 @@ int main(int argc, char **argv)
         if (sig == SIGKILL) total_lost_to_kill += lost;
         if (!ok) ++faults;
         if (rss_first < 0) rss_first = rss_start;
-        rss_max = std::max({rss_max, rss_start, rss_end});
-        std::printf("life %2d: %-4s %2d drawn, %2d shown, file %3d -> %3d lines%s, rss %ld -> %ld KiB %s\n",
-                    life, sig == SIGTERM ? "TERM" : sig == SIGHUP ? "HUP" : "KILL", drawn, shown,
+        rss_max = std::max({rss_max, rss_peak, rss_end});
+        const double at = std::chrono::duration<double>(Clock::now() - started).count() / 60.0;
+        std::printf("life %2d at %5.1f min: %-4s %2d drawn, %2d shown, file %3d -> %3d lines%s, "
+                    "rss %ld -> %ld KiB (peak %ld) %s\n",
+                    life, at, sig == SIGTERM ? "TERM" : sig == SIGHUP ? "HUP" : "KILL", drawn, shown,
                     before.lines, after.lines, after.parses ? "" : " (DOES NOT PARSE)", rss_start,
-                    rss_end, ok ? "ok" : "FAULT");
+                    rss_end, rss_peak, ok ? "ok" : "FAULT");
+        if (!ok) {
+            if (st) std::printf("  the viewer ended with %s\n", to_string(*st).c_str());
+            else std::printf("  the viewer did not end within 30 s of the signal\n%s", stuck.c_str());
+            std::printf("  its output:\n%s", v.output().c_str());
+        }
         std::fflush(stdout);
         if (!server && after.lines > 0) {
             write_file(dir.file("trip.zlog"), trip(after.lat, after.lon));
@@ -184,5 +224,9 @@ int main(int argc, char **argv)
     const double ran = std::chrono::duration<double>(Clock::now() - started).count() / 60.0;
     std::printf("%d lives in %.1f minutes, %d faults, %d lines lost to KILL (not yet saved), rss first %ld KiB, max %ld KiB\n",
                 kills, ran, faults, total_lost_to_kill, rss_first, rss_max);
+    if (ran < minutes * 0.99) {
+        std::printf("the run ended %.1f minutes early\n", minutes - ran);
+        return 1;
+    }
     return faults ? 1 : 0;
 }

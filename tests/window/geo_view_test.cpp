@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 
@@ -725,6 +726,44 @@ TEST_F(GeoViewTest, DegeneratePointsAreRefusedAndNothingIsWritten)
     click_widget(cal, "OK");
     EXPECT_NE(wait_error("The coordinates you entered are invalid!"), 0u);
     EXPECT_EQ(read_file(maps.file("pic.des")), before);
+}
+
+// A description that cannot take the points (write-protected, as in a system-wide map
+// directory) is kept, and the user is told; the calibration holds for this run.
+TEST_F(GeoViewTest, ACalibrationThatCannotBeSavedIsToldAndHoldsForTheRun)
+{
+    write_description(kUncalibratedLines);
+    ASSERT_EQ(::chmod(maps.file("pic.des").c_str(), 0444), 0);
+    const std::string before = read_file(maps.file("pic.des"));
+    start("pic.des", {"ddd=1"});
+    ASSERT_EQ(wait_view(0, 0), "");
+    menu_item("edit", "Calibrate Map");
+    const XWindow cal = x->wait_window("Calibrate Map");
+    ASSERT_NE(cal, 0u);
+    const char *texts[2][2] = {{"41 15 N", "70 30 W"}, {"40 45 N", "69 45 W"}};
+    for (int i = 0; i < 2; ++i) {
+        click_widget(cal, i == 0 ? "t1" : "t2");
+        click_view(40 + 480 * i, 30 + 230 * i);
+        const XWindow entry =
+            x->wait_window(i == 0 ? "Enter Lat/Lon for Point 1" : "Enter Lat/Lon for Point 2");
+        ASSERT_NE(entry, 0u);
+        type_into(entry, "t1", texts[i][0]);
+        type_into(entry, "t2", texts[i][1]);
+        click_widget(entry, "OK");
+        ASSERT_TRUE(wait_until([&] { return !x->viewable(entry); }));
+    }
+    click_widget(cal, "OK");
+    const XWindow err = wait_error("Can't save the calibration");
+    ASSERT_NE(err, 0u) << viewer->output();
+    EXPECT_TRUE(x->find_text(x->capture(err), "pic.des").has_value());
+    EXPECT_EQ(read_file(maps.file("pic.des")), before);
+    const std::optional<Rect> ok = x->find_text(x->capture(err), "OK");
+    ASSERT_TRUE(ok.has_value());
+    const Rect eg = x->geometry(err);
+    x->click(eg.x + ok->x + ok->width / 2, eg.y + ok->y + ok->height / 2);
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(err); }));
+    point_at(40, 30);
+    EXPECT_TRUE(wait_status("41\xB0" "1")) << "the calibration is not in effect";
 }
 
 TEST_F(GeoViewTest, CalibratingAChartWritesNothing)

@@ -242,8 +242,11 @@ protected:
         Viewer::Options o;
         o.mapdir = maps.path();
         o.general = {"units=metric", "ddd=0", "useutc=on", "instruments=off"};
+        // No trail: the chart is compared pixel by pixel away from the fixes' own places,
+        // and the line joining two fixes that the viewer happened to sample (which two
+        // depends on timing) would cross it.
         o.sections = "[Maps]\r\ncurrent=" + chart + "\r\n[Servers]\r\nserver1=127.0.0.1:" +
-                     std::to_string(port) + "\r\n";
+                     std::to_string(port) + "\r\n[Trail]\r\nshown=off\r\n";
         auto v = std::make_unique<Viewer>(*x, o);
         if (!v->wait_main_window()) ADD_FAILURE() << "no main window\n" << v->output();
         return v;

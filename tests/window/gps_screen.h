@@ -101,7 +101,9 @@ inline bool choose_menu(Viewer &v, const std::string &cascade, const std::string
         }))
         return false;
     click_centre(v.x(), v.x().geometry(w));
-    return true;
+    // Until the menu has popped down it holds the pointer: a click made before would go to
+    // it, not to the window under the pointer.
+    return wait_until([&] { return !v.x().viewable(w) && !v.x().input_grabbed(); });
 }
 
 }  // namespace zarn::test

@@ -72,6 +72,9 @@ TEST(PictureMapMessages, NameTheFileAndTheReason)
     } rows[] = {
         {"missing", nullptr, "Can't read the map picture", "No such file or directory"},
         {"not an XPM", "this is no picture\n", "The map picture is no XPM picture:", nullptr},
+        // Its colours read, its pixels cut off: the colours given back must not end the viewer.
+        {"cut short", "/* XPM */\nstatic char *p[] = {\n\"200 100 1 1\",\n\". c #808080\",\n\"....",
+         "The map picture is no XPM picture:", nullptr},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -94,6 +97,7 @@ TEST(PictureMapMessages, NameTheFileAndTheReason)
         if (r.reason) {
             EXPECT_TRUE(shows(r.reason)) << v.output();
         }
+        EXPECT_TRUE(v.running()) << v.output();
     }
 }
 

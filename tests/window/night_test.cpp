@@ -135,6 +135,7 @@ TEST(NightLight, APictureIsDimmedAtNightAndItselfByDay)
             x.point_into(draw);
             x.key("ctrl+n");
         }
-        EXPECT_TRUE(wait_until([&] { return x.capture(spot).count(s.colour) == 100u; })) << s.colour;
+        EXPECT_TRUE(wait_until([&] { return x.capture(spot).count(s.colour) == 100u; }))
+            << s.colour << " wanted, " << x.capture(spot).at(5, 5) << " shown";
     }
 }

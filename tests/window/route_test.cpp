@@ -470,6 +470,84 @@ TEST_F(RouteWindowTest, EditedInTheTableTheRouteFileCarriesTheEdits)
                               "End,40.625000,-69.500000,0.000000,,Moor\n");
 }
 
+// Insert, Delete and Reverse clicked in the route editor: the rows it shows move as the
+// route does, the map's legs follow, and the saved file holds the route as edited.
+TEST_F(RouteWindowTest, TheEditorsInsertDeleteAndReverseChangeTheRouteAndWhatItShows)
+{
+    start();
+    const std::string path = dir.file("rows.zrou");
+    write_file(path, "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
+                     "Start,40.875000,-69.900000,0.000000,Quay,\n"
+                     "Middle,40.750000,-69.650000,0.000000,,\n"
+                     "End,40.625000,-69.500000,0.000000,,Moor\n");
+    menu("route", "Select Route...");
+    choose_path("Select a route file", path);
+    const Point start_px{100, 100}, middle_px{350, 200}, end_px{500, 300};
+    ASSERT_TRUE(wait_pixel(mid(middle_px, end_px), true));
+    menu("route", "Edit Current Route");
+    const XWindow editor = x->wait_window("Route Editor");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(wait_until([&] { return text_in(*x, editor, "Longitude").has_value(); }));
+    const Rect e = x->geometry(editor);
+    const auto start_at = text_in(*x, editor, "Start"), middle_at = text_in(*x, editor, "Middle");
+    const auto name_at = text_in(*x, editor, "Name");
+    ASSERT_TRUE(start_at && middle_at && name_at);
+    const int row_h = middle_at->y - start_at->y;
+    ASSERT_GT(row_h, 10);
+    const int name_x = e.x + name_at->x - kTextMargin + name_at->width / 2;
+    auto row_y = [&](int row) { return e.y + start_at->y - kTextMargin + start_at->height / 2 + row * row_h; };
+    // The row a name is shown in, -1 when the editor shows it nowhere.
+    auto row_of = [&](const std::string &name) {
+        const auto at = text_in(*x, editor, name);
+        return at ? (at->y - start_at->y + row_h / 2) / row_h : -1;
+    };
+    // The editor's push buttons, by their labels.
+    auto press = [&](const std::string &label) {
+        const auto at = text_in(*x, editor, label);
+        ASSERT_TRUE(at.has_value()) << label;
+        x->click(e.x + at->x - kTextMargin + at->width / 2, e.y + at->y - kTextMargin + at->height / 2);
+    };
+
+    // Insert on the second row: a waypoint halfway along the first leg, before "Middle".
+    x->click(name_x, row_y(1));
+    press("Insert");
+    EXPECT_TRUE(wait_until([&] { return row_of("Middle") == 2 && row_of("End") == 3; }))
+        << row_of("Middle") << " " << row_of("End");
+    EXPECT_EQ(row_of("Start"), 0);
+    // Delete on the last row: the end goes from the table.
+    x->click(name_x, row_y(3));
+    press("Delete");
+    EXPECT_TRUE(wait_until([&] { return row_of("End") == -1; }));
+    EXPECT_EQ(row_of("Middle"), 2);
+    // Reverse: the route sailed back.
+    press("Reverse");
+    EXPECT_TRUE(wait_until([&] { return row_of("Middle") == 0 && row_of("Start") == 2; }))
+        << row_of("Middle") << " " << row_of("Start");
+    press("OK");
+    ASSERT_TRUE(wait_until([&] { return !x->viewable(editor); }));
+    // On the map the last leg went with the end; the first one stays, through the new point.
+    EXPECT_TRUE(wait_pixel(mid(middle_px, end_px), false));
+    EXPECT_TRUE(leg_at(mid(start_px, middle_px)));
+
+    menu("route", "Save Current Route");
+    const std::string out = dir.file("rows-edited.zrou");
+    choose_path("Save route file", out);
+    ASSERT_TRUE(wait_until([&] { return file_exists(out); }));
+    const std::vector<FileWaypoint> wps = waypoints_of(read_file(out));
+    ASSERT_EQ(wps.size(), 3u);
+    EXPECT_EQ(wps[0].name, "Middle");
+    EXPECT_EQ(wps[2].name, "Start");
+    EXPECT_EQ(wps[2].description, "Quay");
+    EXPECT_EQ(wps[1].name, "");
+    // Halfway along the geodesic from Start to Middle, with the Preferences' radius (kept as
+    // none of its own).
+    const GeodesicLeg leg = GeodesicInverse(40.875, -69.9, 40.75, -69.65);
+    const GeodesicPoint half = GeodesicDirect(40.875, -69.9, leg.course, leg.metres / 2);
+    EXPECT_NEAR(wps[1].lat, half.latitude, 2e-6);
+    EXPECT_NEAR(wps[1].lon, half.longitude, 2e-6);
+    EXPECT_EQ(wps[1].radius, 0);
+}
+
 // A position `metres` from (lat, lon) along `course`, as the GPS server will send it (six
 // decimals).
 GeodesicPoint offset(double lat, double lon, double course, double metres)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <set>
@@ -531,6 +532,24 @@ TEST(TrackLogPlayback, ThePlayedTrackLeavesATrailThatTheViewMenuSwitches)
             paper.set(c, y, Rgb{p[0], p[1], p[2]});
         }
     EXPECT_EQ(legs_drawn(paper), int(track.size()) - 1);
+    // The course over the ground goes on paper too, ahead of the last fix along the last leg
+    // (6 minutes at 4.5 knots reach about 180 pixels): black dashes of 4 pixels, so every
+    // point along it lies within 2 pixels of ink. Clear of the marker, which covers its start.
+    const Pixel &from = track[track.size() - 2], &to = track.back();
+    const double ux = to.x - from.x, uy = to.y - from.y, ul = std::hypot(ux, uy);
+    int along = 0, inked = 0;
+    for (int t = 16; t <= 120; t += 8, ++along) {
+        const int px = to.x + static_cast<int>(std::lround(ux / ul * t));
+        const int py = to.y + static_cast<int>(std::lround(uy / ul * t));
+        bool dark = false;
+        for (int dy = -3; dy <= 3 && !dark; ++dy)
+            for (int dx = -3; dx <= 3 && !dark; ++dx) {
+                const Rgb c = paper.at(px + dx, py + dy);
+                dark = c.r + c.g + c.b < 3 * 60;
+            }
+        inked += dark;
+    }
+    EXPECT_EQ(inked, along) << "points of the course-over-ground line printed";
     EXPECT_TRUE(v.close().has_value());
 }
 
