@@ -8,6 +8,7 @@
 #include "profile/settings.h"
 #include "shell/app_state.h"
 #include "shell/bell.h"
+#include "shell/profile_save.h"
 
 #include <Xm/MessageB.h>
 
@@ -95,7 +96,7 @@ void AisSetAlarm(bool on)
     v.settings.alarm = on;
     // A switch of the menus is kept at once.
     WriteSettingBool(settings::kAisAlarm, on, app.profile_path.c_str());
-    PROFILE_Flush();
+    SaveProfile();
     if (!on)
         v.alarm.clear();
     AisShowAlarmState(on);

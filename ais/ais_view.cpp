@@ -39,7 +39,7 @@ void AisReadSettings()
 
 bool AisOwnMotion(AisMotion &own)
 {
-    if (FixUsable()) {
+    if (FixUsable(gps_fix)) {
         own.lat = gps_fix.lat;
         own.lon = gps_fix.lon;
         own.sog = gps_fix.speed;

@@ -5,11 +5,7 @@
 
 void CheckMapDirectoryOrDie(const std::string &mapdir)
 {
-    std::optional<MapMessage> failure = check_map_directory(mapdir);
-    if (!failure)
-        return;
-    std::string text = failure->text;
-    if (!failure->system_error.empty())
-        text += "\n" + failure->system_error;
-    fatal_error(text.c_str(), 0);
+    const Result<void> checked = check_map_directory(mapdir);
+    if (!checked)
+        fatal_error(checked.failure().Text().c_str(), 0);
 }

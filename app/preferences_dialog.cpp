@@ -12,6 +12,7 @@
 #include "shell/preference_pages.h"
 #include "widgets/my_combo_box.h"
 #include "widgets/tab.h"
+#include "shell/profile_save.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -294,7 +295,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
     for (const PreferencePage &page : RegisteredPreferencePages())
         if (page.ok) page.ok();
     XtPopdown(dlg.shell);
-    PROFILE_Flush();
+    SaveProfile();
 }
 
 void PreferencesCancel(Widget, XtPointer, XtPointer)

@@ -7,6 +7,7 @@
 #include "shell/messages.h"
 #include "shell/shell_rules.h"
 #include "profile/profile.h"
+#include "shell/profile_save.h"
 
 #include <X11/Xmu/Editres.h>
 #include <Xm/Protocols.h>
@@ -49,7 +50,7 @@ void ShutdownSequence()
 
     RunShutdownHooks();
 
-    if (!PROFILE_Flush()) {
+    if (!SaveProfile()) {
         // The file is kept as it is (write-protected, or it cannot be written): the user is
         // told, not only standard error.
         const std::string text = std::string("The settings could not be saved to\n") + path +

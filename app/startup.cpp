@@ -29,6 +29,7 @@
 #include "profile/settings.h"
 #include "mapview/map_catalogue.h"
 #include "resources/builtin_images.h"
+#include "shell/profile_save.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DrawingA.h>
@@ -86,9 +87,6 @@ XtActionsRec actions[] = {
 };
 
 const char *profile() { return app.profile_path.c_str(); }
-
-// A coordinate parsed in a form that has no parser is reported in the error dialog.
-void coord_message(const char *text) { error(text, 0); }
 
 // The switches the profile replaces, in this order.
 void read_profile_switches()
@@ -192,6 +190,7 @@ void StartupSequence(int argc, char **argv)
     // Profile path and colour scheme: the background is chosen before the toolkit starts.
     app.profile_path = profile_path_for_home(std::getenv("HOME"));
     bool nice = ReadSettingBool(settings::kNicecol, profile());
+    TellProfileWarnings();   // what the first reading found wrong
 
     // Toolkit, close request and editres.
     app.toplevel = OpenToolkit(&app.app_context, "Zarn", options, XtNumber(options), &argc, argv,
@@ -203,7 +202,6 @@ void StartupSequence(int argc, char **argv)
     app.coord_format = ReadSettingInt(settings::kDdd, profile());
     readout_datum.datum = DatumSetting(profile());
     readout_datum.ellipsoid = EllipsoidSetting(readout_datum.datum, profile());
-    SetCoordMessageSink(coord_message);
     // A -geometry on the command line (the toolkit's own option) wins over the profile's place.
     String given = nullptr;
     XtVaGetValues(app.toplevel, XmNgeometry, &given, nullptr);

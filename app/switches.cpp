@@ -4,6 +4,7 @@
 #include "mapview/map_types.h"
 #include "shell/app_state.h"
 #include "profile/profile.h"
+#include "shell/profile_save.h"
 
 #include <Xm/Form.h>
 
@@ -12,7 +13,7 @@ namespace {
 void write_switch(const char *key, Boolean on)
 {
     PROFILE_WriteString("General", key, PROFILE_BoolText[on ? 1 : 0], app.profile_path.c_str());
-    PROFILE_Flush();
+    SaveProfile();
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     T &&value() && { return std::move(*value_); }
     T *operator->() { return &*value_; }
     const T *operator->() const { return &*value_; }
+    T &operator*() & { return *value_; }
+    const T &operator*() const & { return *value_; }
 
     // Only when !ok().
     const Failure &failure() const { return failure_; }

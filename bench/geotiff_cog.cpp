@@ -68,8 +68,8 @@ void BM_CogOpenAndFirstFrameZoomedOut(benchmark::State &state)
     std::vector<uint8_t> frame(size_t(kViewW) * kViewH * 3);
     for (auto _ : state) {
         TiffPyramid t;
-        std::string message;
-        if (!t.open(cog(), &message)) return state.SkipWithError(message.c_str());
+        if (Result<void> opened = t.open(cog()); !opened)
+            return state.SkipWithError(opened.failure().Text().c_str());
         t.read_band(0, 0, kZoomedOut, kViewH, kViewW, frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
@@ -79,9 +79,8 @@ void BM_CogOpenAndFirstFrameZoomedOut(benchmark::State &state)
     const pid_t pid = fork();
     if (pid == 0) {
         TiffPyramid t;
-        std::string message;
         std::vector<uint8_t> f(size_t(kViewW) * kViewH * 3);
-        if (t.open(cog(), &message)) t.read_band(0, 0, kZoomedOut, kViewH, kViewW, f.data());
+        if (t.open(cog())) t.read_band(0, 0, kZoomedOut, kViewH, kViewW, f.data());
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         const long kb = ru.ru_maxrss;
@@ -101,8 +100,8 @@ void BM_CogFullResolutionFrame(benchmark::State &state)
     if (cog().empty()) return state.SkipWithError("gdalwarp could not make the COG");
     const bool cached = state.range(0) != 0;
     TiffPyramid t;
-    std::string message;
-    if (!t.open(cog(), &message)) return state.SkipWithError(message.c_str());
+    if (Result<void> opened = t.open(cog()); !opened)
+        return state.SkipWithError(opened.failure().Text().c_str());
     std::vector<uint8_t> frame(size_t(kViewW) * kViewH * 3);
     int64_t x = 0, y = 0;
     for (auto _ : state) {

@@ -45,7 +45,7 @@ void BM_ObjectFileRead(benchmark::State &state)
     const std::string text = ObjectFileText(object_list);
     for (auto _ : state) {
         clear();
-        ParseObjectFile(text, 0, nullptr);
+        benchmark::DoNotOptimize(ParseObjectFile(text, 0));
     }
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
     clear();

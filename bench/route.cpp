@@ -33,8 +33,6 @@ void BM_ReadFullRouteFile(benchmark::State &state)
         std::FILE *in = fmemopen(text.data(), text.size(), "r");
         benchmark::DoNotOptimize(route_read_stream(in));
         std::fclose(in);
-        object_delete(route_state.current);
-        route_state = RouteState{};
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -6,6 +6,7 @@
 #include "profile/settings.h"
 #include "shell/app_state.h"
 #include "shell/messages.h"
+#include "shell/profile_save.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
@@ -45,7 +46,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
         return;
     }
     for (int i = 0; i < 3; ++i) WriteSettingInt(*kKeys[i], v[i], app.profile_path.c_str());
-    PROFILE_Flush();   // kept even if the program ends abruptly
+    SaveProfile();   // kept even if the program ends abruptly
     XtUnmanageChild(dd.form);
     if (dd.changed) dd.changed();
 }

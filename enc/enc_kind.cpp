@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -19,14 +21,33 @@ namespace {
 bool identify_cell(std::string_view name, std::string_view) { return IsCellName(std::string(name)); }
 
 // An exchange set: the cells found below its catalogue's folder, in name order.
-struct ExchangeSet {
-    std::vector<std::string> files;   // relative to the map directory
-};
-ExchangeSet exchange;
+class ExchangeSet : public ChartSetFile {
+public:
+    explicit ExchangeSet(std::vector<std::string> files) : files_(std::move(files)) {}
 
-bool set_open(const std::string &mapdir, const std::string &name, MapMessage *err)
+    std::optional<std::string> field(const char *key, const char *field, std::size_t capacity) const override
+    {
+        std::string v;
+        if (std::string(key) == "CHK/") v = std::to_string(files_.size());
+        else if (key[0] == 'K') {
+            const long k = std::atol(key + 1);
+            if (k < 1 || static_cast<size_t>(k) > files_.size()) return std::nullopt;
+            const std::string &f = files_[static_cast<size_t>(k - 1)];
+            if (field && std::string(field) == "FN=") v = f;
+            else if (field && std::string(field) == "NA=") v = fs::path(f).stem().string();
+            else return std::nullopt;
+        } else return std::nullopt;
+        if (v.size() >= capacity) v.resize(capacity - 1);
+        return v;
+    }
+
+private:
+    std::vector<std::string> files_;   // relative to the map directory
+};
+
+Result<std::unique_ptr<ChartSetFile>> set_open(const std::string &mapdir, const std::string &name)
 {
-    exchange.files.clear();
+    std::vector<std::string> files;
     const fs::path base = fs::path(mapdir);
     const fs::path dir = (base / name).parent_path();
     std::error_code ec;
@@ -37,35 +58,15 @@ bool set_open(const std::string &mapdir, const std::string &name, MapMessage *er
             continue;
         }
         if (it->is_regular_file(ec) && IsCellName(it->path().filename().string()))
-            exchange.files.push_back(it->path().lexically_relative(base).string());
+            files.push_back(it->path().lexically_relative(base).string());
     }
-    std::sort(exchange.files.begin(), exchange.files.end());
-    if (exchange.files.empty()) {
-        *err = {MapMessage::Error, "The exchange set " + name + " holds no chart cells (.000)", ec ? ec.message() : ""};
-        return false;
-    }
-    return true;
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        return Failure{"The exchange set " + name + " holds no chart cells (.000)", ec.value()};
+    return std::unique_ptr<ChartSetFile>(std::make_unique<ExchangeSet>(std::move(files)));
 }
 
-std::optional<std::string> set_field(const char *key, const char *field, std::size_t capacity)
-{
-    std::string v;
-    if (std::string(key) == "CHK/") v = std::to_string(exchange.files.size());
-    else if (key[0] == 'K') {
-        const long k = std::atol(key + 1);
-        if (k < 1 || static_cast<size_t>(k) > exchange.files.size()) return std::nullopt;
-        const std::string &f = exchange.files[static_cast<size_t>(k - 1)];
-        if (field && std::string(field) == "FN=") v = f;
-        else if (field && std::string(field) == "NA=") v = fs::path(f).stem().string();
-        else return std::nullopt;
-    } else return std::nullopt;
-    if (v.size() >= capacity) v.resize(capacity - 1);
-    return v;
-}
-
-void set_close() { exchange.files.clear(); }
-
-const ChartSetReader exchange_reader{set_open, set_field, set_close};
+const ChartSetReader exchange_reader{set_open};
 
 }  // namespace
 

@@ -76,10 +76,9 @@ void start_library()
 {
     if (follow.started) return;
     follow.started = true;
-    MapMessage problem;
-    const std::optional<MapDatabase> db = read_map_db(app.mapdir, &problem);
+    const Result<MapDatabase> db = read_map_db(app.mapdir);
     const std::string path = bounds_store_path();
-    follow.library.start(app.mapdir, db ? *db : MapDatabase{}, path.empty() ? BoundsStore{} : read_bounds_store(path));
+    follow.library.start(app.mapdir, db ? db.value() : MapDatabase{}, path.empty() ? BoundsStore{} : read_bounds_store(path));
     follow.work = XtAppAddWorkProc(app.app_context, read_some, nullptr);
 }
 

@@ -31,8 +31,7 @@ bool LibraryBounds::step(std::chrono::steady_clock::duration budget)
 
 void LibraryBounds::read_one(const MapDbEntry &entry)
 {
-    MapMessage problem;
-    const std::optional<MapChoice> choice = choose_map_entry(mapdir_, entry, &problem);
+    const Result<MapChoice> choice = choose_map_entry(mapdir_, entry);
     if (!choice) return;
     if (choice->type == MAP_IMAGE && world_.empty()) {
         const std::optional<MapDescription> d = read_map_description(mapdir_ + "/" + choice->file);

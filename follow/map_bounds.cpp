@@ -103,8 +103,7 @@ std::optional<MapBounds> chart_bounds(const std::string &mapdir, const std::stri
 std::optional<MapBounds> keyed_tiff_bounds(const std::string &mapdir, const std::string &file, int16_t type)
 {
     TiffPyramid tiff;
-    std::string message;
-    if (!tiff.open(join(mapdir, file), &message) || !tiff.georef.valid || tiff.pages.empty()) return std::nullopt;
+    if (!tiff.open(join(mapdir, file)) || !tiff.georef.valid || tiff.pages.empty()) return std::nullopt;
     const double w = tiff.pages[0].width, h = tiff.pages[0].height;
     // Pixel centres count from the top-left pixel's: its outer corner is at -0.5.
     auto at = [&](double x, double y, BoundsPoint &p) {
@@ -174,8 +173,7 @@ std::optional<MapBounds> description_bounds(const std::string &mapdir, const std
     int width = 0, height = 0;
     if (description_is_geotiff(*d)) {
         TiffPyramid tiff;
-        std::string message;
-        if (!tiff.open(join(mapdir, d->line2), &message) || tiff.pages.empty()) return std::nullopt;
+        if (!tiff.open(join(mapdir, d->line2)) || tiff.pages.empty()) return std::nullopt;
         width = static_cast<int>(tiff.pages[0].width);
         height = static_cast<int>(tiff.pages[0].height);
     } else {
@@ -237,8 +235,7 @@ std::optional<MapBounds> read_map_bounds(const std::string &mapdir, const std::s
 
 std::optional<MapBounds> read_map_bounds(const std::string &mapdir, const MapDbEntry &entry)
 {
-    MapMessage problem;
-    const std::optional<MapChoice> choice = choose_map_entry(mapdir, entry, &problem);
+    const Result<MapChoice> choice = choose_map_entry(mapdir, entry);
     if (!choice) return std::nullopt;
     return read_map_bounds(mapdir, choice->file, choice->type);
 }

@@ -21,9 +21,6 @@ namespace {
 
 const GridEllipsoid kWgs84 = GridEllipsoidOfDatum(kDatumWgs84);
 
-int messages = 0;
-void count_message(const char *) { ++messages; }
-
 void check(bool ok)
 {
     if (!ok) __builtin_trap();
@@ -42,7 +39,7 @@ void round_trip(CoordFormat form, double v)
     if (!(std::fabs(v) < 1e6)) return;
     for (bool latitude : {true, false}) {
         const CoordText t = latitude ? FormatLatitude(form, v) : FormatLongitude(form, v);
-        const double back = ParseCoordinate(form, t.c_str());
+        const double back = ParseCoordinate(form, t.c_str()).value();
         check(std::fabs(back - v) <= tolerance(form, v));
     }
 }
@@ -80,7 +77,6 @@ void utm_round_trip(const std::string texts[3], double lat, double lon)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    SetCoordMessageSink(count_message);
     if (size == 0) return 0;
     const int form = data[0] % 5;
     std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);
@@ -93,15 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             texts[n] += c;
     }
 
-    messages = 0;
-    const double v = ParseCoordinate(form, texts[0].c_str());
+    const Result<double> v = ParseCoordinate(form, texts[0].c_str());
     if (form <= kCoordDeg) {
-        check(std::isfinite(v));
-        check(messages == 0);
-        round_trip(form, v);
+        check(v.ok() && std::isfinite(v.value()));
+        round_trip(form, v.value());
     } else {
-        check(v == 0);
-        check(messages == 1);
+        check(!v.ok() && v.failure().message == kIllegalConversionText);
     }
 
     double lat = 0, lon = 0;

@@ -6,6 +6,7 @@
 #include "mapview/map_catalogue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,32 +15,30 @@ namespace {
 
 const uint8_t *input_data = nullptr;
 size_t input_size = 0;
-ChartSet set;
 
-bool open_set(const std::string &, const std::string &name, MapMessage *error)
-{
-    if (name.size() % 3 == 0) {  // some sets fail to open, as missing files do
-        error->text = "bsb_open_bsb: " + name;
-        return false;
+class InputSet : public ChartSetFile {
+public:
+    InputSet() { chart_set_open_memory(set_, input_data, input_size); }
+    std::optional<std::string> field(const char *key, const char *name, std::size_t capacity) const override
+    {
+        std::vector<char> buf(capacity);
+        if (!chart_set_field(set_, key, name, buf.data(), buf.size()))
+            return std::nullopt;
+        return std::string(buf.data());
     }
-    chart_set_open_memory(set, input_data, input_size);
-    return true;
-}
 
-std::optional<std::string> field(const char *key, const char *name, std::size_t capacity)
+private:
+    ChartSet set_;
+};
+
+Result<std::unique_ptr<ChartSetFile>> open_set(const std::string &, const std::string &name)
 {
-    std::vector<char> buf(capacity);
-    if (!chart_set_field(set, key, name, buf.data(), buf.size()))
-        return std::nullopt;
-    return std::string(buf.data());
+    if (name.size() % 3 == 0)  // some sets fail to open, as missing files do
+        return Fail("bsb_open_bsb: " + name);
+    return std::unique_ptr<ChartSetFile>(std::make_unique<InputSet>());
 }
 
-void close_set()
-{
-    chart_set_close(set);
-}
-
-const ChartSetReader reader{open_set, field, close_set};
+const ChartSetReader reader{open_set};
 
 // Chart-set lines are known by the chart kind, as in the viewer.
 [[maybe_unused]] const bool chart_kind_registered = (RegisterMapFileKind(bsb_file_kind()), true);

@@ -15,8 +15,6 @@ void check(bool ok)
     if (!ok) __builtin_trap();
 }
 
-void ignore(const char *) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -30,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     line->points = {{1.5, 2.5}};
     const std::string before = ObjectFileText(object_list);
 
-    ParseObjectFile(bytes, OBJ_IMPORTED, ignore);
+    (void)ParseObjectFile(bytes, OBJ_IMPORTED);
     check(object_list.head == route && route->next == line);
     for (const MapObject *o = line->next; o; o = o->next) check(o->flags == OBJ_IMPORTED);
     check(ObjectFileText(object_list) == before);

@@ -17,8 +17,6 @@ void check(bool ok)
     if (!ok) __builtin_trap();
 }
 
-void ignore(const char *) {}
-
 int count_and_check()
 {
     int n = 0;
@@ -44,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string bytes(reinterpret_cast<const char *>(data), size);
     if (size > 0 && (data[0] & 1)) bytes = kObjectFileHeader + bytes.substr(1);
     clear();
-    ParseObjectFile(bytes, 0, ignore);
+    (void)ParseObjectFile(bytes, 0);
     const int n = count_and_check();
     const std::string text = ObjectFileText(object_list);
     clear();
-    check(ParseObjectFile(text, 0, ignore) == ObjectParseResult::ok);
+    check(ObjectParseStatus(ParseObjectFile(text, 0)) == ObjectParseResult::ok);
     check(count_and_check() == n);
     clear();
     return 0;

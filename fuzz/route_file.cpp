@@ -17,13 +17,15 @@ void clear_all()
     route_state = RouteState{};
 }
 
-RouteReadResult read_bytes(const void *data, size_t size)
+// A route read becomes the current one, as Route, Load makes it.
+bool read_bytes(const void *data, size_t size)
 {
     std::FILE *in = fmemopen(const_cast<void *>(data), size, "r");
-    if (!in) return {RouteReadStatus::CantOpen, 0};
-    RouteReadResult r = route_read_stream(in);
+    if (!in) return false;
+    Result<RouteFileContents> r = route_read_stream(in);
     std::fclose(in);
-    return r;
+    if (r) route_adopt(r.value());
+    return r.ok();
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     clear_all();
     if (size == 0) return 0;   // fmemopen refuses an empty buffer
-    if (read_bytes(data, size).status == RouteReadStatus::Ok && route_state.current) {
+    if (read_bytes(data, size) && route_state.current) {
         const std::string text = route_file_text(*route_state.current, &route_state.header, 0);
         bool fits = true;
         for (size_t at = 0; at < text.size();) {
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             at = end + 1;
         }
         clear_all();
-        if (read_bytes(text.data(), text.size()).status != RouteReadStatus::Ok) std::abort();
+        if (!read_bytes(text.data(), text.size())) std::abort();
         if (fits && route_file_text(*route_state.current, &route_state.header, 0) != text)
             std::abort();
     }

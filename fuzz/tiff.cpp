@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     TIFFSetWarningHandler(quiet);   // the loader installs its own on every open
     for (int step : {1, 3}) {
-        geotiff_image(g, static_cast<int>(g.length / 3), static_cast<int>(g.length / 3) + 64, step);
+        (void)geotiff_image(g, static_cast<int>(g.length / 3), static_cast<int>(g.length / 3) + 64, step);
     }
     return 0;
 }

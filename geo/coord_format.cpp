@@ -22,13 +22,6 @@ const char kIllegalConversionText[] = "Illegal Conversion attempt!\nPlease repor
 
 namespace {
 
-void stderr_sink(const char *text)
-{
-    std::fputs(text, stderr);
-}
-
-CoordMessageSink message_sink = stderr_sink;
-
 // A value this close below a whole unit of the last digit shown is that unit: far below
 // any unit shown (a tenth of an arc-second is 2.8e-5 degrees), far above the rounding of
 // the arithmetic that produced it (an ulp of 180 degrees is 2.8e-14).
@@ -246,18 +239,12 @@ bool ReadCoordinate(CoordFormat form, const char *text, double limit, double *ou
     return true;
 }
 
-double ParseCoordinate(CoordFormat form, const char *text)
+Result<double> ParseCoordinate(CoordFormat form, const char *text)
 {
-    if (form != kCoordDms && form != kCoordDm && form != kCoordDeg) {
-        message_sink(kIllegalConversionText);
-        return 0.0;
-    }
+    if (form != kCoordDms && form != kCoordDm && form != kCoordDeg)
+        return Fail(kIllegalConversionText);
     if (!text)
         return 0.0;
     return form == kCoordDeg ? parse_decimal(text) : parse_sexagesimal(form, text);
 }
 
-void SetCoordMessageSink(CoordMessageSink sink)
-{
-    message_sink = sink ? sink : stderr_sink;
-}

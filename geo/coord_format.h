@@ -1,6 +1,7 @@
 // Latitude and longitude as text: the user's display forms, the fixed-width compact form
 // written into files, and the parsers that read typed positions back.
 #pragma once
+#include "base/result.h"
 
 // Display form, kept in the profile as [General] "ddd".
 using CoordFormat = int;
@@ -31,20 +32,16 @@ CoordText FormatLongitudeCompact(double degrees);
 
 // Signed decimal degrees read from a typed text in form 0, 1 or 2; 0 when the text does
 // not start with a number. S or W after the degrees, the minutes or the seconds (or a minus
-// sign) makes the value south or west; minutes may carry a fraction ("76 18.5 W"). Any other form is a caller's mistake: the message goes to the
-// message sink and the result is 0.
-double ParseCoordinate(CoordFormat form, const char *text);
+// sign) makes the value south or west; minutes may carry a fraction ("76 18.5 W"). Any other
+// form is a caller's mistake and fails with kIllegalConversionText (no value, where 0 would
+// pass for a coordinate).
+Result<double> ParseCoordinate(CoordFormat form, const char *text);
 
 // The same for a text that must be a position of one axis (limit 90 for a latitude, 180 for
 // a longitude): false, leaving *out alone, when the text is not read whole (a decimal comma
 // "91,35.1 W", a word), is empty, lies beyond the limit, has minutes or seconds of 60 or
 // more, or carries a letter of the other axis or one that contradicts its minus sign.
 bool ReadCoordinate(CoordFormat form, const char *text, double limit, double *out);
-
-// Where ParseCoordinate's message goes. The X layer installs the error dialog; the
-// default writes to standard error. Null restores the default.
-using CoordMessageSink = void (*)(const char *text);
-void SetCoordMessageSink(CoordMessageSink sink);
 
 // The message of a conversion asked for in a form that has no parser.
 extern const char kIllegalConversionText[];

@@ -127,7 +127,6 @@ bool ParseGpsReply(GpsFix &fix, std::string_view line)
 
 bool FixUsable(const GpsFix &fix) { return fix.status >= 1 && fix.mode >= 2 && fix.has_position; }
 
-bool FixUsable() { return FixUsable(gps_fix); }
 
 void SplitGpsRequests(std::string_view bytes, std::vector<std::string> &out)
 {

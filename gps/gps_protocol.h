@@ -57,7 +57,6 @@ bool ParseGpsReply(GpsFix &fix, std::string_view line);
 
 // True when the fix may be used as a position: data delivered and at least a 2D fix.
 bool FixUsable(const GpsFix &fix);
-bool FixUsable();
 
 // ---- Server side ----
 

@@ -19,10 +19,13 @@ void DrawScaleBar()
     if (!map_calibrated()) return;
 
     Dimension width = 0, height = 0;
-    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    // The area's own text colour (black by day, the light's text colour at dusk and night,
+    // when its background darkens).
+    Pixel ink = BlackPixelOfScreen(XtScreen(w));
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, XmNforeground, &ink, nullptr);
     XFontStruct *font = app.small_font;
     GC gc = app.text_3_gc;
-    XSetForeground(dpy, gc, BlackPixelOfScreen(XtScreen(w)));
+    XSetForeground(dpy, gc, ink);
     if (font) XSetFont(dpy, gc, font->fid);
     auto text_width = [&](const char *t) {
         return font ? XTextWidth(font, t, static_cast<int>(std::strlen(t))) : 6 * static_cast<int>(std::strlen(t));

@@ -166,16 +166,13 @@ GpxResult LoadObjectsForExport(const std::string &path)
     std::string bytes;
     if (!ReadObjectFileBytes(path.c_str(), bytes)) return GpxResult::Fail(path + ": " + std::strerror(errno));
     MapObject *last = object_list.tail;
-    static std::string first_message;
-    first_message.clear();
-    const ObjectParseResult r = ParseObjectFile(bytes, 0, [](const char *text) {
-        if (first_message.empty()) first_message = text;
-    });
-    if (r != ObjectParseResult::ok)
+    const Result<ObjectFileNotes> read = ParseObjectFile(bytes, 0);
+    if (ObjectParseStatus(read) != ObjectParseResult::ok && (!read || read.value().empty()))
         return GpxResult::Fail(path + ": not an object file (its first line is not \"zarn.obj 1\")");
     for (MapObject *o = last ? last->next : object_list.head; o; o = o->next)
         if (o->kind == OBJ_LINE) std::reverse(o->points.begin(), o->points.end());
-    if (!first_message.empty()) {
+    if (read && !read.value().empty()) {
+        std::string first_message = read.value().front().message;
         while (!first_message.empty() && first_message.back() == '\n') first_message.pop_back();
         for (char &c : first_message)
             if (c == '\n') c = ' ';
@@ -186,25 +183,18 @@ GpxResult LoadObjectsForExport(const std::string &path)
 
 GpxResult LoadRouteForExport(const std::string &path, ExportRoute &out)
 {
-    // The route reader works on the program's current route: keep it aside and restore it.
-    const RouteState saved = route_state;
-    route_state = RouteState{};
-    const RouteReadResult r = route_read_file(path.c_str());
-    GpxResult result;
-    if (r.status != RouteReadStatus::Ok) {
-        std::string why = route_read_message(r.status);
+    const Result<RouteFileContents> r = route_read_file(path.c_str());
+    if (!r) {
+        std::string why = r.failure().message;
         while (!why.empty() && why.back() == '\n') why.pop_back();
-        if (r.err) why += std::string(" (") + std::strerror(r.err) + ")";
-        result = GpxResult::Fail(path + ": " + why);
-    } else {
-        out.header = route_state.header;
-        out.waypoints = route_state.current->waypoints;
-        object_delete(route_state.current);
-        std::string base = path.substr(path.find_last_of('/') + 1);
-        if (base.size() > 5 && base.compare(base.size() - 5, 5, ".zrou") == 0)
-            base.erase(base.size() - 5);
-        out.name = base;
+        if (r.failure().system_error) why += std::string(" (") + std::strerror(r.failure().system_error) + ")";
+        return GpxResult::Fail(path + ": " + why);
     }
-    route_state = saved;
-    return result;
+    out.header = r->header;
+    out.waypoints = r->waypoints;
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    if (base.size() > 5 && base.compare(base.size() - 5, 5, ".zrou") == 0)
+        base.erase(base.size() - 5);
+    out.name = base;
+    return GpxResult::Ok();
 }

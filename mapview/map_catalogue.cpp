@@ -112,27 +112,34 @@ std::optional<std::string> panel_file(MapDatabase &db, const std::string &set,
     return fn;
 }
 
+std::string errno_text(int err)
+{
+    return std::strerror(err);
+}
+
 void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::string &file,
                       const std::string &description, const ChartSetReader &reader, int16_t type,
                       bool subfolders)
 {
-    MapMessage err;
-    if (!reader.open(mapdir, file, &err)) {
-        db.messages.push_back(std::move(err));
+    Result<std::unique_ptr<ChartSetFile>> opened = reader.open(mapdir, file);
+    if (!opened) {
+        const Failure &f = opened.failure();
+        db.messages.push_back({MapMessage::Error, f.message, f.system_error ? errno_text(f.system_error) : ""});
         return;
     }
-    auto chk = reader.field("CHK/", nullptr, kRecordCapacity);
+    const ChartSetFile &set = *opened.value();
+    auto chk = set.field("CHK/", nullptr, kRecordCapacity);
     std::optional<long> n = chk ? scan_int(*chk) : std::nullopt;
     if (n && *n == 1) {
         MapDbEntry e;
         e.flags = MAPDB_PANEL;
         e.type = type;
-        e.file = reader.field("K01", "FN=", kRecordCapacity);
+        e.file = set.field("K01", "FN=", kRecordCapacity);
         if (!e.file)
             internal_error(db, "No BSB FN= record!");
         else
             e.file = panel_file(db, file, e.file, subfolders);
-        e.name = reader.field("K01", "NA=", kRecordCapacity);
+        e.name = set.field("K01", "NA=", kRecordCapacity);
         if (!e.name)
             internal_error(db, "No BSB NA= record!");
         db.entries.push_back(std::move(e));
@@ -148,10 +155,10 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             MapDbEntry e;
             e.flags = MAPDB_PANEL | MAPDB_MEMBER;
             e.type = type;
-            e.name = reader.field(key, "NA=", kRecordCapacity);
+            e.name = set.field(key, "NA=", kRecordCapacity);
             if (!e.name)
                 internal_error(db, "No BSB NA= record!");
-            e.file = reader.field(key, "FN=", kRecordCapacity);
+            e.file = set.field(key, "FN=", kRecordCapacity);
             if (!e.file)
                 internal_error(db, "No BSB FN= record!");
             else
@@ -159,19 +166,7 @@ void expand_chart_set(MapDatabase &db, const std::string &mapdir, const std::str
             db.entries.push_back(std::move(e));
         }
     }
-    reader.close();
 }
-
-std::string errno_text(int err)
-{
-    return std::strerror(err);
-}
-
-struct OpenDb {
-    MapDatabase db;
-    std::size_t cursor = 0;
-};
-std::optional<OpenDb> open_database;
 
 const MapFileKind *set_kind_of(const std::string &file)
 {
@@ -212,15 +207,13 @@ MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
     return db;
 }
 
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader *reader)
+Result<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader *reader)
 {
     std::string path = join(mapdir, "map.db");
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (error)
-            *error = {MapMessage::Fatal, "Can't open map database!\n", errno_text(errno)};
-        return std::nullopt;
+        const int e = errno;
+        return Failure{"Can't open map database!\n", e};
     }
     std::string text;
     char buf[4096];
@@ -264,63 +257,28 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries)
     return root;
 }
 
-bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader)
-{
-    close_db();
-    auto db = read_map_db(mapdir, error, reader);
-    if (!db)
-        return false;
-    open_database = OpenDb{std::move(*db), 0};
-    return true;
-}
-
-const MapDbEntry *next_entry()
-{
-    if (!open_database || open_database->cursor >= open_database->db.entries.size())
-        return nullptr;
-    return &open_database->db.entries[open_database->cursor++];
-}
-
-const MapDatabase *current_db()
-{
-    return open_database ? &open_database->db : nullptr;
-}
-
-void close_db()
-{
-    open_database.reset();
-}
-
-std::optional<MapMessage> check_map_directory(const std::string &mapdir)
+Result<void> check_map_directory(const std::string &mapdir)
 {
     struct stat st {};
-    if (::stat(mapdir.c_str(), &st) != 0)
-        return MapMessage{MapMessage::Fatal,
-                          "There is a problem with your map directory\n" + mapdir + "\n\nAborting...\n",
-                          errno_text(errno)};
+    if (::stat(mapdir.c_str(), &st) != 0) {
+        const int e = errno;
+        return Failure{"There is a problem with your map directory\n" + mapdir + "\n\nAborting...\n", e};
+    }
     if (!S_ISDIR(st.st_mode))
-        return MapMessage{MapMessage::Fatal,
-                          mapdir + " is listed as your map directory,\nbut it is not a directory!\n\nAborting...",
-                          {}};
+        return Fail(mapdir + " is listed as your map directory,\nbut it is not a directory!\n\nAborting...");
     std::string db = join(mapdir, "map.db");
-    if (::stat(db.c_str(), &st) != 0)
-        return MapMessage{MapMessage::Fatal,
-                          "There is a problem with your map database\n" + db + "\n\nAborting...\n",
-                          errno_text(errno)};
+    if (::stat(db.c_str(), &st) != 0) {
+        const int e = errno;
+        return Failure{"There is a problem with your map database\n" + db + "\n\nAborting...\n", e};
+    }
     if (!S_ISREG(st.st_mode))
-        return MapMessage{MapMessage::Fatal,
-                          db + " is listed as your map database,\nbut it is not a regular file!\n\nAborting...",
-                          {}};
-    return std::nullopt;
+        return Fail(db + " is listed as your map database,\nbut it is not a regular file!\n\nAborting...");
+    return {};
 }
 
-bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error)
+Result<std::string> check_map_file(const std::string &mapdir, const std::string &name, bool fold)
 {
-    auto fail = [&](const char *what, const std::string &n) {
-        if (error)
-            *error = {MapMessage::Error, std::string(what) + join(mapdir, n), {}};
-        return false;
-    };
+    auto fail = [&](const char *what, const std::string &n) { return Fail(std::string(what) + join(mapdir, n)); };
     // A folded name that names no file falls back to the name as written, as the chart
     // reader does when it opens the panel.
     std::string chosen = fold ? resolve_folded_name(mapdir, name).substr(mapdir.size() + 1) : name;
@@ -333,23 +291,22 @@ bool check_map_file(const std::string &mapdir, std::string &name, bool fold, Map
     if (fd < 0)
         return fail("  Can't open for read: \n\n", chosen);
     ::close(fd);
-    name = std::move(chosen);
-    return true;
+    return chosen;
 }
 
-std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry,
-                                          MapMessage *error)
+Result<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry)
 {
     if (!entry.file || (entry.flags & MAPDB_GROUP))
-        return std::nullopt;
-    std::string file = *entry.file;
+        return Fail("");   // a folder: nothing to open, nothing to say
     // A panel opens as its set's kind; a file listed by its own name as the kind that knows it
     // (a single chart opens as a chart, as a chart set's panel does).
+    std::string name = *entry.file;
     const MapFileKind *kind = (entry.flags & MAPDB_PANEL) ? MapFileKindOfType(entry.type)
-                                                          : identify_map_file(mapdir, file);
-    if (!check_map_file(mapdir, file, kind && kind->fold_names, error))
-        return std::nullopt;
-    return MapChoice{std::move(file), kind ? kind->type : MAP_IMAGE};
+                                                          : identify_map_file(mapdir, name);
+    Result<std::string> file = check_map_file(mapdir, name, kind && kind->fold_names);
+    if (!file)
+        return file.failure();
+    return MapChoice{std::move(file).value(), kind ? kind->type : MAP_IMAGE};
 }
 
 MapDescription parse_map_description(std::string_view text)
@@ -435,12 +392,12 @@ bool description_is_geotiff(const MapDescription &d)
     return d.line3 == "DRG";
 }
 
-void note_map_history(const char *name, const char *profile_path)
+Result<void> note_map_history(const char *name, const char *profile_path)
 {
     namespace k = settings;
     const std::string current = ReadSetting(k::kCurrentMap, profile_path);
     if (current == name)
-        return;
+        return {};
     for (int i = 3; i >= 0; --i) {
         const std::string value = ReadSetting(*k::kMapHistory[i], profile_path);
         if (!value.empty())
@@ -449,5 +406,5 @@ void note_map_history(const char *name, const char *profile_path)
     if (!current.empty())
         WriteSetting(k::kMap1, current.c_str(), profile_path);
     WriteSetting(k::kCurrentMap, name, profile_path);
-    PROFILE_Flush();
+    return PROFILE_Flush();
 }

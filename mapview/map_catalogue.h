@@ -4,6 +4,7 @@
 // themselves and which list panels. No X here: texts the user must see are handed back as MapMessage
 // for the shell's dialogs, and the selection dialog only displays what map_tree() returns.
 #pragma once
+#include "base/result.h"
 #include "mapview/map_kinds.h"
 #include "mapview/map_types.h"
 #include <cstddef>
@@ -44,9 +45,9 @@ struct MapDatabase {
 // panels through the kind's reader (or through `reader` where one is given, for tests).
 MapDatabase parse_map_db(std::string_view text, const std::string &mapdir,
                          const ChartSetReader *reader = nullptr);
-// Reads "%s/map.db"; none with a Fatal "Can't open map database!\n" when it cannot be opened.
-std::optional<MapDatabase> read_map_db(const std::string &mapdir, MapMessage *error,
-                                       const ChartSetReader *reader = nullptr);
+// Reads "%s/map.db"; fails with "Can't open map database!\n" and errno when it cannot be
+// opened (the viewer cannot go on without it).
+Result<MapDatabase> read_map_db(const std::string &mapdir, const ChartSetReader *reader = nullptr);
 
 // The dialog's view of the database: the root's children in order; a group holds the
 // panel entries that follow it.
@@ -62,32 +63,25 @@ std::vector<MapTreeNode> map_tree(const std::vector<MapDbEntry> &entries);
 // file name after it in brackets, so that the rows can be told apart.
 std::vector<std::string> map_entry_labels(const std::vector<MapDbEntry> &entries);
 
-// The database as the dialog keeps it open: read afresh by open_db, given back one entry at a
-// time in file order by next_entry (null at the end), freed by close_db.
-bool open_db(const std::string &mapdir, MapMessage *error, const ChartSetReader *reader = nullptr);
-const MapDbEntry *next_entry();
-const MapDatabase *current_db();
-void close_db();
-
-// The start-up check of the map directory and its database; none when both are fine,
-// else the Fatal text that ends the program.
-std::optional<MapMessage> check_map_directory(const std::string &mapdir);
+// The start-up check of the map directory and its database; the failure is the text (with
+// errno where a call failed) that ends the program.
+Result<void> check_map_directory(const std::string &mapdir);
 
 // Checks that "%s/%s" (mapdir, name) is an existing, regular, readable file. With `fold`
 // the name is folded to lower case first; when no file has the folded name, the name as
-// written is tried, since chart sets are often unpacked with upper-case names. On success
-// `name` is the name found on disk; on failure *error holds the Error text.
-bool check_map_file(const std::string &mapdir, std::string &name, bool fold, MapMessage *error);
+// written is tried, since chart sets are often unpacked with upper-case names. Gives the name
+// found on disk, or the text for the error dialog.
+Result<std::string> check_map_file(const std::string &mapdir, const std::string &name, bool fold);
 
 // What "OK" in the selection dialog does with an entry: check its file (folded where its kind
-// folds names) and give the name and type to open; none (the bell) for a group or a bad file.
-// A file of no registered kind is given as MAP_IMAGE: its description decides.
+// folds names) and give the name and type to open; a failure (the bell) for a group, with no
+// message, or a bad file, with check_map_file's. A file of no registered kind is given as
+// MAP_IMAGE: its description decides.
 struct MapChoice {
     std::string file;
     int16_t type = 0;
 };
-std::optional<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry,
-                                          MapMessage *error);
+Result<MapChoice> choose_map_entry(const std::string &mapdir, const MapDbEntry &entry);
 
 // Lines of a map description file (lines beyond the sixth are not read).
 struct MapDescription {
@@ -113,5 +107,5 @@ int16_t description_map_type(const MapDescription &d);
 bool description_is_geotiff(const MapDescription &d);
 
 // [Maps] history in the profile: "current" becomes `name`, the older ones shift down
-// map1..map5; nothing happens when `name` is already current.
-void note_map_history(const char *name, const char *profile_path);
+// map1..map5; nothing happens when `name` is already current. The result is the save's.
+Result<void> note_map_history(const char *name, const char *profile_path);

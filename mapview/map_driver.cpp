@@ -8,6 +8,7 @@
 #include "shell/bell.h"
 #include "shell/mode.h"
 #include "shell/registration_keys.h"
+#include "shell/profile_save.h"
 
 #include <Xm/Xm.h>
 #include <cstring>
@@ -103,7 +104,7 @@ bool MapViewOpen(CurrentMap &map)
     const MapDriver &drv = CurrentMapDriver();
     const bool opened = drv.open && drv.open(map);
     if (opened) {
-        note_map_history(map.file.c_str(), app.profile_path.c_str());
+        TellProfileSave(note_map_history(map.file.c_str(), app.profile_path.c_str()));
         if (drv.show) drv.show();
     }
     SetViewCursor(0);

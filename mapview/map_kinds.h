@@ -4,25 +4,31 @@
 // GDAL's drivers identify theirs), whether their names are folded, and the chart-set files
 // that list its panels. Nothing else in the program knows file names or extensions.
 #pragma once
+#include "base/result.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct MapMessage;
-
-// The chart-set side of a kind: one set file open at a time, records found by key, fields cut
-// at the next comma.
-struct ChartSetReader {
-    // Opens chart-set file `name` (relative to `mapdir`); on failure fills *error.
-    bool (*open)(const std::string &mapdir, const std::string &name, MapMessage *error);
+// One chart-set file as read: records found by key, fields cut at the next comma.
+class ChartSetFile {
+public:
+    virtual ~ChartSetFile() = default;
     // Field `field` (e.g. "FN=") of record `key` (e.g. "K01", "K02/"), the record's value
     // cut to capacity - 1; none when the record or the field is missing. A null field
     // gives the whole value.
-    std::optional<std::string> (*field)(const char *key, const char *field, std::size_t capacity);
-    void (*close)();
+    virtual std::optional<std::string> field(const char *key, const char *field, std::size_t capacity) const = 0;
+};
+
+// The chart-set side of a kind. Each set read is a value of its own, held by the caller.
+struct ChartSetReader {
+    // Reads chart-set file `name` (relative to `mapdir`); the failure names the file, with
+    // errno where the system refused it.
+    Result<std::unique_ptr<ChartSetFile>> (*open)(const std::string &mapdir, const std::string &name);
 };
 
 struct MapFileKind {

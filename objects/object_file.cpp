@@ -159,13 +159,18 @@ void skip_rest_of_record(Reader &in)
 
 }  // namespace
 
-ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, ObjectMessageSink sink)
+ObjectParseResult ObjectParseStatus(const Result<ObjectFileNotes> &read)
+{
+    if (!read) return ObjectParseResult::bad_version;
+    return read.value().empty() ? ObjectParseResult::ok : ObjectParseResult::damaged;
+}
+
+Result<ObjectFileNotes> ParseObjectFile(std::string_view bytes, uint16_t flags)
 {
     Reader in{bytes};
-    if (in.next_line() != kObjectFileHeader) {
-        if (sink) sink("Can't read the object file.\nIncorrect version.\n");
-        return ObjectParseResult::bad_version;
-    }
+    if (in.next_line() != kObjectFileHeader)
+        return Fail("Can't read the object file.\nIncorrect version.\n");
+    ObjectFileNotes notes;
     DamageReport damage;
     damage.text = bytes;
     while (!in.at_end()) {
@@ -204,7 +209,7 @@ ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, Object
                 char text[96];
                 std::snprintf(text, sizeof text, "Invalid pixmap index %d!\nNothing will be drawn.\n",
                               index);
-                if (sink) sink(text);
+                notes.push_back(Fail(text));
                 damage.add(at, "a stamp of an unknown kind");
                 skip_rest_of_record(in);
                 continue;
@@ -225,13 +230,11 @@ ObjectParseResult ParseObjectFile(std::string_view bytes, uint16_t flags, Object
             while (!in.at_end() && bytes[in.pos - 1] != '\n') in.next_line();
         }
     }
-    if (damage.count == 0) return ObjectParseResult::ok;
-    if (sink) {
-        std::string text = "The object file is damaged; what could not be read:\n" + damage.lines;
-        if (damage.count > 5) text += "... and " + std::to_string(damage.count - 5) + " more\n";
-        sink(text.c_str());
-    }
-    return ObjectParseResult::damaged;
+    if (damage.count == 0) return notes;
+    std::string text = "The object file is damaged; what could not be read:\n" + damage.lines;
+    if (damage.count > 5) text += "... and " + std::to_string(damage.count - 5) + " more\n";
+    notes.push_back(Fail(std::move(text)));
+    return notes;
 }
 
 bool ReadObjectFileBytes(const char *path, std::string &bytes)

@@ -48,7 +48,14 @@ struct ObjectStore {
 };
 ObjectStore store;
 
-void show_message(const char *text) { error(text, 0); }
+// What the reader could not use, in the error dialog, one message each.
+ObjectParseResult show_reading(const Result<ObjectFileNotes> &read)
+{
+    if (!read) error(read.failure().message.c_str(), 0);
+    else
+        for (const Failure &note : read.value()) error(note.message.c_str(), 0);
+    return ObjectParseStatus(read);
+}
 
 bool exists(const std::string &path)
 {
@@ -90,7 +97,8 @@ void take_in(const std::string &now_on_disk, bool interactive)
         if (MapObject *o = own_object(i)) gone.push_back(o);
     for (MapObject *o : gone) object_delete(o);
     MapObject *last = object_list.tail;
-    if (!m.add.empty()) ParseObjectFile(kObjectFileHeader + m.add, 0, nullptr);
+    // The text is the writer's own, so nothing in it goes unread.
+    if (!m.add.empty()) (void)ParseObjectFile(kObjectFileHeader + m.add, 0);
     if (!interactive || !map_calibrated()) return;
     if (!gone.empty()) {
         MapViewRefresh(0);
@@ -234,8 +242,7 @@ int objects_read(const char *path, int flags)
         error(object_file ? "Can't read the object file" : "Can't read the marker file", err);
         return 0;
     }
-    const ObjectParseResult r =
-        ParseObjectFile(bytes, static_cast<uint16_t>(flags & OBJ_IMPORTED), show_message);
+    const ObjectParseResult r = show_reading(ParseObjectFile(bytes, static_cast<uint16_t>(flags & OBJ_IMPORTED)));
     if (object_file) {
         store.read_done = true;
         store.disk = bytes;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <strings.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,6 +49,7 @@ struct ProfileStore {
     // What this run wrote: a save applies only these over the file as it is then, so two
     // viewers sharing one profile keep each other's settings.
     std::vector<ProfileChange> changes;
+    std::vector<Failure> warnings;   // not yet taken by PROFILE_TakeWarnings
 };
 
 ProfileStore store;
@@ -105,8 +107,8 @@ void parse_line(std::string_view piece, int lineno)
             store.sections.push_back(std::move(sec));
             return;
         }
-        std::fprintf(stderr, "PROFILE_Load: Invalid section header at line %d: '%.*s'\n", lineno,
-                     static_cast<int>(text.size()), text.data());
+        store.warnings.push_back(Fail("PROFILE_Load: Invalid section header at line " + std::to_string(lineno) +
+                                      ": '" + std::string(text) + "'"));
     }
     add_entry(store.sections.back(), text);
 }
@@ -299,27 +301,32 @@ void reread_with_changes(const std::string &path)
 
 }  // namespace
 
-int PROFILE_Save()
+Result<void> PROFILE_Save()
 {
     if (!store.dirty || !store.path)
-        return 1;
+        return {};
     const std::string &path = *store.path;
     reread_with_changes(path);
-    bool saved = may_write(path);
-    if (saved && !ReplaceFile(path, serialise())) {
+    const std::string warning = "Warning: could not save profile file " + path;
+    if (!may_write(path))
+        return Fail(warning);
+    if (!ReplaceFile(path, serialise())) {
         // No temporary file can go beside it, but the file itself may be written.
         const int e = errno;
         struct stat st {};
-        saved = (e == EACCES || e == EPERM) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                write_in_place(path, serialise());
-    }
-    if (!saved) {
-        std::fprintf(stderr, "Warning: could not save profile file %s\n", path.c_str());
-        return 0;
+        if (!(e == EACCES || e == EPERM) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Failure{warning, e};
+        if (!write_in_place(path, serialise()))
+            return FailWithErrno(warning);
     }
     store.dirty = false;
     store.changes.clear();
-    return 1;
+    return {};
+}
+
+std::vector<Failure> PROFILE_TakeWarnings()
+{
+    return std::exchange(store.warnings, {});
 }
 
 int PROFILE_Open(const char *path)
@@ -329,7 +336,8 @@ int PROFILE_Open(const char *path)
     if (store.path && *store.path == path)
         return 1;
     std::string new_path(path);
-    PROFILE_Save();
+    if (Result<void> saved = PROFILE_Save(); !saved)
+        store.warnings.push_back(saved.failure());
     store.sections.clear();
     store.changes.clear();
     store.dirty = false;
@@ -430,7 +438,7 @@ int PROFILE_WriteInt(const char *section, const char *key, int value, const char
     return PROFILE_WriteString(section, key, text, path);
 }
 
-int PROFILE_Flush()
+Result<void> PROFILE_Flush()
 {
     return PROFILE_Save();
 }

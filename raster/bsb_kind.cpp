@@ -5,28 +5,36 @@
 
 #include <strings.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
-bool kap_set_open(const std::string &mapdir, const std::string &name, MapMessage *error)
+class KapSetFile : public ChartSetFile {
+public:
+    explicit KapSetFile(ChartSet set) : set_(std::move(set)) {}
+    std::optional<std::string> field(const char *key, const char *field, std::size_t capacity) const override
+    {
+        std::vector<char> buf(capacity);
+        if (!chart_set_field(set_, key, field, buf.data(), buf.size()))
+            return std::nullopt;
+        return std::string(buf.data());
+    }
+
+private:
+    ChartSet set_;
+};
+
+Result<std::unique_ptr<ChartSetFile>> kap_set_open(const std::string &mapdir, const std::string &name)
 {
-    std::string text;
-    if (bsb_open_bsb(mapdir, name, &text))
-        return true;
-    // The chart reader gives the text and the system's error on a second line.
-    auto lf = text.find('\n');
-    *error = {MapMessage::Error, text.substr(0, lf), lf == std::string::npos ? "" : text.substr(lf + 1)};
-    return false;
+    Result<ChartSet> set = chart_set_open(mapdir, name);
+    if (!set)
+        return set.failure();
+    return std::unique_ptr<ChartSetFile>(std::make_unique<KapSetFile>(std::move(set).value()));
 }
 
-std::optional<std::string> kap_set_field(const char *key, const char *field, std::size_t capacity)
-{
-    std::vector<char> buf(capacity);
-    if (!bsb_field(key, field, buf.data(), buf.size()))
-        return std::nullopt;
-    return std::string(buf.data());
-}
-
-const ChartSetReader kap_reader{kap_set_open, kap_set_field, bsb_close_bsb};
+const ChartSetReader kap_reader{kap_set_open};
 
 // A chart is known by its name alone: a panel that cannot be read still opens as a chart, so
 // that the chart reader says why.

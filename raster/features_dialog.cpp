@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/help_link.h"
 #include "shell/lifecycle.h"
+#include "shell/profile_save.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -64,7 +65,7 @@ void ok_cb(Widget, XtPointer, XtPointer)
     for (int i = 0; i < kMapFeatureCount; ++i)
         states[i] = XmToggleButtonGetState(dlg.toggles[i]);
     WriteMapFeatures(states, app.profile_path.c_str());
-    PROFILE_Save();
+    SaveProfile();
     XtDestroyWidget(dlg.shell);
 }
 

@@ -39,12 +39,10 @@ void reset(GeoTiff &g)
     g.identity = FileIdentity{};
 }
 
-bool refuse(GeoTiff &g, std::string *message, const char *text)
+Failure refuse(GeoTiff &g, const char *text)
 {
     geotiff_close(g);
-    if (message)
-        *message = text;
-    return false;
+    return Fail(text);
 }
 
 // Samples of `bits` bits, most significant first (16-bit samples come from libtiff in the
@@ -208,23 +206,23 @@ void geotiff_close(GeoTiff &g)
     reset(g);
 }
 
-bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
+Result<void> geotiff_open(GeoTiff &g, const std::string &path)
 {
     geotiff_close(g);
     TIFFSetWarningHandler(silent_warning);
     // A FIFO would block the open for ever.
     if (!IsReadableRegularFile(path))
-        return refuse(g, message, "Error opening input file.");
+        return refuse(g, "Error opening input file.");
     // "m": read, do not map, so a file cut underneath gives read errors, not SIGBUS.
     g.tif = geotiff_tags_open(path.c_str(), "rm");
     if (!g.tif)
-        return refuse(g, message, "Error opening input file.");
+        return refuse(g, "Error opening input file.");
     // The keys are not read, but a file whose key directory libgeotiff could not parse is
     // not taken as a GeoTIFF.
     if (!geokey_directory_parses(g.tif))
-        return refuse(g, message, "Error opening GTIF Key parser.");
+        return refuse(g, "Error opening GTIF Key parser.");
     if (TIFFIsTiled(g.tif))
-        return refuse(g, message, "Unable to handle TIFF tiled images.");
+        return refuse(g, "Unable to handle TIFF tiled images.");
 
     TIFFGetField(g.tif, TIFFTAG_IMAGEWIDTH, &g.width);
     TIFFGetField(g.tif, TIFFTAG_IMAGELENGTH, &g.length);
@@ -236,33 +234,33 @@ bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message)
     if (!TIFFGetField(g.tif, TIFFTAG_SAMPLESPERPIXEL, &g.samples))
         g.samples = 1;
     if (!TIFFGetField(g.tif, TIFFTAG_PHOTOMETRIC, &g.photometric))
-        return refuse(g, message, "error getting photometric.");
+        return refuse(g, "error getting photometric.");
 
     const char *channels = "Can only handle 1-channel gray scale\nor 1- or 3-channel color.";
     if (g.samples != 1 && g.samples != 3 && g.samples != 4)
-        return refuse(g, message, channels);
+        return refuse(g, channels);
     // Only grey, RGB and palette images have an image kind; the others are refused here.
     if (g.photometric > PHOTOMETRIC_PALETTE)
-        return refuse(g, message, "Can only handle RGB, grey, or colormaped images.");
+        return refuse(g, "Can only handle RGB, grey, or colormaped images.");
     // RGB pixels are read as three samples; fewer would run past the row.
     if (g.photometric == PHOTOMETRIC_RGB && g.samples < 3)
-        return refuse(g, message, channels);
+        return refuse(g, channels);
     TIFFGetFieldDefaulted(g.tif, TIFFTAG_PLANARCONFIG, &g.planar);
     if (g.planar == PLANARCONFIG_SEPARATE && g.photometric != PHOTOMETRIC_RGB)
-        return refuse(g, message, "Can only handle planarconfig=SEPARATE on photometric=RGB images.");
+        return refuse(g, "Can only handle planarconfig=SEPARATE on photometric=RGB images.");
     // Samples are unpacked whole within a byte, or as 16-bit words.
     if (g.bits != 1 && g.bits != 2 && g.bits != 4 && g.bits != 8 && g.bits != 16)
-        return refuse(g, message, "Can only handle 1, 2, 4, 8 or 16 bits per sample.");
+        return refuse(g, "Can only handle 1, 2, 4, 8 or 16 bits per sample.");
     TIFFGetFieldDefaulted(g.tif, TIFFTAG_ORIENTATION, &g.orientation);
     std::string size_message;
     if (!measure_strips(g, &size_message))
-        return refuse(g, message, size_message.c_str());
+        return refuse(g, size_message.c_str());
     file_identity_of(TIFFFileno(g.tif), path, g.identity);
 
     g.levels = 1u << g.bits;
     g.max_value = g.levels - 1;
     g.expand = g.photometric == PHOTOMETRIC_PALETTE && g.levels >= 65536;
-    return true;
+    return {};
 }
 
 namespace {
@@ -309,12 +307,11 @@ RasterImagePtr shaped_image(RasterImagePtr reuse, int width, int rows, int colou
 
 }  // namespace
 
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message, RasterImagePtr reuse)
+Result<RasterImagePtr> geotiff_image(GeoTiff &g, int first, int end, int step, RasterImagePtr reuse)
 {
-    auto fail = [message](const char *text) -> RasterImagePtr {
-        if (message)
-            *message = text;
-        return nullptr;
+    const auto fail = [](const char *text) { return Fail(text); };
+    const auto no_memory = [&g](int err) {
+        return Failure{"Unable to allocate memory for scanline.\n" + g.identity.path, err};
     };
     if (!g.tif)
         return fail("Error opening input file.");
@@ -335,7 +332,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     const int colours = rgb_out ? 0 : static_cast<int>(g.levels);
     RasterImagePtr img = shaped_image(std::move(reuse), width, rows, colours);
     if (!img)
-        return fail(ScanlineAllocationText(g.identity.path, ENOMEM).c_str());
+        return no_memory(ENOMEM);
     img->first_row = first;
     img->end_row = end;
     for (int i = 0; i < colours; ++i) {
@@ -359,7 +356,7 @@ RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::stri
     if (line_bytes <= 0 || static_cast<uint64_t>(line_bytes) * 8 < static_cast<uint64_t>(per_row) * g.bits ||
         !alloc_buffers(g, line_bytes, line, samples, per_row * (separate ? 3 : 1))) {
         // A row size that cannot hold the row is no shortage of memory: no reason then.
-        return fail(ScanlineAllocationText(g.identity.path, line_bytes > 0 ? ENOMEM : 0).c_str());
+        return no_memory(line_bytes > 0 ? ENOMEM : 0);
     }
 
     // Bottom-up files show their last row at the top; right-to-left ones are mirrored.

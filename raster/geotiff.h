@@ -5,6 +5,7 @@
 // Two layers, as for the chart reader: a plain reader on an explicit `GeoTiff` record that
 // zarn-tool, the tests and the fuzzer use; the viewer's GeoTIFF driver holds the map it shows.
 #pragma once
+#include "base/result.h"
 #include "base/file_identity.h"
 #include "raster/raster_image.h"
 
@@ -46,18 +47,18 @@ struct GeoTiff {
     ~GeoTiff();
 };
 
-// Opens and checks the TIFF at `path`. On failure the record is left closed and `message`
-// (when given) holds the text for the error dialog. The file is read, not mapped, so a file
-// cut while it is open gives read errors rather than a fault. A file whose data (by the
-// byte counts it declares) could not fill half the image it declares is refused.
-bool geotiff_open(GeoTiff &g, const std::string &path, std::string *message = nullptr);
+// Opens and checks the TIFF at `path`. On failure the record is left closed and the failure
+// holds the text for the error dialog. The file is read, not mapped, so a file cut while it
+// is open gives read errors rather than a fault. A file whose data (by the byte counts it
+// declares) could not fill half the image it declares is refused.
+Result<void> geotiff_open(GeoTiff &g, const std::string &path);
 void geotiff_close(GeoTiff &g);
 
 // Map rows first .. end - 1 (end cut to the length), one output row per source row
 // first + k x step: palette indices for grey and palette images, RGB bytes otherwise.
-// Rows the file cannot give are left zero. Null (with `message`) when the colour map is
-// missing or memory runs out. `reuse`, an image of an earlier band, lends its buffers, so that
-// a reader of band after band allocates and clears them once.
-RasterImagePtr geotiff_image(GeoTiff &g, int first, int end, int step, std::string *message = nullptr,
-                             RasterImagePtr reuse = nullptr);
+// Rows the file cannot give are left zero. Fails when the colour map is missing or memory
+// runs out ("Unable to allocate memory for scanline.", the file, and ENOMEM). `reuse`, an
+// image of an earlier band, lends its buffers, so that a reader of band after band allocates
+// and clears them once.
+Result<RasterImagePtr> geotiff_image(GeoTiff &g, int first, int end, int step, RasterImagePtr reuse = nullptr);
 

@@ -39,7 +39,9 @@ bool geotiff_reopen_current(std::string *message)
         if (message) *message = "Error opening input file.";
         return false;
     }
-    return geotiff_open(shown, path, message);
+    Result<void> opened = geotiff_open(shown, path);
+    if (!opened && message) *message = opened.failure().Text();
+    return opened.ok();
 }
 
 void geotiff_release() { geotiff_close(shown); }
@@ -75,14 +77,14 @@ RasterImagePtr geotiff_band(int32_t first_row, int32_t first_col, int32_t step, 
                             int32_t cols)
 {
     if (!geotiff_file_ready()) return nullptr;
-    std::string message;
     // The builder makes one output row per row of [first, end), each from source row
     // first + k x step: asking for `rows` rows keeps a zoomed-out band to what the view shows.
-    RasterImagePtr full = geotiff_image(shown, first_row, first_row + rows, step, &message);
-    if (!full) {
-        if (!message.empty()) error(message.c_str(), 0);
+    Result<RasterImagePtr> image = geotiff_image(shown, first_row, first_row + rows, step);
+    if (!image) {
+        error(image.failure().Text().c_str(), 0);
         return nullptr;
     }
+    RasterImagePtr full = std::move(image).value();
     if (geotiff_current().unread_row >= 0 && !damage_told) {
         damage_told = true;
         const std::string text = geotiff_current().identity.path +
@@ -148,9 +150,8 @@ void geotiff_close_map()
 
 bool geotiff_load(CurrentMap &map)
 {
-    std::string message;
     through_pages = false;
-    if (!geotiff_open(shown, app.mapdir + "/" + map.line2, &message)) {
+    if (Result<void> opened = geotiff_open(shown, app.mapdir + "/" + map.line2); !opened) {
         // Tiled, or of a kind the strip loader does not take: the page reader may read it.
         std::string pages_message;
         if (!map_pyramid_load(app.mapdir + "/" + map.line2, &pages_message)) {

@@ -97,26 +97,22 @@ GeoTiffGeoref::~GeoTiffGeoref()
     if (pj) proj_destroy(static_cast<PJ *>(pj));
 }
 
-bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why)
+Result<void> geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g)
 {
-    auto fail = [why](const char *text) {
-        if (why) *why = text;
-        return false;
-    };
     g.valid = false;
     g.gcp = GcpPolynomial{};
     g.gcp_count = 0;
     std::vector<ControlPoint> points;
     const Placement placement = read_placement(tif, g.gt, points);
     if (placement == Placement::none || (placement == Placement::transform && !invert(g.gt, g.inv)))
-        return fail(kGeoTiffCalibrateText);
+        return Fail(kGeoTiffCalibrateText);
     GTIF *gtif = GTIFNew(tif);
-    if (!gtif) return fail(kGeoTiffCalibrateText);
+    if (!gtif) return Fail(kGeoTiffCalibrateText);
     unsigned short raster_type = RasterPixelIsArea;
     GTIFKeyGetSHORT(gtif, GTRasterTypeGeoKey, &raster_type, 0, 1);
     g.crs = crs_of_keys(gtif);
     GTIFFree(gtif);
-    if (g.crs.empty()) return fail(kGeoTiffCalibrateText);
+    if (g.crs.empty()) return Fail(kGeoTiffCalibrateText);
     if (placement == Placement::control_points) {
         // Points on pixel centres are moved to GDAL's pixel corners, as a transform is.
         if (raster_type == RasterPixelIsPoint)
@@ -125,8 +121,7 @@ bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why)
         if (!gcp_fit(points, gcp_default_order(points.size()), g.gcp, &why_not)) {
             const std::string text = "This TIFF is placed only by ground control points. " + why_not + "\n" +
                                      (std::strchr(kGeoTiffCalibrateText, '\n') + 1);
-            if (why) *why = text;
-            return false;
+            return Fail(text);
         }
         g.gcp_count = points.size();
     } else if (raster_type == RasterPixelIsPoint) {
@@ -137,21 +132,21 @@ bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why)
     }
     PJ_CONTEXT *ctx = context();
     PJ *src = proj_create(ctx, g.crs.c_str());
-    if (!src) return fail("PROJ does not know the coordinate system of this GeoTIFF's keys.");
+    if (!src) return Fail("PROJ does not know the coordinate system of this GeoTIFF's keys.");
     const char *name = proj_get_name(src);
     g.crs_name = name ? name : g.crs;
     PJ *wgs84 = proj_create(ctx, "EPSG:4326");
     PJ *op = wgs84 ? proj_create_crs_to_crs_from_pj(ctx, src, wgs84, nullptr, nullptr) : nullptr;
     proj_destroy(src);
     if (wgs84) proj_destroy(wgs84);
-    if (!op) return fail("PROJ cannot convert this GeoTIFF's coordinate system to WGS 84.");
+    if (!op) return Fail("PROJ cannot convert this GeoTIFF's coordinate system to WGS 84.");
     PJ *norm = proj_normalize_for_visualization(ctx, op);
     proj_destroy(op);
-    if (!norm) return fail("PROJ cannot convert this GeoTIFF's coordinate system to WGS 84.");
+    if (!norm) return Fail("PROJ cannot convert this GeoTIFF's coordinate system to WGS 84.");
     if (g.pj) proj_destroy(static_cast<PJ *>(g.pj));
     g.pj = norm;
     g.valid = true;
-    return true;
+    return {};
 }
 
 bool georef_pixel_to_latlon(const GeoTiffGeoref &g, double x, double y, double *lat, double *lon)

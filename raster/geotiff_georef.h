@@ -9,6 +9,7 @@
 //
 // Image positions here are pixel centres: 0 0 is the centre of the top-left pixel.
 #pragma once
+#include "base/result.h"
 #include "raster/gcp_polynomial.h"
 
 #include <string>
@@ -31,10 +32,10 @@ struct GeoTiffGeoref {
     ~GeoTiffGeoref();
 };
 
-// Reads the keys of the open TIFF's current (first) directory. False, with `why`, when the
+// Reads the keys of the open TIFF's current (first) directory. Fails, saying why, when the
 // file has no usable geo keys (none, too few or badly spread control points, or a CRS PROJ
 // cannot make).
-bool geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g, std::string *why);
+Result<void> geotiff_read_georef(TIFF *tif, GeoTiffGeoref &g);
 
 // Image position (pixel centres) to WGS 84 and back; false when PROJ cannot convert it.
 bool georef_pixel_to_latlon(const GeoTiffGeoref &g, double x, double y, double *lat, double *lon);

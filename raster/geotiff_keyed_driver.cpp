@@ -46,9 +46,9 @@ bool file_ready()
     if (pyramid.identity.path.empty() || !file_identity_changed(pyramid.identity)) return true;
     const std::string path = pyramid.identity.path;
     const uint32_t w = pyramid.pages[0].width, h = pyramid.pages[0].height;
-    std::string message;
-    if (!pyramid.open(path, &message)) {
-        const std::string text = path + "\nThe image changed while it was shown and cannot be read:\n" + message;
+    if (Result<void> opened = pyramid.open(path); !opened) {
+        const std::string text =
+            path + "\nThe image changed while it was shown and cannot be read:\n" + opened.failure().Text();
         error(text.c_str(), 0);
         return false;
     }
@@ -67,7 +67,9 @@ TiffPyramid &map_pyramid() { return pyramid; }
 bool map_pyramid_load(const std::string &path, std::string *message)
 {
     damage_told = false;
-    return pyramid.open(path, message);
+    Result<void> opened = pyramid.open(path);
+    if (!opened && message) *message = opened.failure().Text();
+    return opened.ok();
 }
 
 void map_pyramid_release() { pyramid.close(); }

@@ -8,8 +8,8 @@
 //  * A plain reader on explicit records (`ChartSet`, `ChartPanel`): open from a file or from
 //    memory, look up records and fields, read the size and palette, decode one row. It knows
 //    nothing of the program around it; zarn-tool, the tests and the fuzzer use it directly.
-//  * The map directory's calls: `kap_open_chart` into the caller's panel, and (`bsb_open_bsb`,
-//    `bsb_record`, ...) on the chart set read while the map database is scanned.
+//  * The map directory's calls: `kap_open_chart` into the caller's panel, and
+//    `chart_set_open` of a set listed in the map database, into a value of its own.
 //
 // Every offset taken from a file is checked against the mapping. A panel whose row index is
 // not where it belongs, at the end of the file before the 4-byte index pointer (a file cut
@@ -63,13 +63,9 @@ bool chart_set_record(const ChartSet &set, const char *key, char *out, size_t ca
 const char *chart_set_field(const ChartSet &set, const char *key, const char *field, char *out,
                             size_t cap);
 
-// The module-level chart set, used while the map database is scanned.
-// Opens "%s/%s" (map directory, name). On failure `error` (when given) receives the text the
-// error dialog shows: "bsb_open_bsb: DIR/NAME" and the system's error text on a second line.
-bool bsb_open_bsb(const std::string &mapdir, const std::string &name, std::string *error = nullptr);
-void bsb_close_bsb();
-bool bsb_record(const char *key, char *out, size_t cap);
-const char *bsb_field(const char *key, const char *field, char *out, size_t cap);
+// Opens "%s/%s" (map directory, name), as the map database names a set. The failure is the
+// text the error dialog shows, "bsb_open_bsb: DIR/NAME", with the open's errno.
+Result<ChartSet> chart_set_open(const std::string &mapdir, const std::string &name);
 
 // ---------------------------------------------------------------------------------------
 // Chart panel file.

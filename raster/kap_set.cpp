@@ -2,7 +2,7 @@
 #include "raster/kap.h"
 
 #include <cerrno>
-#include <cstring>
+
 
 bool chart_set_open_file(ChartSet &set, const std::string &path)
 {
@@ -39,32 +39,13 @@ const char *chart_set_field(const ChartSet &set, const char *key, const char *fi
     return kap_header_field(set.text, set.size, key, field, out, cap);
 }
 
-namespace {
-ChartSet g_set;   // the chart set being scanned, at most one at a time
-}
-
-bool bsb_open_bsb(const std::string &mapdir, const std::string &name, std::string *error)
+Result<ChartSet> chart_set_open(const std::string &mapdir, const std::string &name)
 {
     const std::string path = mapdir + "/" + name;
-    if (!chart_set_open_file(g_set, path)) {
-        if (error)
-            *error = "bsb_open_bsb: " + path + "\n" + std::strerror(errno);
-        return false;
+    ChartSet set;
+    if (!chart_set_open_file(set, path)) {
+        const int error = errno;   // before the message's string is built
+        return Failure{"bsb_open_bsb: " + path, error};
     }
-    return true;
-}
-
-void bsb_close_bsb()
-{
-    chart_set_close(g_set);
-}
-
-bool bsb_record(const char *key, char *out, size_t cap)
-{
-    return chart_set_record(g_set, key, out, cap);
-}
-
-const char *bsb_field(const char *key, const char *field, char *out, size_t cap)
-{
-    return chart_set_field(g_set, key, field, out, cap);
+    return set;
 }

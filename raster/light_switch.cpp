@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/lifecycle.h"
 #include "shell/menu_registry.h"
+#include "shell/profile_save.h"
 
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -41,7 +42,7 @@ void light_changed(Light light)
 void choose(Light light)
 {
     WriteSetting(settings::kChartPalette, LightName(light), app.profile_path.c_str());
-    PROFILE_Flush();
+    SaveProfile();
     if (light == CurrentLight())
         show_choice(light);
     else

@@ -29,6 +29,7 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace {
 constexpr std::size_t kPageRows = 500;
 
 struct MapDialog {
+    std::optional<MapDatabase> db;       // read afresh at each opening; the tree points into it
     Widget shell = nullptr;
     Widget selected = nullptr;           // text button of the selected leaf
     const MapDbEntry *selected_entry = nullptr;
@@ -134,10 +136,9 @@ void ok_cb(Widget, XtPointer, XtPointer)
         Bell();
         return;
     }
-    MapMessage problem;
-    std::optional<MapChoice> choice = choose_map_entry(app.mapdir, *dialog.selected_entry, &problem);
+    Result<MapChoice> choice = choose_map_entry(app.mapdir, *dialog.selected_entry);
     if (!choice) {
-        if (!problem.text.empty()) error(problem.text.c_str(), 0);
+        if (!choice.failure().message.empty()) error(choice.failure().message.c_str(), 0);
         Bell();
         return;
     }
@@ -153,7 +154,6 @@ void help_cb(Widget, XtPointer, XtPointer) { show_help("maps.html"); }
 
 void destroyed_cb(Widget, XtPointer, XtPointer)
 {
-    close_db();
     dialog = MapDialog{};
 }
 
@@ -234,8 +234,7 @@ void leaf(Widget outline, const MapDbEntry *entry)
     Widget handle = XtVaCreateWidget("f", xmHandleWidgetClass, outline, nullptr);
     XtOverrideTranslations(handle, traversal());
     icon_button(handle, images.map_icon);
-    const MapDatabase *db = current_db();
-    const std::size_t at = db ? static_cast<std::size_t>(entry - db->entries.data()) : 0;
+    const std::size_t at = dialog.db ? static_cast<std::size_t>(entry - dialog.db->entries.data()) : 0;
     Widget text = text_button(handle, at < dialog.labels.size() ? dialog.labels[at]
                                                                 : entry->name.value_or(""));
     XtAddCallback(text, XmNactivateCallback, leaf_cb, const_cast<MapDbEntry *>(entry));
@@ -318,10 +317,9 @@ void page_cb(Widget, XtPointer client, XtPointer)
 void show_map_dialog(Widget parent)
 {
     if (dialog.shell) return;   // only one at a time
-    MapMessage problem;
-    if (!open_db(app.mapdir, &problem)) {
-        fatal_error(with_reason(problem).c_str(), 0);
-    }
+    Result<MapDatabase> read = read_map_db(app.mapdir);
+    if (!read) fatal_error(read.failure().Text().c_str(), 0);
+    dialog.db = std::move(read).value();
 
     Position x = 0, y = 0;
     XtVaGetValues(app.toplevel, XmNx, &x, XmNy, &y, nullptr);
@@ -347,10 +345,8 @@ void show_map_dialog(Widget parent)
     dialog.scroller = scroller;
     dialog.tree.clear();
     dialog.labels.clear();
-    if (const MapDatabase *db = current_db()) {
-        dialog.tree = map_tree(db->entries);
-        dialog.labels = map_entry_labels(db->entries);
-    }
+    dialog.tree = map_tree(dialog.db->entries);
+    dialog.labels = map_entry_labels(dialog.db->entries);
     dialog.page_starts = split_pages(dialog.tree);
     build_page(0);
     XtManageChild(top);
@@ -365,7 +361,8 @@ void show_map_dialog(Widget parent)
     XtVaSetValues(dialog.shell, XmNwidth, 330, XmNheight, 305, nullptr);
     // What reading the database reported goes above the dialog: the message box is modal,
     // and under the dialog neither could be used.
-    if (const MapDatabase *db = current_db()) show_messages(db->messages);
+    const std::vector<MapMessage> messages = dialog.db->messages;   // a copy: the box may outlive the dialog
+    show_messages(messages);
 }
 
 namespace {

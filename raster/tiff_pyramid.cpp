@@ -45,13 +45,12 @@ void TiffPyramid::close()
     identity = FileIdentity{};
 }
 
-bool TiffPyramid::open(const std::string &path, std::string *message)
+Result<void> TiffPyramid::open(const std::string &path)
 {
     close();
     auto refuse = [&](const std::string &text) {
         close();
-        if (message) *message = text;
-        return false;
+        return Fail(text);
     };
     TIFFSetWarningHandler(silent);
     TIFFSetErrorHandler(silent);
@@ -63,7 +62,10 @@ bool TiffPyramid::open(const std::string &path, std::string *message)
     struct stat st {};
     const uint64_t file_size = ::fstat(TIFFFileno(tif_), &st) == 0 ? uint64_t(st.st_size) : 0;
     file_identity_of(TIFFFileno(tif_), path, identity);
-    if (!geotiff_read_georef(tif_, georef, &no_georef_reason)) georef.valid = false;
+    if (Result<void> keys = geotiff_read_georef(tif_, georef); !keys) {
+        georef.valid = false;
+        no_georef_reason = keys.failure().message;
+    }
 
     bool past_end_told = false;
     const tdir_t dirs = TIFFNumberOfDirectories(tif_);
@@ -131,7 +133,7 @@ bool TiffPyramid::open(const std::string &path, std::string *message)
     if (pages.empty()) return refuse("Error opening input file.");
     std::sort(pages.begin() + 1, pages.end(), [](const TiffPage &a, const TiffPage &b) { return a.width > b.width; });
     dir_ = -1;
-    return true;
+    return {};
 }
 
 size_t TiffPyramid::page_for_step(int64_t step) const

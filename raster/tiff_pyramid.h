@@ -3,6 +3,7 @@
 // bounded size: a drawing decodes only the blocks its view shows, from the page nearest its
 // zoom. Core, no X.
 #pragma once
+#include "base/result.h"
 #include "base/file_identity.h"
 #include "raster/geotiff_georef.h"
 
@@ -29,9 +30,9 @@ public:
     TiffPyramid &operator=(const TiffPyramid &) = delete;
     ~TiffPyramid();
 
-    // Opens and checks the file; false with `message` when it cannot be shown. Things that
+    // Opens and checks the file; fails, saying why, when it cannot be shown. Things that
     // leave it showable (a page skipped, blocks missing from the file) are in warnings.
-    bool open(const std::string &path, std::string *message);
+    Result<void> open(const std::string &path);
     void close();
     bool is_open() const { return tif_ != nullptr; }
 

@@ -24,19 +24,22 @@ void end_creation_mode()
 
 void route_load(const char *path)
 {
-    const RouteReadResult r = route_read_file(path);
-    if (r.status != RouteReadStatus::Ok) {
-        error(route_read_message(r.status), r.err);
+    const Result<RouteFileContents> r = route_read_file(path);
+    if (!r) {
+        error(r.failure().message.c_str(), r.failure().system_error);
         return;
     }
+    route_adopt(r.value());
     MapViewRefresh(0);
-    if (!r.left_out.empty()) error(("The route was read, but not all of it:\n" + r.left_out).c_str(), 0);
+    if (!r->left_out.empty()) error(("The route was read, but not all of it:\n" + r->left_out).c_str(), 0);
 }
 
 void route_save(const char *path)
 {
-    if (const int err = route_write_file(path, std::time(nullptr)))
-        error("Can't save route!\n", err);
+    const Result<void> saved = route_write_file(path, route_state.current,
+                                                route_state.has_header ? &route_state.header : nullptr,
+                                                std::time(nullptr));
+    if (!saved) error(saved.failure().message.c_str(), saved.failure().system_error);
 }
 
 bool route_clear(bool ask)

@@ -64,19 +64,21 @@ void read_waypoint_line(char *line, Waypoint &wp)
 
 }  // namespace
 
-RouteReadResult route_read_stream(std::FILE *in)
+Result<RouteFileContents> route_read_stream(std::FILE *in)
 {
     char line[kRouteLineBuffer];
     errno = 0;
-    if (!std::fgets(line, sizeof line, in)) return {RouteReadStatus::NoHeader, errno};
+    if (!std::fgets(line, sizeof line, in)) {
+        const int error = errno;
+        return Failure{route_read_message(RouteReadStatus::NoHeader), error};
+    }
     if (std::strncmp(line, kRouteMagic, sizeof kRouteMagic - 1) != 0)
-        return {RouteReadStatus::NotARoute, 0};
-    route_state.header = line;
-    route_state.has_header = true;
-    route_state.current = route_new(OBJ_SAVED);
-    RouteReadResult result{RouteReadStatus::Ok, 0};
+        return Fail(route_read_message(RouteReadStatus::NotARoute));
+    RouteFileContents read;
+    read.header = line;
+    read.waypoints.reserve(kRouteCapacity);
     // A header longer than the buffer goes on to its line end: it is one line.
-    while (!std::strchr(line, '\n') && std::fgets(line, sizeof line, in)) route_state.header += line;
+    while (!std::strchr(line, '\n') && std::fgets(line, sizeof line, in)) read.header += line;
 
     std::string said;
     int refused = 0, first_past = 0, last_past = 0;
@@ -97,11 +99,11 @@ RouteReadResult route_read_stream(std::FILE *in)
             refuse(number, "is blank");
         } else if (len > static_cast<size_t>(kRouteLineBuffer - 1)) {
             refuse(number, "is longer than 127 characters");
-        } else if (route_count(route_state.current) >= kRouteCapacity) {
+        } else if (read.waypoints.size() >= static_cast<size_t>(kRouteCapacity)) {
             if (!first_past) first_past = number;
             last_past = number;
         } else {
-            read_waypoint_line(text, *route_append_waypoint());
+            read_waypoint_line(text, read.waypoints.emplace_back());
         }
     }
     std::free(text);
@@ -113,17 +115,31 @@ RouteReadResult route_read_stream(std::FILE *in)
                                         : ", lines " + std::to_string(first_past) + " to " +
                                               std::to_string(last_past) + " were left out.\n";
     }
-    result.left_out = said;
-    return result;
+    read.left_out = said;
+    return read;
 }
 
-RouteReadResult route_read_file(const char *path)
+Result<RouteFileContents> route_read_file(const char *path)
 {
     std::FILE *in = FopenRegularFile(path);
-    if (!in) return {RouteReadStatus::CantOpen, errno};
-    RouteReadResult r = route_read_stream(in);
+    if (!in) {
+        const int error = errno;
+        return Failure{route_read_message(RouteReadStatus::CantOpen), error};
+    }
+    Result<RouteFileContents> r = route_read_stream(in);
     std::fclose(in);
     return r;
+}
+
+MapObject *route_adopt(const RouteFileContents &read)
+{
+    route_state.header = read.header;
+    route_state.has_header = true;
+    MapObject *route = route_new(OBJ_SAVED);
+    // Into the room route_new made, so waypoint pointers stay put.
+    route->waypoints.assign(read.waypoints.begin(), read.waypoints.end());
+    route_state.current = route;
+    return route;
 }
 
 std::string route_file_text(const MapObject &route, const std::string *kept_header, std::time_t now)
@@ -155,20 +171,23 @@ std::string route_file_text(const MapObject &route, const std::string *kept_head
     return out;
 }
 
-int route_write_file(const char *path, std::time_t now)
+Result<void> route_write_file(const char *path, MapObject *route, const std::string *kept_header,
+                              std::time_t now)
 {
-    MapObject *route = route_state.current;
-    if (!route) return EINVAL;
-    const std::string bytes =
-        route_file_text(*route, route_state.has_header ? &route_state.header : nullptr, now);
+    constexpr char kCannotSave[] = "Can't save route!\n";
+    if (!route) return Failure{kCannotSave, EINVAL};
+    const std::string bytes = route_file_text(*route, kept_header, now);
     errno = 0;
     // The savers' one rule: a write-protected file is kept (the caller says why), a file in
     // a directory that takes no new file is written in place.
     switch (SaveUserFile(path, bytes)) {
     case SaveStatus::saved: break;
-    case SaveStatus::read_only: return EACCES;
-    case SaveStatus::failed: return errno ? errno : EIO;
+    case SaveStatus::read_only: return Failure{kCannotSave, EACCES};
+    case SaveStatus::failed: {
+        const int e = errno ? errno : EIO;
+        return Failure{kCannotSave, e};
+    }
     }
     route->flags = static_cast<uint16_t>((route->flags | OBJ_SAVED) & ~(OBJ_NEW | OBJ_MODIFIED));
-    return 0;
+    return {};
 }

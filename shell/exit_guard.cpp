@@ -2,6 +2,7 @@
 
 #include "shell/hook_list.h"
 #include "profile/profile.h"
+#include "shell/profile_save.h"
 
 #include <X11/Xlib.h>
 
@@ -59,7 +60,7 @@ int connection_lost(Display *)
     ::_exit(1);
 }
 
-void save_profile() { PROFILE_Flush(); }
+void save_profile() { SaveProfile(); }
 
 }  // namespace
 

@@ -118,8 +118,8 @@ int cmd_parse(int argc, char **argv)
     if (!read_form(argv[0], &form))
         return usage_error("FORM must be 0, 1, 2 or 3");
     if (form == kCoordUtm) {
-        // ParseCoordinate has no UTM parser; its message (on standard error) says so.
-        ParseCoordinate(form, "");
+        // ParseCoordinate has no UTM parser; its message says so.
+        std::fputs(ParseCoordinate(form, "").failure().message.c_str(), stderr);
         return 1;
     }
     const std::string text = utf8_to_latin1(argv[1]);
@@ -127,7 +127,7 @@ int cmd_parse(int argc, char **argv)
     double first = 0;
     if (!TextScanner(text).real(first))
         return usage_error("TEXT must start with a number");
-    std::printf("%.9f\n", ParseCoordinate(form, text.c_str()));
+    std::printf("%.9f\n", ParseCoordinate(form, text.c_str()).value());
     return 0;
 }
 

@@ -114,9 +114,8 @@ int geotiff_command(int argc, char **argv)
     }
     const std::string verb = argv[0];
     TiffPyramid t;
-    std::string message;
-    if (!t.open(argv[1], &message)) {
-        std::fprintf(stderr, "zarn-tool geotiff: %s: %s\n", argv[1], message.c_str());
+    if (Result<void> opened = t.open(argv[1]); !opened) {
+        std::fprintf(stderr, "zarn-tool geotiff: %s: %s\n", argv[1], opened.failure().Text().c_str());
         return 1;
     }
     print_warnings(t);

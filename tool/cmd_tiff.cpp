@@ -42,9 +42,8 @@ int tiff_command(int argc, char **argv)
         return 2;
     }
     GeoTiff tiff;
-    std::string message;
-    if (!geotiff_open(tiff, argv[1], &message)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+    if (Result<void> opened = geotiff_open(tiff, argv[1]); !opened) {
+        std::fprintf(stderr, "%s\n", opened.failure().Text().c_str());
         return 1;
     }
     // A file cut to less than half its image is not decoded into an image of its declared
@@ -66,11 +65,12 @@ int tiff_command(int argc, char **argv)
     RasterImagePtr img;
     for (int first = 0; first < length && out.Ok(); first += kBand) {
         const int end = std::min(length, first + kBand);
-        img = geotiff_image(tiff, first, end, 1, &message, std::move(img));
-        if (!img) {
-            std::fprintf(stderr, "%s\n", message.c_str());
+        Result<RasterImagePtr> band = geotiff_image(tiff, first, end, 1, std::move(img));
+        if (!band) {
+            std::fprintf(stderr, "%s\n", band.failure().Text().c_str());
             return 1;
         }
+        img = std::move(band).value();
         write_ppm_rows(*img, out);
         // A failed read ends the band's reading: its rows from there on are missing.
         for (int64_t r = tiff.unread_row; r >= 0 && r < end; ++r)

@@ -27,11 +27,16 @@ const Region kRegions[] = {
     {"LAKES", "lakes"},
 };
 
-void report(const VectorMap &map, const char *fmt, const std::string &path, int errnum)
+// A file that cannot be opened: the message and errno, for the error dialog.
+void report(VectorMap &map, const char *where, const std::string &path, int errnum)
 {
-    char text[1100];
-    std::snprintf(text, sizeof text, fmt, path.c_str());
-    ReportVectorError(map, text, errnum);
+    map.errors.push_back(Failure{std::string(where) + ": " + path, errnum});
+}
+
+void note_damage(VectorMap &map, const Failure &f)
+{
+    map.damage += f.message;
+    map.damage += '\n';
 }
 
 bool is_directory(const std::string &path)
@@ -54,7 +59,7 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
     const std::string index = map.data_dir + "/index";
     FILE *f = std::fopen(index.c_str(), "r");
     if (!f) {
-        report(map, "DrawDatasets: %s", index, errno);
+        report(map, "DrawDatasets", index, errno);
         return;
     }
     char line[512];
@@ -62,8 +67,8 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
         line[std::strcspn(line, "\n")] = '\0';
         if (!line[0]) continue;
         IndexLine il;
-        if (!ParseIndexLine(line, il, false)) {
-            if (first_fault(map, index)) ParseIndexLine(line, il, true);
+        if (Result<void> read = ParseIndexLine(line, il); !read) {
+            if (first_fault(map, index)) note_damage(map, read.failure());
             continue;
         }
         if (!meets_view(map, il.box)) continue;
@@ -71,7 +76,7 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
         if (!is_directory(group)) continue;
         DIR *d = ::opendir(group.c_str());
         if (!d) {
-            report(map, "DrawDatasets: %s", group, errno);
+            report(map, "DrawDatasets", group, errno);
             continue;
         }
         while (dirent *e = ::readdir(d)) {
@@ -81,13 +86,13 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
             MappedFile box_file;
             MicroBox box;
             if (!box_file.open(county + "places.lyr")) {
-                report(map, "DrawDatasets: %s", county + "places.lyr", errno);
+                report(map, "DrawDatasets", county + "places.lyr", errno);
                 continue;
             }
             if (!ReadTileBox(box_file.data(), box_file.size(), box)) {
                 if (first_fault(map, county + "places.lyr"))
-                    std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n",
-                                 long(box_file.size()), 32L, 16L);
+                    note_damage(map, Fail("file size = " + std::to_string(box_file.size()) +
+                                          ", offset = 32, size = 16"));
                 continue;
             }
             box_file.reset();
@@ -99,15 +104,6 @@ void draw_county_tiles(VectorCanvas &c, VectorMap &map)
 }
 
 }  // namespace
-
-void ReportVectorError(const VectorMap &map, const char *text, int errnum)
-{
-    if (map.error) {
-        map.error(text, errnum);
-        return;
-    }
-    std::fprintf(stderr, "%s\n%s\n", text, std::strerror(errnum));
-}
 
 void DrawDatasets(VectorCanvas &c, VectorMap &map)
 {
@@ -144,11 +140,11 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
 {
     MappedFile sum, obj;
     if (!sum.open(path + ".sum")) {
-        report(map, "DrawObjects: %s", path + ".sum", errno);
+        report(map, "DrawObjects", path + ".sum", errno);
         return;
     }
     if (!obj.open(path + ".obj")) {
-        report(map, "DrawObjects: %s", path + ".obj", errno);
+        report(map, "DrawObjects", path + ".obj", errno);
         return;
     }
     const StyleBlock *line = &layer.line, *fill = &layer.fill, *point = &layer.point;
@@ -157,15 +153,15 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
     bool have_prev = false;
     const size_t whole = sum.size() / kSummaryRecordSize * kSummaryRecordSize;
     if (whole != sum.size() && first_fault(map, path + ".sum"))
-        std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n", long(sum.size()),
-                     long(whole), long(kSummaryRecordSize));
+        note_damage(map, Fail("file size = " + std::to_string(sum.size()) + ", offset = " +
+                              std::to_string(whole) + ", size = " + std::to_string(kSummaryRecordSize)));
     for (size_t at = 0; at < whole; at += kSummaryRecordSize) {
         SummaryRecord rec = ReadSummaryRecord(sum.data() + at);
         if (rec.offset < 0) continue;
         if (!meets_view(map, rec.box)) continue;
         ObjectHeader &h = map.object;
-        if (!ReadObjectHeader(obj.data(), obj.size(), rec.offset, h, false)) {
-            if (first_fault(map, path + ".obj")) ReadObjectHeader(obj.data(), obj.size(), rec.offset, h, true);
+        if (Result<void> read = ReadObjectHeader(obj.data(), obj.size(), rec.offset, h); !read) {
+            if (first_fault(map, path + ".obj")) note_damage(map, read.failure());
             continue;
         }
         if (!have_prev || std::memcmp(h.code, prev_code, 4) != 0) {
@@ -192,7 +188,8 @@ void DrawObjects(VectorCanvas &c, VectorMap &map, const std::string &path, const
         case 4: DrawLines(c, map, copy, rec.box, *line); break;
         case 5: DrawPolygon(c, map, copy, rec.box, *fill, *line); break;
         default:
-            if (first_fault(map, path + ".obj")) std::fprintf(stderr, "%s(%i):", path.c_str(), h.type);
+            // Told as it always was: the name and the type, with no line end of its own.
+            if (first_fault(map, path + ".obj")) map.damage += path + "(" + std::to_string(h.type) + "):";
             break;
         }
     }

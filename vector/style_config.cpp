@@ -31,7 +31,7 @@ void parse_block(const char *part, int want, StyleBlock &b)
 }
 
 template <int N>
-void add_entry(StyleTable<N> &table, const char *kind, const char *name, const VectorMap &map,
+void add_entry(StyleTable<N> &table, const char *kind, const char *name, VectorMap &map,
                const char *profile)
 {
     if (table.count >= N) return;   // the table is full: the rest of the list is not drawn
@@ -47,7 +47,8 @@ void add_entry(StyleTable<N> &table, const char *kind, const char *name, const V
     char scale[1024];
     PROFILE_ReadString(section, "scale", VectorStyleDefault(section, "scale"), scale, sizeof scale,
                        profile);
-    ChooseStyle(scale, map.scale, e);
+    if (Result<void> chosen = ChooseStyle(scale, map.scale, e); !chosen)
+        map.damage += chosen.failure().message + "\n";
 }
 
 template <int N>
@@ -87,7 +88,7 @@ void ParseStyle(const char *text, StyleEntry &entry)
     parse_block(parts[2], 4, entry.point);
 }
 
-bool ChooseStyle(const char *scale_value, unsigned scale, StyleEntry &entry)
+Result<void> ChooseStyle(const char *scale_value, unsigned scale, StyleEntry &entry)
 {
     const char *p = scale_value;
     while (*p) {
@@ -106,20 +107,19 @@ bool ChooseStyle(const char *scale_value, unsigned scale, StyleEntry &entry)
         } else {
             // A typing error in one entry must not end the program and lose the user's
             // unsaved work: the entry is left out of this drawing.
-            std::fprintf(stderr, "incorrect syntax: %s\n", item);
             entry.enabled = 0;
-            return false;
+            return Fail(std::string("incorrect syntax: ") + item);
         }
         if (scale < threshold) {
             const char *colon = std::strchr(item, ':');
             const char *style = colon ? colon + 1 : "";
-            if (std::strcmp(style, "X") == 0) return true;
+            if (std::strcmp(style, "X") == 0) return {};
             ParseStyle(style, entry);
             entry.enabled = 1;
-            return true;
+            return {};
         }
     }
-    return true;
+    return {};
 }
 
 void do_dataset(const char *name, VectorMap &map, const char *profile)

@@ -1,6 +1,7 @@
 // Vector map styles: which datasets, layers and features are drawn, in which order, and with
 // which pens at the current map scale. Read from the profile before every drawing.
 #pragma once
+#include "base/result.h"
 #include "canvas/canvas.h"
 
 #include <cstddef>
@@ -31,9 +32,10 @@ struct VectorMap;
 void ParseStyle(const char *text, StyleEntry &entry);
 
 // Chooses the style of an entry from a "scale" value for the scale denominator `scale`:
-// the first item whose threshold lies above it decides. A threshold that is no number is
-// reported on standard error and leaves the entry not enabled. Returns false on that error.
-bool ChooseStyle(const char *scale_value, unsigned scale, StyleEntry &entry);
+// the first item whose threshold lies above it decides. A threshold that is no number leaves
+// the entry not enabled and fails with "incorrect syntax: ITEM" (the drawing notes it as
+// damage).
+Result<void> ChooseStyle(const char *scale_value, unsigned scale, StyleEntry &entry);
 
 // One entry each, read from section "dataset:NAME", "layer:NAME" or "feature:NAME" of the
 // profile at `profile`; an entry beyond the table's capacity is left out.

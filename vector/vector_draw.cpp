@@ -28,6 +28,8 @@ void VectorDraw(VectorCanvas &c, VectorMap &map, int width, int height, double c
     map.datasets.clear();
     map.layers.clear();
     map.features.clear();
+    map.errors.clear();
+    map.damage.clear();
     map.gridSpacingPixels = 0;
     map.centerLat = float(centreLat);
     map.centerLon = float(centreLon);

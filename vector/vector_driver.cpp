@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -35,6 +36,13 @@ struct VectorDriverState {
     bool drawn = false;                             // the projection holds a drawing's view
 };
 VectorDriverState vd;
+
+// A file that cannot be opened in the dialog; damage in one that opened on standard error.
+void show_drawing_problems(const VectorMap &m)
+{
+    for (const Failure &f : m.errors) error(f.message.c_str(), f.system_error);
+    if (!m.damage.empty()) std::fputs(m.damage.c_str(), stderr);
+}
 
 void render()
 {
@@ -50,10 +58,10 @@ void render()
     VectorMap &m = *vd.context;
     m.data_dir = app.vmapdir;
     m.grid_on = app.res.grids;
-    m.error = error;
     VectorDraw(*vd.canvas, m, static_cast<int>(vd.map->pixmap_width),
                static_cast<int>(vd.map->pixmap_height), vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
+    show_drawing_problems(m);
     vd.drawn = true;
     // The refresh draws the overlays, the scale bar among them.
     MapViewRefresh(0);
@@ -167,6 +175,7 @@ bool vector_print(PrintJob &job)
     }
     VectorDraw(canvas, *vd.context, job.width, job.height, vd.view.lat, vd.view.lon,
                vd.view.lon_span, vd.view.lat_span, app.profile_path.c_str());
+    show_drawing_problems(*vd.context);
     ps_write_vector_end(job.out, job.width, job.height);
     return true;
 }

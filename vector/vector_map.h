@@ -1,5 +1,6 @@
 // The vector map context: view, projection, style tables and the buffers of one drawing.
 #pragma once
+#include "base/result.h"
 #include "canvas/canvas.h"
 #include "vector/style_config.h"
 
@@ -65,11 +66,14 @@ struct VectorMap {
     // Set by the driver for each drawing.
     std::string data_dir;              // the vector map directory
     bool grid_on = false;              // the grid display switch
-    // The plain error dialog (text, system error number); null: standard error.
-    void (*error)(const char *text, int errnum) = nullptr;
+
+    // What the last drawing could not read, for the driver to show when it is done: files
+    // that cannot be opened (the plain error dialog), and the damage found in files that
+    // opened, as text for standard error. Emptied at the start of every drawing.
+    std::vector<Failure> errors;
+    std::string damage;
     // Files whose damage was already told: a bad line or record is named once per file and
     // run, not at every drawing (the map is drawn again at every pan).
     std::set<std::string> told_damaged;
 };
 
-void ReportVectorError(const VectorMap &map, const char *text, int errnum);

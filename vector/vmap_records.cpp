@@ -7,26 +7,27 @@ namespace {
 
 int32_t to_signed(uint32_t shifted, int32_t bias) { return static_cast<int32_t>(int64_t(shifted) - bias); }
 
-void report_overrun(size_t file_size, int64_t offset, int64_t size)
+Failure overrun(size_t file_size, int64_t offset, int64_t size)
 {
-    std::fprintf(stderr, "file size = %ld, offset = %ld, size = %ld\n", static_cast<long>(file_size),
-                 static_cast<long>(offset), static_cast<long>(size));
+    char text[96];
+    std::snprintf(text, sizeof text, "file size = %ld, offset = %ld, size = %ld", static_cast<long>(file_size),
+                  static_cast<long>(offset), static_cast<long>(size));
+    return Fail(text);
 }
 
 }  // namespace
 
-bool ParseIndexLine(const char *line, IndexLine &out, bool report)
+Result<void> ParseIndexLine(const char *line, IndexLine &out)
 {
     long w = 0, s = 0, e = 0, n = 0;
     int got = std::sscanf(line, "%ld %ld %ld %ld %2[0-9] %63[A-Z ]", &w, &s, &e, &n, out.code, out.name);
     auto fits = [](long v, long limit) { return v >= -limit && v <= limit; };
     if (got < 6 || !fits(w, 180000000) || !fits(e, 180000000) || !fits(s, 90000000) ||
         !fits(n, 90000000)) {
-        if (report) std::fprintf(stderr, "  invalid index line: %s\n", line);
-        return false;
+        return Fail(std::string("  invalid index line: ") + line);
     }
     out.box = {int32_t(w), int32_t(s), int32_t(e), int32_t(n)};
-    return true;
+    return {};
 }
 
 bool ReadTileBox(const uint8_t *data, size_t size, MicroBox &box)
@@ -51,31 +52,25 @@ SummaryRecord ReadSummaryRecord(const uint8_t *r)
     return out;
 }
 
-bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &h, bool report)
+Result<void> ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &h)
 {
-    if (offset < 0 || uint64_t(offset) + 4 > size) {
-        if (report) report_overrun(size, offset, 4);
-        return false;
-    }
+    if (offset < 0 || uint64_t(offset) + 4 > size)
+        return overrun(size, offset, 4);
     const uint8_t *o = data + offset;
     int64_t length = ReadBE32(o);
     int64_t total = length + 4;
-    if (uint64_t(offset) + uint64_t(total) > size) {
-        if (report) report_overrun(size, offset, total);
-        return false;
-    }
+    if (uint64_t(offset) + uint64_t(total) > size)
+        return overrun(size, offset, total);
     // The fixed part, both texts and the vertex count must lie inside the object.
-    if (total < 68 || total < 69 + o[67] || total < 69 + o[67] + o[68 + o[67]] + 6) {
-        if (report) report_overrun(size, offset, total);
-        return false;
-    }
+    if (total < 68 || total < 69 + o[67] || total < 69 + o[67] + o[68 + o[67]] + 6)
+        return overrun(size, offset, total);
     h.type = o[25] & 0x7f;
     std::memcpy(h.code, o + 54, 3);
     h.code[3] = '\0';
     size_t k = 69 + size_t(o[67]) + o[68 + o[67]];
     h.vertices = o + k + 2;
     h.vertices_size = size_t(total) - k - 2;
-    return true;
+    return {};
 }
 
 VertexReader::VertexReader(const uint8_t *block, size_t size) : p_(block), end_(block + size)

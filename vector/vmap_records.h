@@ -19,14 +19,14 @@ struct MicroBox {
     int32_t west = 0, south = 0, east = 0, north = 0;
 };
 
-// "west south east north CODE NAME": false (with the line on standard error, prefixed by
-// "  invalid index line: ") when fewer than six fields are read.
+// "west south east north CODE NAME": the failure "  invalid index line: LINE" when fewer
+// than six fields are read or a corner lies off the globe.
 struct IndexLine {
     MicroBox box;
     char code[3] = "";
     char name[64] = "";
 };
-bool ParseIndexLine(const char *line, IndexLine &out, bool report = true);
+Result<void> ParseIndexLine(const char *line, IndexLine &out);
 
 // The tile box at byte 32 of a "places.lyr" file: false when the file is shorter.
 bool ReadTileBox(const uint8_t *data, size_t size, MicroBox &box);
@@ -38,11 +38,10 @@ struct SummaryRecord {
 };
 SummaryRecord ReadSummaryRecord(const uint8_t *record);
 
-// Reads the object at `offset` of an object file into `header`. False when the record does
-// not lie wholly inside the file or its texts and vertex count run past its own length
-// (reported with "file size = %ld, offset = %ld, size = %ld\n" on standard error).
-bool ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &header,
-                      bool report = true);
+// Reads the object at `offset` of an object file into `header`. The failure
+// "file size = %ld, offset = %ld, size = %ld" when the record does not lie wholly inside the
+// file or its texts and vertex count run past its own length.
+Result<void> ReadObjectHeader(const uint8_t *data, size_t size, int64_t offset, ObjectHeader &header);
 
 // Walks a vertex block (count, then vertices of varying length) without reading past it.
 class VertexReader {

@@ -100,7 +100,7 @@ TEST(CalibrationLine, TypedPointsReadBackAsTyped)
         {1, "0 00.5 S", "179 59.99 E", "000050S1795999E, 330, 150", -0.5 / 60, 179 + 59.99 / 60},
     };
     for (const Case &c : cases) {
-        const double lat = ParseCoordinate(c.form, c.lat), lon = ParseCoordinate(c.form, c.lon);
+        const double lat = ParseCoordinate(c.form, c.lat).value(), lon = ParseCoordinate(c.form, c.lon).value();
         const std::string line = calibration_point_line(lat, lon, 330, 150);
         EXPECT_EQ(line, c.line) << c.lat << " " << c.lon;
         LinearCalibration back;

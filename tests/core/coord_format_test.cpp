@@ -146,7 +146,7 @@ const ParseCase kParseCases[] = {
 TEST(CoordFormat, ParseTable)
 {
     for (const auto &c : kParseCases) {
-        const double v = ParseCoordinate(c.form, c.text);
+        const double v = ParseCoordinate(c.form, c.text).value();
         EXPECT_NEAR(v, c.expected, c.tolerance) << "form " << c.form << " text '" << c.text << "'";
     }
 }
@@ -234,7 +234,7 @@ TEST(CoordFormat, StrictReaderRefusesWhatItCannotRead)
 TEST(CoordFormat, HemisphereLetterAfterAnyNumber)
 {
     for (const auto &c : kHemisphereCases)
-        EXPECT_NEAR(ParseCoordinate(c.form, c.text), c.expected, kExact)
+        EXPECT_NEAR(ParseCoordinate(c.form, c.text).value(), c.expected, kExact)
             << "form " << c.form << " text '" << c.text << "'";
 }
 
@@ -284,7 +284,7 @@ TEST(CoordFormat, TypedValuesShowAsTyped)
     for (int d = 0; d <= 180; ++d) {
         for (int m = d == 0 ? 1 : 0; m < 60 && (d < 180 || m == 0); ++m) {   // 0 is east
             std::snprintf(typed, sizeof typed, "%d %d W", d, m);
-            const double v = ParseCoordinate(1, typed);
+            const double v = ParseCoordinate(1, typed).value();
             std::snprintf(shown, sizeof shown, "%d\xB0%02d.000'W", d, m);
             ASSERT_EQ(std::string(FormatLongitude(1, v).c_str()), shown) << typed;
             std::snprintf(shown, sizeof shown, "%d\xB0%02d'00.0\"W", d, m);
@@ -296,38 +296,30 @@ TEST(CoordFormat, TypedValuesShowAsTyped)
     for (int t = 0; t < 36000; ++t) {
         std::snprintf(typed, sizeof typed, "179 %d %d.%d W", t / 600, t % 600 / 10, t % 10);
         std::snprintf(shown, sizeof shown, "179\xB0%02d'%02d.%d\"W", t / 600, t % 600 / 10, t % 10);
-        ASSERT_EQ(std::string(FormatLongitude(0, ParseCoordinate(0, typed)).c_str()), shown) << typed;
+        ASSERT_EQ(std::string(FormatLongitude(0, ParseCoordinate(0, typed).value()).c_str()), shown) << typed;
     }
     for (int t = 0; t < 60000; ++t) {
         std::snprintf(typed, sizeof typed, "179 %d.%03d E", t / 1000, t % 1000);
         std::snprintf(shown, sizeof shown, "179\xB0%02d.%03d'E", t / 1000, t % 1000);
-        ASSERT_EQ(std::string(FormatLongitude(1, ParseCoordinate(1, typed)).c_str()), shown) << typed;
+        ASSERT_EQ(std::string(FormatLongitude(1, ParseCoordinate(1, typed).value()).c_str()), shown) << typed;
     }
     for (int t = 0; t < 6000; ++t) {
         std::snprintf(typed, sizeof typed, "179 %d.%02d W", t / 100, t % 100);
         std::snprintf(shown, sizeof shown, "179%02d%02dW", t / 100, t % 100);
-        ASSERT_EQ(std::string(FormatLongitudeCompact(ParseCoordinate(1, typed)).c_str()), shown) << typed;
+        ASSERT_EQ(std::string(FormatLongitudeCompact(ParseCoordinate(1, typed).value()).c_str()), shown) << typed;
     }
-}
-
-std::string captured_message;
-void capture(const char *text)
-{
-    captured_message += text;
 }
 
 TEST(CoordFormat, UtmAndUnknownFormsHaveNoParser)
 {
-    SetCoordMessageSink(capture);
     for (CoordFormat form : {3, 4, -1}) {
-        captured_message.clear();
-        EXPECT_EQ(ParseCoordinate(form, "45.5"), 0.0);
-        EXPECT_EQ(captured_message, "Illegal Conversion attempt!\nPlease report.\n");
+        const Result<double> v = ParseCoordinate(form, "45.5");
+        ASSERT_FALSE(v) << form;   // no value: 0 would be a coordinate
+        EXPECT_EQ(v.failure().message, "Illegal Conversion attempt!\nPlease report.\n");
     }
-    captured_message.clear();
-    EXPECT_EQ(ParseCoordinate(2, "45.5"), 45.5);
-    EXPECT_TRUE(captured_message.empty());
-    SetCoordMessageSink(nullptr);
+    const Result<double> v = ParseCoordinate(2, "45.5");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v.value(), 45.5);
 }
 
 // Every text of forms 0, 1 and 2 reads back to the value it shows: never above the true
@@ -349,7 +341,7 @@ TEST(CoordFormat, RoundTripOfRandomPositions)
             for (bool lat : {true, false}) {
                 const std::string text =
                     lat ? FormatLatitude(form, v).c_str() : FormatLongitude(form, v).c_str();
-                const double back = ParseCoordinate(form, text.c_str());
+                const double back = ParseCoordinate(form, text.c_str()).value();
                 const double err = std::fabs(v) - std::fabs(back);
                 if (form == 2) {
                     ASSERT_LE(std::fabs(err), unit[2] + 1e-12) << text;
@@ -369,10 +361,10 @@ TEST(CoordFormat, LongTypedTextIsReadSafely)
 {
     std::string text = "45" + std::string(100000, ' ') + "\xB0" + std::string(5000, '\xB0') +
                        "30" + std::string(5000, '\'') + "15" + std::string(50000, 'S');
-    EXPECT_NEAR(ParseCoordinate(0, text.c_str()), -(45 + 30 / 60.0 + 15 / 3600.0), kExact);
+    EXPECT_NEAR(ParseCoordinate(0, text.c_str()).value(), -(45 + 30 / 60.0 + 15 / 3600.0), kExact);
     std::string digits(100000, '9');
-    EXPECT_EQ(ParseCoordinate(1, digits.c_str()), 2147483647.0);
-    EXPECT_EQ(ParseCoordinate(2, digits.c_str()), 0.0);   // beyond any double
+    EXPECT_EQ(ParseCoordinate(1, digits.c_str()).value(), 2147483647.0);
+    EXPECT_EQ(ParseCoordinate(2, digits.c_str()).value(), 0.0);   // beyond any double
 }
 
 // zarn-tool coord: the same texts on the command line.

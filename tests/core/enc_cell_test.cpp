@@ -142,8 +142,7 @@ TEST(EncCell, AnExchangeSetIsListedAsAFolderOfTheCellsBelowItsCatalogue)
                               "ENC_ROOT/AA/AA000001.001", "ENC_ROOT/AA/AA000001.TXT", "other/CC000003.000"})
             zarn::test::write_file(maps.file(f), "x");
         zarn::test::write_file(maps.file("map.db"), "ENC_ROOT/CATALOG.031 NOAA download\nother/CC000003.000 One cell\n");
-        MapMessage err;
-        const auto db = read_map_db(maps.path(), &err);
+        const auto db = read_map_db(maps.path());
         if (!db || !db->messages.empty() || db->entries.size() != 4) std::exit(2);
         const auto &e = db->entries;
         if (!(e[0].flags & MAPDB_GROUP) || e[0].name != "NOAA download") std::exit(3);

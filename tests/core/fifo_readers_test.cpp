@@ -42,9 +42,9 @@ TEST_F(FifoReaders, EveryReaderRefusesAFifo)
         {"chart mapping", [&] { FileMapping m; return m.open(fifo); }},
         {"help file", [&] { HelpFile h; return h.open(fifo) == HelpFileStatus::ok; }},
         {"description", [&] { return read_map_description(fifo).has_value(); }},
-        {"TIFF", [&] { GeoTiff g; return geotiff_open(g, fifo); }},
+        {"TIFF", [&] { GeoTiff g; return geotiff_open(g, fifo).ok(); }},
         {"object file", [&] { std::string b; return ReadObjectFileBytes(fifo.c_str(), b); }},
-        {"route file", [&] { return route_read_file(fifo.c_str()).status == RouteReadStatus::Ok; }},
+        {"route file", [&] { return route_read_file(fifo.c_str()).ok(); }},
     };
     for (const auto &[name, read] : readers) EXPECT_FALSE(read()) << name;
     // The profile store reads a FIFO profile as empty and answers defaults.

@@ -292,9 +292,8 @@ TEST(LibraryBounds, ReadsEachMapOnceAndAgainWhenItsFileChanges)
     write_file(maps.file("world.des"), "World\n\n");
     write_file(maps.file("raw.des"), "Raw\nnone\n\n");
     write_file(maps.file("map.db"), "raw.des Raw\nworld.des World\na.kap A chart\n");
-    MapMessage problem;
-    const std::optional<MapDatabase> db = read_map_db(maps.path(), &problem);
-    ASSERT_TRUE(db.has_value());
+    const Result<MapDatabase> db = read_map_db(maps.path());
+    ASSERT_TRUE(db);
 
     LibraryBounds lib;
     lib.start(maps.path(), *db, {});

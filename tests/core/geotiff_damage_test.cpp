@@ -18,6 +18,20 @@ using zarn::test::write_file;
 
 namespace {
 
+// The loader's results as these tests read them: the failure's text (as the dialog shows it)
+// in *why.
+[[maybe_unused]] bool opened(const Result<void> &r, std::string *why)
+{
+    if (!r) *why = r.failure().Text();
+    return r.ok();
+}
+[[maybe_unused]] RasterImagePtr image_or_null(Result<RasterImagePtr> r, std::string *why = nullptr)
+{
+    if (r) return std::move(r).value();
+    if (why) *why = r.failure().Text();
+    return nullptr;
+}
+
 struct HandTiff {
     uint32_t width = 64, length = 40, rows_per_strip = 4;
     uint16_t compression = 1;     // none
@@ -104,7 +118,7 @@ TEST(GeoTiffDamage, SizeTheDataCannotFillIsRefused)
         write_file(dir.file("big.tif"), bytes);
         GeoTiff g;
         std::string message;
-        EXPECT_FALSE(geotiff_open(g, dir.file("big.tif"), &message)) << c.name;
+        EXPECT_FALSE(opened(geotiff_open(g, dir.file("big.tif")), &message)) << c.name;
         EXPECT_EQ(message, "The image is larger than its data.") << c.name;
 
         auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("big.tif"), dir.file("big.ppm")});
@@ -127,13 +141,13 @@ TEST(GeoTiffDamage, HugeImageCutShortStaysSmall)
     write_file(dir.file("cut.tif"), hand_tiff(t));
     GeoTiff g;
     std::string message;
-    EXPECT_FALSE(geotiff_open(g, dir.file("cut.tif"), &message));
+    EXPECT_FALSE(opened(geotiff_open(g, dir.file("cut.tif")), &message));
     EXPECT_EQ(message, "The image is larger than its data.");
 
     t.width = t.length = t.rows_per_strip = 2000;
     t.data_kept = 2000 * 200 + 7;
     write_file(dir.file("tenth.tif"), hand_tiff(t));
-    ASSERT_TRUE(geotiff_open(g, dir.file("tenth.tif"), &message)) << message;
+    ASSERT_TRUE(opened(geotiff_open(g, dir.file("tenth.tif")), &message)) << message;
     EXPECT_EQ(g.decodable_rows, 200u);
     auto r = run({ZARN_TOOL_BIN, "tiff", "decode", dir.file("tenth.tif"), dir.file("cut.ppm")});
     EXPECT_EQ(r.status, 1);
@@ -152,15 +166,15 @@ TEST(GeoTiffDamage, CutFileNamesItsMissingRows)
     write_file(dir.file("cut.tif"), hand_tiff(t));
     GeoTiff g;
     std::string message;
-    ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
+    ASSERT_TRUE(opened(geotiff_open(g, dir.file("cut.tif")), &message)) << message;
     ::testing::internal::CaptureStderr();
-    RasterImagePtr img = geotiff_image(g, 0, 40, 1, &message);
+    RasterImagePtr img = image_or_null(geotiff_image(g, 0, 40, 1), &message);
     ::testing::internal::GetCapturedStderr();
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(g.unread_row, 20);
     EXPECT_EQ(img->pixels[19 * 64 + 5], pixel(5, 19));
     // A band wholly before the cut reads whole.
-    img = geotiff_image(g, 4, 12, 1, &message);
+    img = image_or_null(geotiff_image(g, 4, 12, 1), &message);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(g.unread_row, -1);
 
@@ -198,10 +212,10 @@ TEST(GeoTiffDamage, RowsPastACutInALaterBandAreZero)
     // The loader's own reuse: a band read into an earlier band's image.
     GeoTiff g;
     std::string message;
-    ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
-    RasterImagePtr img = geotiff_image(g, 260, 300, 1, &message);
+    ASSERT_TRUE(opened(geotiff_open(g, dir.file("cut.tif")), &message)) << message;
+    RasterImagePtr img = image_or_null(geotiff_image(g, 260, 300, 1), &message);
     ASSERT_NE(img, nullptr);
-    img = geotiff_image(g, 290, 310, 1, &message, std::move(img));
+    img = image_or_null(geotiff_image(g, 290, 310, 1, std::move(img)), &message);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(g.unread_row, 300);
     ASSERT_EQ(img->height, 20);

@@ -119,9 +119,9 @@ TEST_P(GeoKeyDirectory, RefusedExactlyWhereLibgeotiffsParserFails)
         return;
     EXPECT_EQ(libgeotiff_parses(path), c.parses) << "the case's expectation is not libgeotiff's";
     GeoTiff g;
-    std::string message;
-    const bool opened = geotiff_open(g, path, &message);
-    EXPECT_EQ(opened, c.parses) << message;
+    const Result<void> opened = geotiff_open(g, path);
+    const std::string message = opened ? "" : opened.failure().Text();
+    EXPECT_EQ(opened.ok(), c.parses) << message;
     if (!c.parses) {
         EXPECT_EQ(message, "Error opening GTIF Key parser.");
     }

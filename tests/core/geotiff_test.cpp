@@ -24,6 +24,20 @@ using zarn::test::write_file;
 
 namespace {
 
+// The loader's results as these tests read them: the failure's text (as the dialog shows it)
+// in *why.
+[[maybe_unused]] bool opened(const Result<void> &r, std::string *why)
+{
+    if (!r) *why = r.failure().Text();
+    return r.ok();
+}
+[[maybe_unused]] RasterImagePtr image_or_null(Result<RasterImagePtr> r, std::string *why = nullptr)
+{
+    if (r) return std::move(r).value();
+    if (why) *why = r.failure().Text();
+    return nullptr;
+}
+
 struct Fixture {
     uint32_t width = 13, length = 7;
     uint16_t bits = 8, samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
@@ -202,11 +216,11 @@ TEST(GeoTiffLoader, DecodesEveryLayout)
         write_tiff(path, f);
         GeoTiff g;
         std::string message;
-        ASSERT_TRUE(geotiff_open(g, path, &message)) << message;
+        ASSERT_TRUE(opened(geotiff_open(g, path), &message)) << message;
         EXPECT_EQ(g.width, f.width);
         EXPECT_EQ(g.length, f.length);
         const int end = r.end < 0 ? static_cast<int>(f.length) : r.end;
-        RasterImagePtr img = geotiff_image(g, r.first, end, r.step, &message);
+        RasterImagePtr img = image_or_null(geotiff_image(g, r.first, end, r.step), &message);
         ASSERT_NE(img, nullptr) << message;
         EXPECT_EQ(img->colours, r.colours);
         EXPECT_EQ(img->width, static_cast<int>(f.width));
@@ -259,7 +273,7 @@ TEST(GeoTiffLoader, PalettesOfGreyAndBilevelImages)
         write_tiff(dir.file("p.tif"), f);
         GeoTiff g;
         ASSERT_TRUE(geotiff_open(g, dir.file("p.tif")));
-        RasterImagePtr img = geotiff_image(g, 0, 1, 1);
+        RasterImagePtr img = image_or_null(geotiff_image(g, 0, 1, 1));
         ASSERT_NE(img, nullptr);
         for (size_t i = 0; i < c.first_entries.size(); ++i) {
             EXPECT_EQ(img->palette[3 * i], c.first_entries[i]) << "entry " << i;
@@ -302,17 +316,17 @@ TEST(GeoTiffLoader, RefusesWithItsTexts)
         write_tiff(path, c.f);
         GeoTiff g;
         std::string message;
-        EXPECT_FALSE(geotiff_open(g, path, &message));
+        EXPECT_FALSE(opened(geotiff_open(g, path), &message));
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(g.tif, nullptr);
-        EXPECT_EQ(geotiff_image(g, 0, 1, 1), nullptr);
+        EXPECT_FALSE(geotiff_image(g, 0, 1, 1));
     }
     // Not a TIFF at all (libtiff says why on standard error).
     write_file(dir.file("text.tif"), "not a tiff\n");
     GeoTiff g;
     std::string message;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(geotiff_open(g, dir.file("text.tif"), &message));
+    EXPECT_FALSE(opened(geotiff_open(g, dir.file("text.tif")), &message));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(message, "Error opening input file.");
 }
@@ -355,9 +369,9 @@ TEST(GeoTiffLoader, UnreadableRowEndsTheReading)
     write_file(dir.file("cut.tif"), tiff_with_strip_past_end());
     GeoTiff g;
     std::string message;
-    ASSERT_TRUE(geotiff_open(g, dir.file("cut.tif"), &message)) << message;
+    ASSERT_TRUE(opened(geotiff_open(g, dir.file("cut.tif")), &message)) << message;
     ::testing::internal::CaptureStderr();
-    RasterImagePtr img = geotiff_image(g, 0, 4, 1, &message);
+    RasterImagePtr img = image_or_null(geotiff_image(g, 0, 4, 1), &message);
     ::testing::internal::GetCapturedStderr();
     ASSERT_NE(img, nullptr);
     std::vector<uint8_t> want = {10, 11, 12, 13, 14, 15, 16, 17, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -386,7 +400,7 @@ TEST(GeoTiffLoader, ABandWithoutMemoryNamesTheFileAndTheReason)
     ASSERT_NO_FATAL_FAILURE(write_tiff(path, f));
     GeoTiff g;
     std::string message;
-    ASSERT_TRUE(geotiff_open(g, path, &message)) << message;
+    ASSERT_TRUE(opened(geotiff_open(g, path), &message)) << message;
 
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -403,7 +417,7 @@ TEST(GeoTiffLoader, ABandWithoutMemoryNamesTheFileAndTheReason)
         const rlimit limit{cap, cap};
         std::string said = "no cap";
         if (pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0) {
-            RasterImagePtr img = geotiff_image(g, 0, int(f.length), 1, &said);
+            RasterImagePtr img = image_or_null(geotiff_image(g, 0, int(f.length), 1), &said);
             if (img) said = "decoded";
         }
         (void)!::write(out[1], said.data(), said.size());
@@ -433,7 +447,7 @@ TEST(GeoTiffLoader, TwoMapsOpenAtOnceAreTwoValues)
     ASSERT_TRUE(geotiff_open(a, dir.file("a.tif")));
     ASSERT_TRUE(geotiff_open(b, dir.file("b.tif")));
     EXPECT_EQ(a.width, 5u);
-    RasterImagePtr img = geotiff_image(b, 0, 2, 1);
+    RasterImagePtr img = image_or_null(geotiff_image(b, 0, 2, 1));
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 9);
     // Reopening one replaces it and leaves the other as it was.
@@ -441,7 +455,7 @@ TEST(GeoTiffLoader, TwoMapsOpenAtOnceAreTwoValues)
     EXPECT_EQ(a.width, 9u);
     geotiff_close(b);
     EXPECT_EQ(b.tif, nullptr);
-    img = geotiff_image(a, 0, 2, 1);
+    img = image_or_null(geotiff_image(a, 0, 2, 1));
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 9);
     geotiff_close(a);

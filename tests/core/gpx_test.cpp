@@ -280,6 +280,28 @@ protected:
     TempDir tmp_;
 };
 
+// An object file the export cannot take says why: not one at all, or what of it is damaged
+// (the reader's first note, on one line).
+TEST_F(GpxRoundTrip, AnObjectFileThatCannotBeExportedSaysWhy)
+{
+    const struct {
+        const char *name, *text, *said;
+    } cases[] = {
+        {"other.obj", "zarn.obj 2\n", "not an object file (its first line is not \"zarn.obj 1\")"},
+        {"damaged.obj", "zarn.obj 1\npixmap  3\n\t140000N0140000E\nstray\n",
+         "The object file is damaged; what could not be read: line 4: not a stamp, a line or one of their points"},
+        {"stamp.obj", "zarn.obj 1\npixmap 16\n\t140000N0140000E\n", "Invalid pixmap index 16! Nothing will be drawn."},
+    };
+    for (const auto &c : cases) {
+        reset();
+        const std::string path = tmp_.file(c.name);
+        write_file(path, c.text);
+        const GpxResult r = LoadObjectsForExport(path);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.message, path + ": " + c.said) << c.name;
+    }
+}
+
 // Files made here the way the program writes them: a kept route header, texts in every
 // field, an alarm radius; two log sections, the second cut off without its end line, a
 // status other than 1, a speed, a record whose texts no time gives back; stamps and a line,

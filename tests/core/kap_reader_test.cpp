@@ -159,26 +159,34 @@ TEST(KapChartSet, OpensFromTheMapDirectoryAndReadsPanels)
     write_file(dir.file("set.bsb"),
                "!\r\nVER/3.0\r\nCHK/2,1,2\r\nK01/NA=FIRST PANEL,NU=1,TY=BASE\r\n    FN=SET_1.KAP\r\n"
                "K02/NA=SECOND,NU=2,FN=SET_2.KAP\r\n");
-    std::string error;
-    ASSERT_TRUE(bsb_open_bsb(dir.path(), "set.bsb", &error)) << error;
+    write_file(dir.file("other.bsb"), "CHK/1\r\nK01/NA=OTHER,FN=O.KAP\r\n");
+    Result<ChartSet> opened = chart_set_open(dir.path(), "set.bsb");
+    ASSERT_TRUE(opened) << opened.failure().Text();
+    // A second set open at once is a value of its own.
+    Result<ChartSet> other = chart_set_open(dir.path(), "other.bsb");
+    ASSERT_TRUE(other) << other.failure().Text();
+    ChartSet set = std::move(opened).value();
     char buf[256];
-    ASSERT_TRUE(bsb_record("CHK/", buf, sizeof buf));
+    ASSERT_TRUE(chart_set_record(set, "CHK/", buf, sizeof buf));
     EXPECT_STREQ(buf, "2,1,2");
-    ASSERT_NE(bsb_field("K01/", "FN=", buf, sizeof buf), nullptr);
+    ASSERT_NE(chart_set_field(set, "K01/", "FN=", buf, sizeof buf), nullptr);
     EXPECT_STREQ(buf, "SET_1.KAP");
-    ASSERT_NE(bsb_field("K02/", "NA=", buf, sizeof buf), nullptr);
+    ASSERT_NE(chart_set_field(set, "K02/", "NA=", buf, sizeof buf), nullptr);
     EXPECT_STREQ(buf, "SECOND");
-    EXPECT_EQ(bsb_field("K03/", "NA=", buf, sizeof buf), nullptr);
-    bsb_close_bsb();
-    EXPECT_FALSE(bsb_record("CHK/", buf, sizeof buf));   // closed: nothing to search
+    EXPECT_EQ(chart_set_field(set, "K03/", "NA=", buf, sizeof buf), nullptr);
+    ASSERT_NE(chart_set_field(other.value(), "K01/", "NA=", buf, sizeof buf), nullptr);
+    EXPECT_STREQ(buf, "OTHER");
+    chart_set_close(set);
+    EXPECT_FALSE(chart_set_record(set, "CHK/", buf, sizeof buf));   // closed: nothing to search
 }
 
 TEST(KapChartSet, MissingFileGivesTheDialogText)
 {
     TempDir dir;
-    std::string error;
-    EXPECT_FALSE(bsb_open_bsb(dir.path(), "none.bsb", &error));
-    EXPECT_EQ(error, "bsb_open_bsb: " + dir.path() + "/none.bsb\n" + std::strerror(ENOENT));
+    Result<ChartSet> opened = chart_set_open(dir.path(), "none.bsb");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().system_error, ENOENT);
+    EXPECT_EQ(opened.failure().Text(), "bsb_open_bsb: " + dir.path() + "/none.bsb\n" + std::strerror(ENOENT));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -56,6 +56,13 @@ std::string show(const MapMessage &m)
     return std::string(kind) + ":" + m.text + (m.system_error.empty() ? "" : "|" + m.system_error);
 }
 
+// A failure in the same form, with the dialog it goes to: "F" for one that ends the
+// program, "E" for the error dialog.
+std::string show(const char *kind, const Failure &f)
+{
+    return std::string(kind) + ":" + f.message + (f.system_error ? "|" + std::string(std::strerror(f.system_error)) : "");
+}
+
 struct DbCase {
     const char *name;
     std::string db;
@@ -148,9 +155,8 @@ TEST(MapDb, RealChartSetOfElevenPanels)
     for (const auto &e : std::filesystem::directory_iterator(zarn::test::data_path("charts/12205")))
         std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()));
     write_file(dir.file("map.db"), "# NOAA\n12205.BSB Cape Henry to Pamlico Sound\n");
-    EXPECT_FALSE(check_map_directory(dir.path()));
-    MapMessage err;
-    auto db = read_map_db(dir.path(), &err);
+    EXPECT_TRUE(check_map_directory(dir.path()));
+    auto db = read_map_db(dir.path());
     ASSERT_TRUE(db);
     EXPECT_TRUE(db->messages.empty());
     const std::string base = "CAPE HENRY-PAMLICO SND INCL ALBEMARLE SND VA-NC";
@@ -179,8 +185,8 @@ TEST(MapDb, RealChartSetOfElevenPanels)
     ASSERT_EQ(tree[0].members.size(), 11u);
     for (const MapDbEntry *panel : tree[0].members) {
         SCOPED_TRACE(*panel->file);
-        auto choice = choose_map_entry(dir.path(), *panel, &err);
-        ASSERT_TRUE(choice) << err.text;
+        auto choice = choose_map_entry(dir.path(), *panel);
+        ASSERT_TRUE(choice) << choice.failure().message;
         EXPECT_EQ(choice->file, *panel->file);
         EXPECT_EQ(choice->type, MAP_BSB);
         ChartPanel chart;
@@ -208,32 +214,33 @@ TEST(MapDb, CorruptPanelCountIsBounded)
     EXPECT_EQ(db.entries.size(), 1u + 999u);
 }
 
+// The database is a value its reader hands back: each reading stands alone.
 TEST(MapDb, OpenNextCloseAndReopen)
 {
     TempDir dir;
-    MapMessage err;
-    EXPECT_FALSE(open_db(dir.path(), &err));
-    EXPECT_EQ(show(err), "F:Can't open map database!\n|No such file or directory");
+    Result<MapDatabase> missing = read_map_db(dir.path());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(show("F", missing.failure()), "F:Can't open map database!\n|No such file or directory");
 
     write_sets(dir, {{"s.bsb", {"CHK/2", "K01/NA=P1,FN=p1.kap", "K02/NA=P2,FN=p2.kap"}}});
     write_file(dir.file("map.db"), "s.bsb Set\nplain.des Plain\n");
-    ASSERT_TRUE(open_db(dir.path(), &err));
+    Result<MapDatabase> first = read_map_db(dir.path());
+    ASSERT_TRUE(first);
     std::vector<std::string> seen;
-    while (const MapDbEntry *e = next_entry())
-        seen.push_back(show(*e));
+    for (const MapDbEntry &e : first->entries)
+        seen.push_back(show(e));
     EXPECT_EQ(seen, (std::vector<std::string>{"1|Set|-", "6|P1|p1.kap", "6|P2|p2.kap", "0|Plain|plain.des"}));
-    EXPECT_EQ(next_entry(), nullptr);
-    close_db();
-    EXPECT_EQ(next_entry(), nullptr);
 
-    // Entries of a former reading leave no flags behind.
+    // Entries of a former reading leave no flags behind, and the former reading is unchanged.
     write_file(dir.file("map.db"), "a.des A\nb.des B\nc.des C\nd.des D\n");
-    ASSERT_TRUE(open_db(dir.path(), &err));
+    Result<MapDatabase> second = read_map_db(dir.path());
+    ASSERT_TRUE(second);
     seen.clear();
-    while (const MapDbEntry *e = next_entry())
-        seen.push_back(show(*e));
+    for (const MapDbEntry &e : second->entries)
+        seen.push_back(show(e));
     EXPECT_EQ(seen, (std::vector<std::string>{"0|A|a.des", "0|B|b.des", "0|C|c.des", "0|D|d.des"}));
-    close_db();
+    EXPECT_EQ(first->entries.size(), 4u);
+    EXPECT_EQ(show(first->entries[1]), "6|P1|p1.kap");
 }
 
 TEST(MapDb, TreeFoldsGroupsOverTheirPanels)
@@ -276,8 +283,8 @@ TEST(MapDirectory, Checks)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.mapdir);
-        auto m = check_map_directory(r.mapdir);
-        EXPECT_EQ(m ? show(*m) : "", r.want);
+        const Result<void> m = check_map_directory(r.mapdir);
+        EXPECT_EQ(m ? "" : show("F", m.failure()), r.want);
     }
 }
 
@@ -309,34 +316,33 @@ TEST(MapFile, ChecksWithCaseFallback)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(std::string(r.name) + (r.fold ? " folded" : ""));
-        std::string name = r.name;
-        MapMessage err;
-        bool ok = check_map_file(d, name, r.fold, &err);
-        EXPECT_EQ(ok, r.found != nullptr);
+        const Result<std::string> found = check_map_file(d, r.name, r.fold);
+        EXPECT_EQ(found.ok(), r.found != nullptr);
         if (r.found)
-            EXPECT_EQ(name, r.found);
+            EXPECT_EQ(found.value(), r.found);
         else
-            EXPECT_EQ(show(err), r.message);
+            EXPECT_EQ(show("E", found.failure()), r.message);
     }
     if (::geteuid() != 0) {
         write_file(d + "/locked.des", "x");
         ::chmod((d + "/locked.des").c_str(), 0);
-        std::string name = "locked.des";
-        MapMessage err;
-        EXPECT_FALSE(check_map_file(d, name, false, &err));
-        EXPECT_EQ(show(err), "E:  Can't open for read: \n\n" + d + "/locked.des");
+        const Result<std::string> found = check_map_file(d, "locked.des", false);
+        ASSERT_FALSE(found);
+        EXPECT_EQ(show("E", found.failure()), "E:  Can't open for read: \n\n" + d + "/locked.des");
     }
 
     // What "OK" does with an entry.
     MapDbEntry panel{"P", "UPPER.KAP", MAPDB_PANEL | MAPDB_MEMBER, MAP_BSB};
-    auto c = choose_map_entry(d, panel, nullptr);
+    auto c = choose_map_entry(d, panel);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->file, "UPPER.KAP");
     EXPECT_EQ(c->type, MAP_BSB);
-    c = choose_map_entry(d, MapDbEntry{"W", "world.des", 0}, nullptr);
+    c = choose_map_entry(d, MapDbEntry{"W", "world.des", 0});
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, MAP_IMAGE);
-    EXPECT_FALSE(choose_map_entry(d, MapDbEntry{"G", std::nullopt, MAPDB_GROUP}, nullptr));
+    const Result<MapChoice> group = choose_map_entry(d, MapDbEntry{"G", std::nullopt, MAPDB_GROUP});
+    ASSERT_FALSE(group);
+    EXPECT_EQ(group.failure().message, "") << "a folder rings the bell and says nothing";
     // A chart listed by its own name, in any case, opens as a chart, found as a panel is.
     struct Single {
         const char *file;
@@ -349,7 +355,7 @@ TEST(MapFile, ChecksWithCaseFallback)
                    {"world.des", "world.des", MAP_IMAGE}};
     for (const Single &r : singles) {
         SCOPED_TRACE(r.file);
-        c = choose_map_entry(d, MapDbEntry{"S", r.file, 0}, nullptr);
+        c = choose_map_entry(d, MapDbEntry{"S", r.file, 0});
         ASSERT_TRUE(c);
         EXPECT_EQ(c->file, r.found);
         EXPECT_EQ(c->type, r.type);
@@ -456,13 +462,13 @@ TEST(MapHistory, ShiftsAndIgnoresTheCurrentMap)
     TempDir dir;
     std::string ini = dir.file("zarn.ini");
     write_file(ini, "[General]\nmapdir=/maps\n[Maps]\ncurrent=world.des\n");
-    note_map_history("a.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("a.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), "[General]\r\nmapdir=/maps\r\n[Maps]\r\ncurrent=a.des\r\nmap1=world.des\r\n");
     const std::string before = read_file(ini);
-    note_map_history("a.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("a.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), before);
     for (const char *m : {"b.des", "c.des", "d.des", "e.des", "f.des"})
-        note_map_history(m, ini.c_str());
+        ASSERT_TRUE(note_map_history(m, ini.c_str()).ok());
     char buf[64];
     std::vector<std::string> got;
     for (const char *k : {"current", "map1", "map2", "map3", "map4", "map5"}) {

@@ -13,8 +13,7 @@
 
 namespace {
 
-std::vector<std::string> messages;
-void keep_message(const char *text) { messages.emplace_back(text); }
+std::vector<std::string> messages;   // what the last reading handed back, as the dialog shows it
 
 void clear_list()
 {
@@ -32,7 +31,11 @@ protected:
 
     static ObjectParseResult parse(const std::string &bytes, uint16_t flags = 0)
     {
-        return ParseObjectFile(bytes, flags, keep_message);
+        const Result<ObjectFileNotes> read = ParseObjectFile(bytes, flags);
+        if (!read) messages.push_back(read.failure().message);
+        else
+            for (const Failure &note : read.value()) messages.push_back(note.message);
+        return ObjectParseStatus(read);
     }
     static std::vector<const MapObject *> objects()
     {

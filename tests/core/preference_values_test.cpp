@@ -57,7 +57,7 @@ TEST(PreferenceValues, OkWritesEveryKeyWithItsTextForm)
     v.print_orientation = 1;
     v.proximity = "abc";   // the field's text as it stands
     WritePreferenceValues(v, path.c_str());
-    ASSERT_NE(PROFILE_Flush(), 0);
+    ASSERT_TRUE(PROFILE_Flush().ok());
     const std::string text = zarn::test::read_file(path);
     for (const char *line :
          {"ddd=1", "server1=:5678", "units=nautical", "nicecol=on", "useutc=off", "datum=100",

@@ -164,8 +164,19 @@ protected:
         ::setenv("ZARN_PT_B", "B", 1);
         ::unsetenv("ZARN_PT_UNSET");
     }
+    // A failed save hands back the store's warning and the system's error (0: none), and
+    // prints nothing itself.
+    void expect_save_fails(const std::string &path, int system_error)
+    {
+        ::testing::internal::CaptureStderr();
+        Result<void> r = PROFILE_Flush();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.failure().message, "Warning: could not save profile file " + path);
+        EXPECT_EQ(r.failure().system_error, system_error);
+    }
     // Leaves nothing unsaved for the next test, whose first call switches files.
-    void TearDown() override { PROFILE_Flush(); }
+    void TearDown() override { (void)PROFILE_Flush(); }
     TempDir dir;
 };
 
@@ -208,7 +219,7 @@ TEST_F(ProfileStore, Table)
             EXPECT_EQ(read_file(path), *c.in);
         else
             EXPECT_FALSE(file_exists(path));
-        EXPECT_NE(PROFILE_Flush(), 0);
+        EXPECT_TRUE(PROFILE_Flush().ok());
         if (c.out)
             EXPECT_EQ(read_file(path), *c.out);
         else if (c.in)
@@ -266,12 +277,12 @@ TEST_F(ProfileStore, SaveAppliesOnlyThisRunsChangesOverTheFileAsItIsNow)
     // The other viewer saved in between: it changed a key we never wrote, one we wrote too,
     // and added a section.
     write_file(p, "[A]\nmine=1\nboth=theirs\n[B]\nother=5\n[C]\nadded=7\n");
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(p), "[A]\r\nmine=2\r\nboth=mine\r\nnew=y\r\n[B]\r\nother=5\r\n[C]\r\nadded=7\r\n");
     // Once saved, the changes are not written again over a later change of the other.
     write_file(p, "[A]\nmine=9\n");
     EXPECT_NE(PROFILE_WriteString("B", "k", "1", p.c_str()), 0);
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(p), "[A]\r\nmine=9\r\n[B]\r\nk=1\r\n");
 }
 
@@ -280,12 +291,9 @@ TEST_F(ProfileStore, FailedSaveWarnsStaysDirtyAndRetries)
     std::string sub = dir.file("not-yet");
     std::string path = sub + "/zarn.ini";
     PROFILE_WriteString("General", "k", "v", path.c_str());
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(PROFILE_Flush(), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Warning: could not save profile file " + path + "\n");
+    expect_save_fails(path, ENOENT);
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), "[General]\r\nk=v\r\n");
 }
 
@@ -303,17 +311,16 @@ TEST_F(ProfileStore, FailedWriteLeavesOldFileWhole)
     small.rlim_cur = 1024;
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    ::testing::internal::CaptureStderr();
-    int r = PROFILE_Flush();
-    std::string err = ::testing::internal::GetCapturedStderr();
+    Result<void> r = PROFILE_Flush();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(err, "Warning: could not save profile file " + path + "\n");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.failure().message, "Warning: could not save profile file " + path);
+    EXPECT_EQ(r.failure().system_error, EFBIG);
     EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"zarn.ini"});  // no temp left
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), "[General]\r\nk=" + std::string(4096, 'x') + "\r\n");
 }
 
@@ -324,15 +331,13 @@ TEST_F(ProfileStore, FailedRenameRemovesTheTemporaryFile)
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     write_file(path + "/inside", "kept");
     PROFILE_WriteString("General", "k", "v", path.c_str());
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(PROFILE_Flush(), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: could not save profile file " + path + "\n");
+    expect_save_fails(path, EISDIR);
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"zarn.ini"});
     EXPECT_EQ(read_file(path + "/inside"), "kept");
     // Let the store go clean for the next test: the same text written where it can go.
     ASSERT_EQ(::unlink((path + "/inside").c_str()), 0);
     ASSERT_EQ(::rmdir(path.c_str()), 0);
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), "[General]\r\nk=v\r\n");
 }
 
@@ -343,7 +348,7 @@ TEST_F(ProfileStore, SaveKeepsModeAndSymlink)
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     PROFILE_WriteString("S", "k", "2", link.c_str());
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -369,7 +374,7 @@ TEST_F(ProfileStore, WriteRefusesTextThatWouldNotReadBack)
     };
     for (const auto &r : rows)
         EXPECT_EQ(PROFILE_WriteString(r.section, r.key, r.value, path.c_str()), 0) << r.key << "=" << r.value;
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), before);
     char buf[32];
     PROFILE_ReadString("Print", "command", "", buf, sizeof buf, path.c_str());
@@ -381,11 +386,15 @@ TEST_F(ProfileStore, InvalidHeaderMessageNamesItsLine)
     // The long first line is read in two pieces, and pieces count as lines.
     std::string path = dir.file("zarn.ini");
     write_file(path, "k=" + std::string(1500, 'a') + "\n[S]\n  [Broken  \r\n");
+    (void)PROFILE_TakeWarnings();   // what earlier tests left
     ::testing::internal::CaptureStderr();
     char buf[8];
     PROFILE_ReadString("S", "x", "", buf, sizeof buf, path.c_str());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "PROFILE_Load: Invalid section header at line 4: '[Broken'\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the store printed";
+    const std::vector<Failure> warnings = PROFILE_TakeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "PROFILE_Load: Invalid section header at line 4: '[Broken'");
+    EXPECT_TRUE(PROFILE_TakeWarnings().empty()) << "taken once";
 }
 
 TEST_F(ProfileStore, LongLineIsSplitIntoPieces)
@@ -402,7 +411,7 @@ TEST_F(ProfileStore, LongLineIsSplitIntoPieces)
               4);  // the second piece is a name without a value
     EXPECT_EQ(PROFILE_ReadString("S", "e", "", buf.data(), buf.size(), path.c_str()), 1021);
     PROFILE_WriteString("S", "last", "2", path.c_str());
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), "[S]\r\nk=" + std::string(1021, 'a') + "\r\n" + std::string(479, 'a') +
                                    "\r\n" + exact + "\r\nlast=2\r\n");
 }
@@ -455,9 +464,7 @@ TEST_F(ProfileStore, ReadOnlyProfileIsKept)
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const ino_t inode = inode_of(path);
     PROFILE_WriteString("General", "k", "new", path.c_str());
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(PROFILE_Flush(), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: could not save profile file " + path + "\n");
+    expect_save_fails(path, 0);   // refused for its mode: no call failed
     EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(inode_of(path), inode) << "not replaced by another file";
     struct stat st {};
@@ -465,7 +472,7 @@ TEST_F(ProfileStore, ReadOnlyProfileIsKept)
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"zarn.ini"});
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-    EXPECT_NE(PROFILE_Flush(), 0);
+    EXPECT_TRUE(PROFILE_Flush().ok());
     EXPECT_EQ(read_file(path), "[General]\r\nk=new\r\n");
 }
 
@@ -482,12 +489,12 @@ TEST_F(ProfileStore, UnwritableDirectorySavesInPlace)
         if (::chmod(sub.c_str(), 0555) != 0)
             return 1;
         PROFILE_WriteString("General", "k", "short", path.c_str());
-        if (PROFILE_Flush() == 0)
+        if (!PROFILE_Flush())
             return 2;
         if (read_file(path) != "[General]\r\nk=short\r\n")
             return 3;
         PROFILE_WriteString("General", "k", std::string(300, 'l').c_str(), path.c_str());
-        if (PROFILE_Flush() == 0)
+        if (!PROFILE_Flush())
             return 4;
         return 0;
     });
@@ -512,7 +519,7 @@ TEST_F(ProfileStore, NoTemporaryFileOutlivesAKilledSave)
         PROFILE_WriteString("General", "k", std::string(size_t{64} * 1024, 'x').c_str(), path.c_str());
         struct rlimit small {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        PROFILE_Flush();
+        (void)PROFILE_Flush();
         ::_exit(0);
     }
     int status = 0;

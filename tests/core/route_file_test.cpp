@@ -34,11 +34,20 @@ protected:
         route_state.current = r;
         return r;
     }
-    static RouteReadResult read_text(const std::string &bytes)
+    // Writes the current route as Route, Save does.
+    static Result<void> write_current(const std::string &path, std::time_t now)
+    {
+        return route_write_file(path.c_str(), route_state.current,
+                                route_state.has_header ? &route_state.header : nullptr, now);
+    }
+    // Reads the text as Route, Load does: a route read becomes the current one.
+    static Result<RouteFileContents> read_text(const std::string &bytes)
     {
         TempDir dir;
         write_file(dir.file("r.zrou"), bytes);
-        return route_read_file(dir.file("r.zrou").c_str());
+        Result<RouteFileContents> r = route_read_file(dir.file("r.zrou").c_str());
+        if (r) route_adopt(r.value());
+        return r;
     }
 };
 
@@ -59,7 +68,7 @@ TEST_F(RouteFile, WaypointWithoutTextsIsWrittenWithEmptyFieldsAndReadsBackAbsent
     EXPECT_EQ(text, header + ",48.117300,11.516667,0.000000,,\n");
 
     reset();
-    ASSERT_EQ(read_text(text).status, RouteReadStatus::Ok);
+    ASSERT_TRUE(read_text(text));
     ASSERT_EQ(route_count(route_state.current), 1);
     const Waypoint *w = route_waypoint(0);
     EXPECT_DOUBLE_EQ(w->latitude, 48.1173);
@@ -74,7 +83,7 @@ TEST_F(RouteFile, TwoWaypointsSurviveAWriteAndReadByteForByteWithTheHeaderKept)
     const std::string file = "zarnroute 1.0 Sat Jun 14 09:05:01 2025\n"
                              "Harbour,-33.865143,151.209900,15000.000000,Circular Quay,Moor\n"
                              "Fort,-33.856784,151.215297,0.000000,Denison,\n";
-    ASSERT_EQ(read_text(file).status, RouteReadStatus::Ok);
+    ASSERT_TRUE(read_text(file));
     MapObject *r = route_state.current;
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->flags, OBJ_SAVED);
@@ -90,7 +99,7 @@ TEST_F(RouteFile, TwoWaypointsSurviveAWriteAndReadByteForByteWithTheHeaderKept)
 
     TempDir dir;
     r->flags |= OBJ_MODIFIED;
-    ASSERT_EQ(route_write_file(dir.file("out.zrou").c_str(), 1797625369), 0);
+    ASSERT_TRUE(write_current(dir.file("out.zrou"), 1797625369));
     EXPECT_EQ(read_file(dir.file("out.zrou")), file);
     EXPECT_EQ(r->flags, OBJ_SAVED);
     EXPECT_FALSE(route_is_unsaved(r));
@@ -117,7 +126,7 @@ TEST_F(RouteFile, ReaderSplitsAtEveryCommaAndLineEnd)
     };
     for (const Case &c : cases) {
         reset();
-        ASSERT_EQ(read_text(std::string("zarnroute 1.0 x\n") + c.line).status, RouteReadStatus::Ok);
+        ASSERT_TRUE(read_text(std::string("zarnroute 1.0 x\n") + c.line));
         ASSERT_EQ(route_count(route_state.current), 1) << c.line;
         const Waypoint *w = route_waypoint(0);
         EXPECT_EQ(w->name, c.name) << c.line;
@@ -154,10 +163,11 @@ TEST_F(RouteFile, RefusedFilesLeaveTheCurrentRouteAsItWas)
         TempDir dir;
         const std::string path = dir.file("r.zrou");
         if (c.bytes) write_file(path, c.bytes);
-        const RouteReadResult r = route_read_file(path.c_str());
-        EXPECT_EQ(r.status, c.status) << route_read_message(r.status);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_STREQ(route_read_message(r.status), c.message);
+        const Result<RouteFileContents> r = route_read_file(path.c_str());
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.failure().message, c.message);
+        EXPECT_STREQ(route_read_message(c.status), c.message);
+        EXPECT_EQ(r.failure().system_error, c.err);
         EXPECT_EQ(route_state.current, before);
         EXPECT_EQ(route_state.header, "zarnroute 1.0 old\n");
         EXPECT_EQ(object_list.head, object_list.tail) << "no new route object";
@@ -194,11 +204,11 @@ TEST_F(RouteFile, LinesThatCannotBeWaypointsAreLeftOutAndNamed)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        const RouteReadResult r = read_text("zarnroute 1.0 x\n" + c.body);
-        ASSERT_EQ(r.status, RouteReadStatus::Ok);
+        const Result<RouteFileContents> r = read_text("zarnroute 1.0 x\n" + c.body);
+        ASSERT_TRUE(r);
         ASSERT_EQ(route_count(route_state.current), c.count);
         EXPECT_EQ(route_waypoint(c.count - 1)->name, c.last_name);
-        EXPECT_EQ(r.left_out, c.said);
+        EXPECT_EQ(r->left_out, c.said);
         for (int i = 0; i < c.count; ++i) {
             EXPECT_EQ(route_waypoint(i)->action.find('\r'), std::string::npos);
             EXPECT_NE(route_waypoint(i)->name, "") << "a waypoint made of nothing at " << i;
@@ -208,12 +218,12 @@ TEST_F(RouteFile, LinesThatCannotBeWaypointsAreLeftOutAndNamed)
 
 TEST_F(RouteFile, AKeptHeaderWithoutLineEndGetsOneSoTheFirstWaypointStaysALine)
 {
-    ASSERT_EQ(read_text("zarnroute 1.0 no line end").status, RouteReadStatus::Ok);
+    ASSERT_TRUE(read_text("zarnroute 1.0 no line end"));
     EXPECT_EQ(route_count(route_state.current), 0);
     route_state.building = route_state.current;
     *route_append_waypoint() = {5, 6, 0, "p", "", ""};
     TempDir dir;
-    ASSERT_EQ(route_write_file(dir.file("r.zrou").c_str(), 0), 0);
+    ASSERT_TRUE(write_current(dir.file("r.zrou"), 0));
     EXPECT_EQ(read_file(dir.file("r.zrou")),
               "zarnroute 1.0 no line end\np,5.000000,6.000000,0.000000,,\n");
 }
@@ -222,7 +232,10 @@ TEST_F(RouteFile, AFailedSaveReportsTheSystemErrorAndKeepsTheRouteUnsaved)
 {
     MapObject *r = route_of({{1, 2, 0, "a", "", ""}});
     TempDir dir;
-    EXPECT_EQ(route_write_file(dir.file("missing/dir/r.zrou").c_str(), 0), ENOENT);
+    const Result<void> saved = write_current(dir.file("missing/dir/r.zrou"), 0);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.failure().message, "Can't save route!\n");
+    EXPECT_EQ(saved.failure().system_error, ENOENT);
     EXPECT_EQ(r->flags, OBJ_NEW);
     EXPECT_TRUE(route_is_unsaved(r));
     EXPECT_FALSE(zarn::test::file_exists(dir.file("missing/dir/r.zrou")));
@@ -235,7 +248,9 @@ TEST_F(RouteFile, AWriteProtectedFileIsKeptAndTheRouteStaysUnsaved)
     const std::string path = dir.file("r.zrou");
     write_file(path, "zarnroute 1.0 kept\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(route_write_file(path.c_str(), 0), EACCES);
+    const Result<void> saved = write_current(path, 0);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.failure().system_error, EACCES);
     EXPECT_EQ(read_file(path), "zarnroute 1.0 kept\n");
     EXPECT_TRUE(route_is_unsaved(r));
 }

@@ -177,7 +177,7 @@ TEST_F(RouteCells, EditsGoStraightIntoTheWaypoint)
     // The latitude the cell shows changes nothing and leaves the route unmodified.
     route->flags = OBJ_SAVED;
     const std::string shown = cell(1, kColLatitude);
-    route->waypoints[1].latitude = ParseCoordinate(kCoordDeg, shown.c_str());
+    route->waypoints[1].latitude = ParseCoordinate(kCoordDeg, shown.c_str()).value();
     EXPECT_EQ(route_cell_commit(*route, 1, kColLatitude, shown.c_str(), kCoordDeg, &why), RouteEdit::Unchanged);
     EXPECT_EQ(route->flags, OBJ_SAVED);
     EXPECT_EQ(route_cell_commit(*route, 1, kColLongitude, "12.5", kCoordDeg, &why), RouteEdit::Changed);

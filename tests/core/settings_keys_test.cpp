@@ -80,8 +80,8 @@ TEST(SettingsKeys, HistoryWithoutACurrentMapStartsFromTheDefaultMap)
     TempDir dir;
     const std::string ini = dir.file("zarn.ini");
     write_file(ini, "[General]\nmapdir=/maps\n");
-    note_map_history("world.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("world.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), "[General]\nmapdir=/maps\n");
-    note_map_history("a.des", ini.c_str());
+    ASSERT_TRUE(note_map_history("a.des", ini.c_str()).ok());
     EXPECT_EQ(read_file(ini), "[General]\r\nmapdir=/maps\r\n[Maps]\r\nmap1=world.des\r\ncurrent=a.des\r\n");
 }

@@ -74,8 +74,9 @@ TEST_P(TiffLies, EachIsAMessageAndMemoryStaysBounded)
     c.make(path);
     TiffPyramid t;
     t.cache_limit = size_t(1) << 20;
-    std::string message;
-    ASSERT_EQ(t.open(path, &message), c.opens) << message;
+    Result<void> opened = t.open(path);
+    const std::string message = opened ? "" : opened.failure().Text();
+    ASSERT_EQ(opened.ok(), c.opens) << message;
     std::string all = message;
     for (const std::string &w : t.warnings) all += "\n" + w;
     EXPECT_NE(all.find(c.message), std::string::npos) << all;
@@ -146,8 +147,8 @@ TEST(TiffPyramidPages, AStepReadsTheLargestPageNoCoarserThanIt)
     const std::string path = dir.file("o.tif");
     write_tiff(path, {{512, 512}, {256, 256, true}, {128, 128, true}});
     TiffPyramid t;
-    std::string message;
-    ASSERT_TRUE(t.open(path, &message)) << message;
+    Result<void> opened = t.open(path);
+    ASSERT_TRUE(opened) << opened.failure().Text();
     ASSERT_EQ(t.pages.size(), 3u);
     const struct {
         int step;

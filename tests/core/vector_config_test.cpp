@@ -55,17 +55,35 @@ TEST(VectorStyle, TheFirstThresholdAboveTheScaleDecides)
 TEST(VectorStyle, AThresholdThatIsNoNumberIsReportedAndTheEntryLeftOut)
 {
     StyleEntry e;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(ChooseStyle("abc:X", 10, e));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "incorrect syntax: abc:X\n");
+    Result<void> chosen = ChooseStyle("abc:X", 10, e);
+    ASSERT_FALSE(chosen);
+    EXPECT_EQ(chosen.failure().message, "incorrect syntax: abc:X");
     EXPECT_EQ(e.enabled, 0);
 
     // Items after the bad one are not looked at, items before it have already decided.
     StyleEntry f;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(ChooseStyle("100:X zz:1,1,1,1;-;- -:2,2,2,2;-;-", 500, f));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "incorrect syntax: zz:1,1,1,1;-;-\n");
+    chosen = ChooseStyle("100:X zz:1,1,1,1;-;- -:2,2,2,2;-;-", 500, f);
+    ASSERT_FALSE(chosen);
+    EXPECT_EQ(chosen.failure().message, "incorrect syntax: zz:1,1,1,1;-;-");
     EXPECT_EQ(f.enabled, 0);
+}
+
+// A drawing's bad entry reaches its caller as the text standard error has always shown,
+// once per entry and drawing; the rest of the list is read.
+TEST(VectorStyle, ABadEntryIsLeftAsTheDrawingsDamage)
+{
+    TempDir dir;
+    const std::string ini = dir.file("zarn.ini");
+    write_file(ini, "[order]\r\ndatasets=A,B\r\n[dataset:A]\r\nscale=abc:X\r\n"
+                    "[dataset:B]\r\nscale=-:1,1,1,1;-;-\r\n");
+    PROFILE_Open(ini.c_str());
+    VectorMap m;
+    testing::internal::CaptureStderr();
+    ReadConfig(m, ini.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(m.damage, "incorrect syntax: abc:X\n");
+    EXPECT_EQ(m.datasets.entry[0].enabled, 0);
+    EXPECT_EQ(m.datasets.entry[1].enabled, 1);
 }
 
 TEST(VectorStyle, PartsAreNumbersOrWords)

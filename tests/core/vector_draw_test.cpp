@@ -31,8 +31,8 @@ using Kind = RecordedPrimitive::Kind;
 struct Drawing {
     RecordingCanvas canvas;
     VectorMap map;
-    std::vector<std::string> errors;
-    std::string err;   // standard error output
+    std::vector<std::string> errors;   // files that could not be opened: "TEXT [ERRNO]"
+    std::string err;   // the damage the driver writes to standard error
 
     std::vector<const RecordedPrimitive *> of(Kind k) const
     {
@@ -44,11 +44,6 @@ struct Drawing {
     std::string style(const RecordedPrimitive *r) const { return canvas.style_of(r->gc); }
 };
 
-std::vector<std::string> *g_errors = nullptr;
-void record_error(const char *text, int errnum)
-{
-    g_errors->push_back(std::string(text) + " [" + std::to_string(errnum) + "]");
-}
 
 class VectorDrawTest : public ::testing::Test {
 protected:
@@ -80,11 +75,13 @@ protected:
         d.canvas = RecordingCanvas{};
         d.map.data_dir = data;
         d.map.grid_on = grid;
-        d.map.error = record_error;
-        g_errors = &d.errors;
         testing::internal::CaptureStderr();
         VectorDraw(d.canvas, d.map, 100, 100, lat, lon, span, span, ini.c_str());
-        d.err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the drawing itself printed";
+        d.errors.clear();
+        for (const Failure &f : d.map.errors)
+            d.errors.push_back(f.message + " [" + std::to_string(f.system_error) + "]");
+        d.err = d.map.damage;
     }
 
     void write_layer(const std::string &tile, const char *name, const LayerWriter &w)

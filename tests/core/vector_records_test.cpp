@@ -31,9 +31,9 @@ TEST(VectorRecords, IndexLines)
     };
     for (const auto &c : cases) {
         IndexLine il;
-        testing::internal::CaptureStderr();
-        bool ok = ParseIndexLine(c.line, il);
-        std::string err = testing::internal::GetCapturedStderr();
+        Result<void> read = ParseIndexLine(c.line, il);
+        const bool ok = read.ok();
+        const std::string err = ok ? "" : read.failure().message;
         EXPECT_EQ(ok, c.ok) << c.line;
         if (ok) {
             EXPECT_EQ(il.box.west, c.west);
@@ -42,7 +42,7 @@ TEST(VectorRecords, IndexLines)
             EXPECT_STREQ(il.name, c.name);
             EXPECT_EQ(err, "");
         } else {
-            EXPECT_EQ(err, std::string("  invalid index line: ") + c.line + "\n");
+            EXPECT_EQ(err, std::string("  invalid index line: ") + c.line);
         }
     }
 }
@@ -113,24 +113,24 @@ TEST(VectorRecords, ARecordReachingPastItsFileIsRefusedWithTheSizes)
         int64_t offset;
         const char *message;
     } cases[] = {
-        {obj.size() - 1, 0, "file size = 113, offset = 0, size = 114\n"},
-        {obj.size(), 200, "file size = 114, offset = 200, size = 4\n"},
-        {obj.size(), -5, "file size = 114, offset = -5, size = 4\n"},
+        {obj.size() - 1, 0, "file size = 113, offset = 0, size = 114"},
+        {obj.size(), 200, "file size = 114, offset = 200, size = 4"},
+        {obj.size(), -5, "file size = 114, offset = -5, size = 4"},
     };
     ASSERT_EQ(obj.size(), 114u);   // 68 fixed, 9 + 1 + 2 texts and gap, 4 + 3 x 10 vertices
     for (const auto &c : cases) {
         ObjectHeader h;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(ReadObjectHeader(bytes(obj), c.size, c.offset, h));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        Result<void> read = ReadObjectHeader(bytes(obj), c.size, c.offset, h);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.failure().message, c.message);
     }
     // A name length that runs past the object's own length.
     std::string bad = obj;
     bad[67] = char(120);
     ObjectHeader h;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadObjectHeader(bytes(bad), bad.size(), 0, h));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    Result<void> read = ReadObjectHeader(bytes(bad), bad.size(), 0, h);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().message, "file size = 114, offset = 0, size = 114");
 }
 
 TEST(VectorRecords, PlacesWalkStopsAtABrokenRecord)

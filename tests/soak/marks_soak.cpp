@@ -58,7 +58,7 @@ FileState read_objects(const std::string &path)
     FileState s;
     while (object_list.head) object_delete(object_list.head);
     const std::string bytes = file_exists(path) ? read_file(path) : std::string(kObjectFileHeader);
-    s.parses = ParseObjectFile(bytes, 0, nullptr) == ObjectParseResult::ok;
+    s.parses = ObjectParseStatus(ParseObjectFile(bytes, 0)) == ObjectParseResult::ok;
     for (const MapObject *o = object_list.head; o; o = o->next) {
         if (o->kind != OBJ_LINE) continue;
         if (s.lines++ == 0 && !o->points.empty()) {

@@ -69,6 +69,9 @@ TEST(NightLight, CtrlNStepsTheChartAndTheWindowIntoNightAndBack)
     const XWindow draw = v.widget_window("draw_w"), menubar = v.widget_window("menuBar");
     ASSERT_NE(draw, 0u);
     ASSERT_NE(menubar, 0u);
+    const XWindow scale_bar = v.widget_window("text_3", true);
+    ASSERT_NE(scale_bar, 0u);
+    const Rect scale = x.geometry(scale_bar);
     if (const XWindow s = x.find_by_instance("splash")) {
         const Rect r = x.geometry(s);
         x.click(r.x + r.width / 2, r.y + r.height / 2);
@@ -96,6 +99,11 @@ TEST(NightLight, CtrlNStepsTheChartAndTheWindowIntoNightAndBack)
         const Image b = x.capture(bar);
         const bool is_dark = b.count(dark) > size_t(bar.width) * bar.height / 2;
         EXPECT_EQ(is_dark, s.dark_window) << s.light;
+        // The scale bar is drawn in the window's text colour: black on a dark status bar
+        // could not be read at night.
+        const Rgb ink = s.dark_window ? Rgb{0xb0, 0x30, 0x20} : s.colours ? Rgb{0, 0, 0} : Rgb{0xe8, 0xe8, 0xe8};
+        EXPECT_TRUE(wait_until([&] { return x.capture(scale).count(ink) > 20; }))
+            << s.light << ": no scale bar in " << ink << " " << v.save_screenshot("night-scale-bar");
     }
     EXPECT_TRUE(v.running());
 }

@@ -352,11 +352,12 @@ TEST_F(ObjectsTest, PalettePagesByThreeAndKeepsTheSelectionSunken)
     press(abl);
     press(abl);
     press(abl);
-    ASSERT_TRUE(wait_until([&] {
+    // The neighbour is waited for too: its redraw may come after stamp 4's.
+    EXPECT_TRUE(wait_until([&] {
         return button_face(x->capture(pict[0])) == button_face(first[0]) &&
-               x->viewable(pict[11]) && edge_relief(x->capture(pict[4])) < 0;
+               x->viewable(pict[11]) && edge_relief(x->capture(pict[4])) < 0 &&
+               edge_relief(x->capture(pict[1])) > 0;
     }));
-    EXPECT_GT(edge_relief(x->capture(pict[1])), 0);
 }
 
 // A compact western longitude moved east by `minutes` whole minutes.

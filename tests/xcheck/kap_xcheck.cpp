@@ -147,10 +147,10 @@ TEST(KapXcheckSet, ChartSetListsElevenPanelsFoundOnDisk)
 {
     ZARN_REQUIRE_DATA("charts/12205/12205.BSB");
     const std::string dir = data_path("charts/12205");
-    std::string error;
-    ASSERT_TRUE(bsb_open_bsb(dir, "12205.BSB", &error)) << error;
+    Result<ChartSet> set = chart_set_open(dir, "12205.BSB");
+    ASSERT_TRUE(set) << set.failure().Text();
     char buf[256];
-    ASSERT_TRUE(bsb_record("CHK/", buf, sizeof buf));
+    ASSERT_TRUE(chart_set_record(set.value(), "CHK/", buf, sizeof buf));
     int n = 0;
     ASSERT_EQ(std::sscanf(buf, "%d", &n), 1);
     EXPECT_EQ(n, 11);
@@ -158,10 +158,9 @@ TEST(KapXcheckSet, ChartSetListsElevenPanelsFoundOnDisk)
     for (int k = 1; k <= n; ++k) {
         char key[16];
         std::snprintf(key, sizeof key, "K%02d/", k);
-        ASSERT_NE(bsb_field(key, "FN=", buf, sizeof buf), nullptr) << key;
+        ASSERT_NE(chart_set_field(set.value(), key, "FN=", buf, sizeof buf), nullptr) << key;
         files.push_back(buf);
     }
-    bsb_close_bsb();
     EXPECT_EQ(files[1], "12205_6.KAP");   // FN= on a continuation line
     // Upper-case names as written in the set, upper-case files on disk.
     ChartPanel panel;

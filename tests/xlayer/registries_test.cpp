@@ -159,9 +159,8 @@ TEST(Registries, AMapTypeRegisteredByNameIsNumberedAndKnowsItsFiles)
         write_file(dir.file("map.db"), "a.hello A\n");
         write_file(dir.file("a.hello"), "HELLO world");
         write_file(dir.file("b.hello"), "not one");
-        MapMessage err;
-        auto a = choose_map_entry(dir.path(), MapDbEntry{"A", "a.hello", 0}, &err);
-        auto b = choose_map_entry(dir.path(), MapDbEntry{"B", "b.hello", 0}, &err);
+        auto a = choose_map_entry(dir.path(), MapDbEntry{"A", "a.hello", 0});
+        auto b = choose_map_entry(dir.path(), MapDbEntry{"B", "b.hello", 0});
         if (!a || a->type != type || !b || b->type != MAP_IMAGE) std::exit(4);
         if (startup_map_type(dir.path(), "a.hello") != type) std::exit(5);
         const std::string text = unknown_map_file_text("/m", "x");
