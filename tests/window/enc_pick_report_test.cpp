@@ -58,6 +58,9 @@ TEST(EncPickReportWindow, AClickOnALightedBuoyShowsItsReportBuoyFirstInWords)
     ASSERT_TRUE(bx > 10 && by > 10 && bx < view.width - 10 && by < view.height - 10) << bx << "," << by;
 
     ASSERT_TRUE(choose_menu(v, "view", "Query Chart Objects"));
+    // The menu holds the pointer until it has gone: a click before then only closes it.
+    const XWindow item = v.widget_window("Query Chart Objects");
+    ASSERT_TRUE(wait_until([&] { return !x.viewable(item); })) << "the View menu stays";
     x.click(area.x + static_cast<int>(bx), area.y + static_cast<int>(by));
     const XWindow report = x.wait_window("Chart objects");
     ASSERT_NE(report, 0u) << v.save_screenshot("enc-pick-report");
