@@ -7,11 +7,14 @@
 
 namespace zarn::test {
 
-// XtOpenDisplay at an address that no display of this process had before. Motif keeps its
-// default fonts by display address and never forgets those of a closed display, so a new
-// display at an old address would be handed fonts that went with the old one (and crash on
-// them). A connection that came back at a used address stays open, unused, until its
-// application context goes.
+// XtOpenDisplay at an address that no display of this process had before, with screens at
+// addresses no screen had before. Motif keeps its default fonts by display address and its
+// default colours by screen address and colormap id (every server's default colormap has the
+// same id), and never forgets those of a closed display: a new display at an old address
+// would be handed fonts that went with the old one (and crash on them), a new screen at an
+// old address the old server's pixel values (an 8-bit server's background index drawn as a
+// near-black blue on a 24-bit one). A connection that came back at a used address stays
+// open, unused, until its application context goes.
 Display *OpenToolkitDisplay(XtAppContext context, const std::string &name, const char *app_name,
                             const char *app_class);
 
