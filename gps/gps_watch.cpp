@@ -10,9 +10,9 @@ bool IsGpsWatchOnReply(std::string_view line)
 
 std::string_view GpsPollRequest(GpsWatchState &state)
 {
-    static constexpr std::string_view kFirst = "W=1\r\nSPDAVM";
+    static constexpr std::string_view kFirst = "W=1\r\nSPDAVMH";
     static_assert(kFirst.substr(0, kGpsWatchRequest.size()) == kGpsWatchRequest &&
-                  kFirst.substr(kGpsWatchRequest.size()) == kGpsRequest);
+                  kFirst.substr(kGpsWatchRequest.size()) == kGpsViewerRequest);
     switch (state) {
     case GpsWatchState::unasked:
         state = GpsWatchState::asked;
@@ -20,7 +20,7 @@ std::string_view GpsPollRequest(GpsWatchState &state)
     case GpsWatchState::watching:
         return {};
     default:
-        return kGpsRequest;
+        return kGpsViewerRequest;
     }
 }
 
