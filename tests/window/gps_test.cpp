@@ -67,7 +67,7 @@ bool accepts(int port)
     return ok;
 }
 
-constexpr const char *kGpsRequestText = "SPDAVM";   // the viewer's request, as it is sent
+constexpr const char *kGpsRequestText = "SPDAVMH";   // the viewer's request, as it is sent
 
 struct Leg {
     double mx, my;   // map pixel of the position
