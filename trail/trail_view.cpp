@@ -159,12 +159,11 @@ void TrailDrawOverlay()
         XDrawLine(d, w, trail_gc, x0, y0, x1, y1);
     }
     // Solid, in its own colour: the way the bow points, beside the dashed way the boat goes.
-    s.drawn_heading = -1;
+    s.drawn_heading = live_heading();
     if (heading_line(s, &x0, &y0, &x1, &y1)) {
         XSetForeground(d, trail_gc, LookupColorPixel(app.draw_w, "blue"));
         XSetLineAttributes(d, trail_gc, 2, LineSolid, CapButt, JoinRound);
         XDrawLine(d, w, trail_gc, x0, y0, x1, y1);
-        s.drawn_heading = gps_fix.heading;
     }
 }
 
@@ -174,7 +173,7 @@ void TrailHeartbeat()
     // A heading that turns, appears or goes stale redraws the view as a new position does.
     const double heading = live_heading();
     const bool want = heading >= 0, drawn = s.drawn_heading >= 0;
-    if (s.shown && (want != drawn || (want && std::fabs(heading - s.drawn_heading) >= 0.5)))
+    if (s.shown && view_ready() && (want != drawn || (want && std::fabs(heading - s.drawn_heading) >= 0.5)))
         s.dirty = true;
     if (!s.dirty) return;
     s.dirty = false;

@@ -1,7 +1,7 @@
 // The heading line: a replayed capture whose compass points the bow at 045 while the boat
 // makes good 090 shows a solid heading line from the marker at 045 beside the dashed
 // course-over-ground line at 090; when the capture's headings stop, the heading line goes
-// within a few seconds and the course line stays.
+// within a few seconds and the course line stays. The page printed meanwhile shows it too.
 #include "print/ps_document.h"
 #include "tests/harness/harness.h"
 #include "tests/testutil/gpsserver_support.h"
@@ -49,7 +49,8 @@ std::string sentence(const std::string &body)
 }
 
 // At map pixel (100, 80), clear of the dialog that tells where the print went, creeping east
-// at a logged 30 knots (the COG line 50 pixels long) with the bow at 045 for the first `with_heading` epochs, then no heading.
+// at a logged 30 knots (the COG line 50 pixels long) with the bow at 045 for the first
+// `with_heading` epochs, then no heading.
 std::string capture(int epochs, int with_heading)
 {
     std::string out;
