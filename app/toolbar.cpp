@@ -4,6 +4,7 @@
 #include "resources/builtin_images.h"
 #include "shell/commands.h"
 #include "shell/tool_help.h"
+#include "shell/toolbar_registry.h"
 #include "shell/shell_rules.h"
 #include "shell/tip.h"
 
@@ -12,12 +13,14 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr unsigned long TOOL_HELP_DELAY_MS = 550;
 constexpr int TIP_Y_OFFSET = 60;
 constexpr int TRACKING_BUTTON = 17;
 
@@ -63,9 +66,10 @@ void apply(const TipActions &a, Widget button)
         tip_timer = 0;
     }
     if (a.start_timer)
-        tip_timer = XtAppAddTimeOut(app.app_context, TOOL_HELP_DELAY_MS, tip_timeout, button);
+        tip_timer = XtAppAddTimeOut(app.app_context, ToolHelpDelayMs(), tip_timeout, button);
     if (a.show) {
-        const char *text = ToolHelpText(tools, TOOL_COUNT, button);
+        const ToolbarEntry *registered = ToolbarEntryOf(button);
+        const char *text = registered ? registered->tip : ToolHelpText(tools, TOOL_COUNT, button);
         if (app.res.toohelp)
             show_tip(app.work_area, button, text, TIP_Y_OFFSET);
         else if (app.text_1)
@@ -87,20 +91,70 @@ void ToolButtonActivated(Widget w, XtPointer client, XtPointer)
         tools[index].callback(w, tools[index].callback_data, nullptr);
 }
 
+// A flat button at a place of the row; with no picture it shows `label`.
+Widget MakeButton(const char *name, int x, Pixmap pixmap, const char *label)
+{
+    Arg args[10];
+    Cardinal n = 0;
+    XmString text = nullptr;
+    XtSetArg(args[n], XmNx, x); ++n;
+    XtSetArg(args[n], XmNy, 3); ++n;
+    if (pixmap != None) {
+        XtSetArg(args[n], XmNlabelType, XmPIXMAP); ++n;
+        XtSetArg(args[n], XmNlabelPixmap, pixmap); ++n;
+    } else {
+        text = XmStringCreateLocalized(const_cast<char *>(label ? label : name));
+        XtSetArg(args[n], XmNlabelString, text); ++n;
+    }
+    XtSetArg(args[n], XmNhighlightThickness, 0); ++n;
+    XtSetArg(args[n], XmNshadowThickness, 0); ++n;
+    XtSetArg(args[n], XmNshadowType, XmSHADOW_ETCHED_IN); ++n;
+    XtSetArg(args[n], XmNpushButtonEnabled, True); ++n;
+    // A button that shows no highlight takes no keyboard focus either: a click would
+    // otherwise move the focus to it, a handful of round trips to the server each.
+    XtSetArg(args[n], XmNtraversalOn, False); ++n;
+    Widget b = XtCreateManagedWidget(name, xmDrawnButtonWidgetClass, app.toolbar, args, n);
+    if (text) XmStringFree(text);
+    XtOverrideTranslations(b, ToolbarHoverTranslations);
+    return b;
+}
+
+int button_x(int position, int gap) { return 6 + 28 * position + gap; }
+
 void CreateToolButton(int index, int position, Pixmap pixmap)
 {
     ToolButton &t = tools[index];
-    Widget b = XtVaCreateManagedWidget(
-        "tool", xmDrawnButtonWidgetClass, app.toolbar, XmNx, 6 + 28 * position + t.gap, XmNy, 3,
-        XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, XmNhighlightThickness, 0,
-        XmNshadowThickness, 0, XmNshadowType, XmSHADOW_ETCHED_IN, XmNpushButtonEnabled, True,
-        // A button that shows no highlight takes no keyboard focus either: a click would
-        // otherwise move the focus to it, a handful of round trips to the server each.
-        XmNtraversalOn, False, nullptr);
-    XtOverrideTranslations(b, ToolbarHoverTranslations);
+    Widget b = MakeButton("tool", button_x(position, t.gap), pixmap, nullptr);
     XtAddCallback(b, XmNactivateCallback, ToolButtonActivated,
                   reinterpret_cast<XtPointer>(static_cast<intptr_t>(index)));
     t.widget = b;
+}
+
+void RegisteredButtonActivated(Widget w, XtPointer client, XtPointer call)
+{
+    apply(tip_activated(tip, app.res.toohelp), w);
+    const auto *cb = static_cast<XmAnyCallbackStruct *>(call);
+    ActivateToolbarEntry(*static_cast<const ToolbarEntry *>(client), w, cb ? cb->event : nullptr);
+}
+
+// A registered button's widget is named after its key, dots as underscores ("enc_query"):
+// resource names and widget paths take no dots.
+Widget CreateRegisteredButton(const ToolbarEntry &e, int position)
+{
+    std::string name = e.key;
+    std::replace(name.begin(), name.end(), '.', '_');
+    const Pixmap pixmap = MakeToolbarImage(e.pixmap, e.key);
+    Widget b = MakeButton(name.c_str(), button_x(position, 0), pixmap, e.label ? e.label : e.tip);
+    XtAddCallback(b, XmNactivateCallback, RegisteredButtonActivated, const_cast<ToolbarEntry *>(&e));
+    SetToolbarButtonWidget(e, b);
+    return b;
+}
+
+// The key a built-in button is placed after by: its command's.
+const char *BuiltinKey(const ToolButton &t)
+{
+    if (t.callback != CommandCallback) return nullptr;
+    return CommandKey(static_cast<CommandId>(reinterpret_cast<intptr_t>(t.callback_data)));
 }
 
 }  // namespace
@@ -108,27 +162,45 @@ void CreateToolButton(int index, int position, Pixmap pixmap)
 void CreateToolbarButtons()
 {
     int position = 0;
+    std::vector<Widget> made;
+    std::vector<const ToolbarEntry *> placed;
+    // Registered buttons after `key`, each followed by those placed after it.
+    auto place_after = [&](auto &self, const char *key) -> void {
+        for (const ToolbarEntry *e : RegisteredToolbarButtons(key)) {
+            if (std::find(placed.begin(), placed.end(), e) != placed.end()) continue;
+            placed.push_back(e);
+            made.push_back(CreateRegisteredButton(*e, position++));
+            self(self, e->key);
+        }
+    };
     for (int i = 0; i < TOOL_COUNT; ++i) {
         tools[i].pixmap = images.toolbar[i];
-        if (!tools[i].shown || tools[i].pixmap == None)
-            continue;
-        CreateToolButton(i, position++, tools[i].pixmap);
+        if (tools[i].shown && tools[i].pixmap != None) {
+            CreateToolButton(i, position++, tools[i].pixmap);
+            made.push_back(tools[i].widget);
+        }
+        if (const char *key = BuiltinKey(tools[i])) place_after(place_after, key);
+    }
+    // Those that follow nothing the toolbar holds go at its end, in registration order.
+    for (const ToolbarEntry *e : RegisteredToolbarButtons()) {
+        if (std::find(placed.begin(), placed.end(), e) != placed.end()) continue;
+        placed.push_back(e);
+        made.push_back(CreateRegisteredButton(*e, position++));
+        place_after(place_after, e->key);
     }
     SetTrackingButton(tools[TRACKING_BUTTON].widget);
     // The board pushes children inside its 4-pixel margin; the buttons sit one pixel higher,
     // so they are moved past its geometry management once it has placed them.
-    for (const ToolButton &t : tools) {
-        if (!t.widget)
-            continue;
+    for (Widget w : made) {
         Position x = 0;
-        XtVaGetValues(t.widget, XmNx, &x, nullptr);
-        XtMoveWidget(t.widget, x, 3);
+        XtVaGetValues(w, XmNx, &x, nullptr);
+        XtMoveWidget(w, x, 3);
     }
 }
 
 void MyEnterAction(Widget w, XEvent *, String *, Cardinal *)
 {
-    XtVaSetValues(w, XmNshadowThickness, 1, nullptr);
+    if (ToolbarHoverLookAllowed(w)) XtVaSetValues(w, XmNshadowThickness, 1, nullptr);
     apply(tip_enter(tip), w);
 }
 
@@ -139,6 +211,6 @@ void MyMotionAction(Widget w, XEvent *, String *, Cardinal *)
 
 void MyLeaveAction(Widget w, XEvent *, String *, Cardinal *)
 {
-    XtVaSetValues(w, XmNshadowThickness, 0, nullptr);
+    if (ToolbarHoverLookAllowed(w)) XtVaSetValues(w, XmNshadowThickness, 0, nullptr);
     apply(tip_leave(tip, app.res.toohelp), w);
 }

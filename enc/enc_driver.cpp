@@ -30,12 +30,15 @@
 #include "shell/bell.h"
 #include "shell/lifecycle.h"
 #include "shell/menu_registry.h"
+#include "shell/toolbar_registry.h"
 #include "shell/messages.h"
 #include "shell/mode.h"
 #include "vector/x_canvas.h"
 
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
+
+#include "enc/xpm/query_tool.xpm"
 
 #include <algorithm>
 #include <cerrno>
@@ -268,9 +271,14 @@ bool query_click(int x, int y)
     return true;
 }
 
-void query_toggled(Widget, XtPointer call)
+constexpr const char *kQueryKey = "enc.query";
+
+// From the View menu's item or the toolbar's button: both then show the new state.
+void query_toggled(Widget w, XtPointer call)
 {
-    ed.query = call && static_cast<XmToggleButtonCallbackStruct *>(call)->set;
+    ed.query = ToggleState(call);
+    if (ed.query_toggle && w != ed.query_toggle) XmToggleButtonSetState(ed.query_toggle, ed.query, False);
+    SetToolbarToggle(kQueryKey, ed.query);
 }
 
 void cell_info(Widget, XtPointer)
@@ -322,8 +330,10 @@ ZARN_REGISTRATION(enc_registration)
 {
     enc_type = RegisterMapType("enc", &enc_map_driver);
     RegisterMapFileKind(enc_file_kind(enc_type));
-    RegisterMenuItem({.key = "enc.query", .menu = "view", .label = "Query Chart Objects", .mnemonic = 'Q',
+    RegisterMenuItem({.key = kQueryKey, .menu = "view", .label = "Query Chart Objects", .mnemonic = 'Q',
                       .toggle = true, .separator_before = true, .command = query_toggled, .widget = &ed.query_toggle});
+    RegisterToolbarButton({.key = kQueryKey, .after = "view.zoom_out", .pixmap = enc_query_tool_xpm,
+                           .tip = "Query Chart Objects", .command = query_toggled, .toggle = true});
     RegisterMenuItem({.key = "enc.info", .menu = "view", .after = "enc.query", .label = "Chart Cell Information...",
                       .mnemonic = 'C', .command = cell_info});
     RegisterMenuItem({.key = "enc.depths", .menu = "view", .after = "enc.info", .label = "Chart Depths...",

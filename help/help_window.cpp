@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr unsigned long kTipDelayMs = 550;
 constexpr int kTipYOffset = 35;
 
 void back_cmd();
@@ -165,7 +164,7 @@ void apply_tip(const TipActions &a, Widget button)
         help.tip_timer = 0;
     }
     if (a.start_timer)
-        help.tip_timer = XtAppAddTimeOut(app.app_context, kTipDelayMs, tip_timeout, button);
+        help.tip_timer = XtAppAddTimeOut(app.app_context, ToolHelpDelayMs(), tip_timeout, button);
     if (a.show)
         show_tip(help.work_area, button,
                  ToolHelpText(buttons, kHelpToolbarImages, button), kTipYOffset);

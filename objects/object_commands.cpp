@@ -18,8 +18,8 @@ void ObjectsDiscardChanges()
     DrawModeEnd();
     objects_delete_unless(is_route);
     MapViewRefresh(0);
-    // Read as at start-up: a system-wide map directory's marks come back beside the user's.
-    objects_read_at_start();
+    // Every change has reached the file already: what comes back is what the user kept.
+    objects_read_kept();
     if (object_list.head && map_calibrated()) objects_draw();
 }
 

@@ -3,7 +3,8 @@
 // signal or the loss of the X connection save what is still pending. A save writes only
 // when this run changed something, and takes in first what another viewer wrote to the file
 // since this run last held it. A file that was not read whole is not rewritten without the
-// user's yes; a write-protected one is kept and the user told.
+// user's yes; a write-protected one is kept and the user told. Since the file follows every
+// change, what the user kept (for Discard Changes) is remembered beside it.
 #include "objects/objects_view.h"
 
 #include "base/replace_file.h"
@@ -11,6 +12,7 @@
 #include "mapview/georef_view.h"
 #include "mapview/mapview.h"
 #include "objects/object_file.h"
+#include "objects/object_kept.h"
 #include "objects/object_sync.h"
 #include "shell/app_state.h"
 #include "shell/exit_guard.h"
@@ -40,6 +42,7 @@ struct ObjectStore {
     std::string path;        // where this run saves its objects
     std::string held;        // our objects' file text as last read or saved
     std::string disk;        // the file's bytes as last read or written ("" when absent)
+    KeptObjects kept;        // as read at start-up or saved by File, Save or at exit
     bool disk_exists = false;
     FileState state = FileState::whole;
     bool read_done = false;  // before the start-up read, nothing may be written
@@ -92,6 +95,8 @@ void take_in(const std::string &now_on_disk, bool interactive)
     const std::string ours = ObjectFileText(object_list);
     const std::string base = store.disk_exists ? store.held : std::string(kObjectFileHeader);
     const ObjectMerge m = MergeObjectFile(base, now_on_disk, ours);
+    // The other's work is not this run's change: Discard Changes keeps it too.
+    store.kept.take_in(base, now_on_disk);
     std::vector<MapObject *> gone;
     for (size_t i : m.drop)
         if (MapObject *o = own_object(i)) gone.push_back(o);
@@ -232,6 +237,7 @@ int objects_read(const char *path, int flags)
             store.disk_exists = false;
             store.disk.clear();
             store.held = ObjectFileText(object_list);
+            store.kept.keep(store.held);
             // Before the first save there is no object file: that is an empty list, not a fault.
             if (err == ENOENT) {
                 store.state = FileState::whole;
@@ -248,6 +254,7 @@ int objects_read(const char *path, int flags)
         store.disk = bytes;
         store.disk_exists = true;
         store.held = ObjectFileText(object_list);
+        store.kept.keep(store.held);
         store.state = r == ObjectParseResult::ok        ? FileState::whole
                       : r == ObjectParseResult::damaged ? FileState::partly_read
                                                         : FileState::kept;
@@ -274,6 +281,7 @@ void objects_changed()
 int objects_save()
 {
     const Sync r = sync(true, true);
+    if (r == Sync::saved) store.kept.keep(store.held);
     if (r == Sync::kept) return save_elsewhere(true) ? 1 : 0;
     return r == Sync::failed ? 0 : 1;
 }
@@ -286,11 +294,27 @@ bool objects_save_at_exit()
     }
     switch (sync(true)) {
     case Sync::nothing:
-    case Sync::saved: return true;
+    case Sync::saved:
+        if (store.read_done) store.kept.keep(store.held);
+        return true;
     case Sync::kept: return save_elsewhere(true);
     case Sync::failed: return false;   // told; the viewer stays open
     }
     return false;
+}
+
+void objects_read_kept()
+{
+    if (!store.read_done) {
+        objects_read_at_start();
+        return;
+    }
+    const std::string own = ObjectFilePath(app.mapdir);
+    if (own != store.path && exists(own)) objects_read(own.c_str(), OBJ_IMPORTED);
+    (void)ParseObjectFile(store.kept.text(), 0);
+    // Written back at once, so that a kill right after loses nothing kept; what another
+    // viewer wrote meanwhile is taken in on the way, as by every save.
+    if (sync(true) == Sync::nothing && ObjectFileText(object_list) != store.held) objects_changed();
 }
 
 void objects_save_pending()

@@ -19,9 +19,13 @@ void DrawModeEnd();
 // Reads an object file (flags 0) or marker file (OBJ_IMPORTED); messages in dialogs.
 // Returns 1 when the file was read, 0 when it could not be.
 int objects_read(const char *path, int flags);
-// The read at start-up and at Discard Changes: the object file, and the map directory's own
-// one beside it when this run saves elsewhere.
+// The read at start-up: the object file, and the map directory's own one beside it when this
+// run saves elsewhere.
 void objects_read_at_start();
+// Discard Changes, on a list without the user's objects: the objects as kept (read at
+// start-up, or saved by File, Save or at exit) with what other viewers wrote since, the map
+// directory's own ones as at start-up; saved over the file at once.
+void objects_read_kept();
 // Every change of the user's objects calls this: they are saved a moment later.
 void objects_changed();
 // File, Save: saves now; 1 on success (or nothing to save), 0 after the error dialog.

@@ -93,7 +93,18 @@ void LoadBlendedGroup(Loader &l, const XpmData *xpm, int count, Pixmap *out,
   }
 }
 
+// The toolbar group's loader, kept for the pictures of buttons that features register.
+Loader toolbar_loader;
+bool have_toolbar_loader = false;
+
 }  // namespace
+
+Pixmap MakeToolbarImage(XpmData xpm, const char *what) {
+  if (!have_toolbar_loader || !xpm) return None;
+  Pixmap p = None;
+  LoadBlended(toolbar_loader, xpm, &p, what);
+  return p;
+}
 
 void SetImageColourAllocator(ImageAllocColour alloc, ImageFreeColours free) {
   image_alloc = alloc;
@@ -131,6 +142,9 @@ void LoadBuiltinImages(Widget w, Pixel toolbar_background) {
   l.blend.numsymbols = 1;
 
   LoadBlendedGroup(l, toolbar_xpm, kToolbarImages, images.toolbar, "toolbar");
+  toolbar_loader = l;
+  toolbar_loader.blend.colorsymbols = &toolbar_loader.none_symbol;
+  have_toolbar_loader = true;
   LoadBlendedGroup(l, help_toolbar_xpm, kHelpToolbarImages, images.help_toolbar,
                    "help toolbar");
   LoadBlendedGroup(l, feature_xpm, kFeatureImages, images.feature, "feature");

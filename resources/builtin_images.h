@@ -40,6 +40,11 @@ extern BuiltinImages images;
 // Call once, after the widget is realised.
 void LoadBuiltinImages(Widget w, Pixel toolbar_background);
 
+// A picture for a button a feature adds to the toolbar, made as the toolbar's own are (its
+// "None" colour is the toolbar background). None before LoadBuiltinImages, or when the data
+// is not an image (its message went to standard error).
+Pixmap MakeToolbarImage(XpmData xpm, const char *what);
+
 // The colour allocator the images use (libXpm's XpmAllocColor and XpmFreeColors hooks, with
 // no closure). The shell installs its colour cache here when the program starts; without
 // one, libXpm allocates on its own.

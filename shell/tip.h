@@ -8,3 +8,7 @@ void show_tip(Widget parent, Widget button, const char *text, int y_offset);
 
 // Removes a shown tip; nothing while the Tool Help switch is off or no tip is shown.
 void undo_tip();
+
+// How long the pointer rests on a toolbar button before its help shows, in milliseconds: the
+// resource "toolHelpDelay" (class ToolHelpDelay), 550 unless set. Read once per display.
+unsigned long ToolHelpDelayMs();

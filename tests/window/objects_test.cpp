@@ -413,14 +413,23 @@ TEST_F(ObjectsTest, ImportedObjectsAreNeverSavedAndTheClearsAndDiscardRemoveWhat
     ASSERT_TRUE(wait_until([&] { return file_exists(maps.file("zarn.obj")); }));
     EXPECT_EQ(read_file(maps.file("zarn.obj")), saved);
 
-    // An unsaved line, then Discard Changes: the line and the imported stamps go, the saved
-    // stamp comes back from the file.
+    // An unsaved line, then Discard Changes once the line has reached the file: the line and
+    // the imported stamps go, the saved stamp comes back, and the file holds no line again.
+    // A stamp another viewer added to the file meanwhile (ten degrees east, off the view)
+    // stays.
     press(tools[3]);
     click_map({300, 100});
     click_map({500, 150});
     press(tools[3]);
     park();
     ASSERT_TRUE(wait_until([&] { return view().at(400, 126) == kRed; }));
+    std::string on_disk;
+    ASSERT_TRUE(wait_until([&] {
+        on_disk = read_file(maps.file("zarn.obj"));
+        return on_disk.find("complex 2\n") != std::string::npos;
+    })) << on_disk;
+    const std::string others = "pixmap  3\n\t" + m[1].str() + east_by(m[2], 600) + "W\n";
+    write_file(maps.file("zarn.obj"), on_disk + others);
     // Read back from the file, the stamp may sit a pixel or two from where it was put.
     const Rect near_a{sa.x - 10, sa.y - 10, 22, 22};
     const auto only_a = [&](std::string &why) {
@@ -432,6 +441,25 @@ TEST_F(ObjectsTest, ImportedObjectsAreNeverSavedAndTheClearsAndDiscardRemoveWhat
     std::string why;
     EXPECT_TRUE(wait_until([&] { return only_a(why); }))
         << why << viewer->save_screenshot("objects-discard");
+    // Written before the stamp is drawn again: a kill from now on loses nothing kept.
+    EXPECT_EQ(read_file(maps.file("zarn.obj")), saved + others);
+
+    // Edit, Clear Draw Objects reaches the file too, and so does a line still being drawn;
+    // Discard Changes brings back what the clear took and ends the line.
+    ASSERT_NO_FATAL_FAILURE(menu_item("edit", "Clear Draw Objects"));
+    ASSERT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")) == "zarn.obj 1\n"; }))
+        << read_file(maps.file("zarn.obj"));
+    press(tools[3]);
+    click_map({300, 100});
+    click_map({500, 150});
+    park();
+    ASSERT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")).find("complex 2\n") != std::string::npos; }))
+        << read_file(maps.file("zarn.obj"));
+    ASSERT_NO_FATAL_FAILURE(menu_item("file", "Discard Changes"));
+    EXPECT_TRUE(wait_until([&] { return only_a(why); }))
+        << why << viewer->save_screenshot("objects-discard-clear");
+    EXPECT_TRUE(wait_until([&] { return read_file(maps.file("zarn.obj")) == saved + others; }))
+        << read_file(maps.file("zarn.obj"));
 
     // Imported again, then Edit, Clear Imported Objects: only the saved stamp stays.
     ASSERT_NO_FATAL_FAILURE(import_markers());

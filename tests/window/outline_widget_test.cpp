@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +36,7 @@ protected:
         server = new XServer();
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(context, server->display_name().c_str(), "outlinetest", "OutlineTest",
-                            nullptr, 0, &argc, nullptr);
+        dpy = OpenToolkitDisplay(context, server->display_name(), "outlinetest", "OutlineTest");
         XtAppSetWarningHandler(context, record_warning);
     }
     static void TearDownTestSuite()

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 
 #include <X11/Xlib.h>   // after gtest: its macros clash with gtest's names
 
@@ -68,10 +68,11 @@ protected:
         if (!main)
             return *v;
         dismiss_splash();
-        if (world)
+        if (world) {
             EXPECT_TRUE(wait_until([&] {
                 return x->title(main) == std::string("Kelvor Map Viewer - [") + Viewer::kWorldTitle + "]";
             })) << "the first map did not open: " << x->title(main);
+        }
         return *v;
     }
 
@@ -666,10 +667,15 @@ TEST_F(ShellTest, RestingOnZoomInShowsItsTextInTheStatusFieldAndLeavingClearsIt)
             tools.push_back(w);
     ASSERT_EQ(tools.size(), 12u) << "toolbar buttons";
     const Rect bar = x->geometry(toolbar->window);
-    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top.
+    // The twelve shown buttons, 28 pixels apart from x = 6, 3 pixels below the bar's top;
+    // a button a feature registered takes a place among them as well.
+    std::vector<int> places;
+    for (const WidgetInfo *w : tree.children(*toolbar))
+        if (w->name != "tipl") places.push_back(x->geometry(w->window).x - bar.x);
+    std::sort(places.begin(), places.end());
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], 6 + 28 * int(i)) << "place " << i;
     for (size_t i = 0; i < tools.size(); ++i) {
         const Rect b = x->geometry(tools[i]->window);
-        EXPECT_EQ(b.x - bar.x, 6 + 28 * int(i)) << "button " << i;
         EXPECT_EQ(b.y - bar.y, 3) << "button " << i;
     }
     const Rect zoom_in = x->geometry(tools[8]->window);   // the ninth shown button
@@ -699,6 +705,10 @@ TEST_F(ShellTest, WithToolHelpOnTheTipPopsUpAndAClickDismissesItUntilTheNextEnte
 {
     Viewer::Options o;
     o.general = {"toolhelp=on"};
+    // No delay: a tip timer is then due as soon as it is started, and Xt runs due timers
+    // before it reads the next event, so a tip that is not there when the viewer answers a
+    // later request never comes.
+    o.args = {"-xrm", "*toolHelpDelay: 0"};
     start_ready(o);
     ASSERT_NE(main, 0u);
     const WidgetTree &tree = v->widgets(true);
@@ -742,7 +752,7 @@ TEST_F(ShellTest, WithToolHelpOnTheTipPopsUpAndAClickDismissesItUntilTheNextEnte
     x->release(1);
     EXPECT_TRUE(wait_until([&] { return tip_window() == 0; })) << "tip stays after the click";
     x->move(zoom_in.x + zoom_in.width / 2 + 2, zoom_in.y + zoom_in.height / 2 + 1);
-    std::this_thread::sleep_for(milliseconds(1500));   // well past the 550 ms
+    // The motion is queued to the viewer before the widget-tree request that tip_window sends.
     EXPECT_EQ(tip_window(), 0u) << "a new tip without leaving the button";
 
     // Leaving and coming back shows it again.
@@ -920,6 +930,34 @@ INSTANTIATE_TEST_SUITE_P(Shell, SplashPlacement,
                                                       "200x200+50+50", 150, 150}),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// About starts no timer of its own. With a splash time of a millisecond any such timer is due
+// as soon as it is started, and Xt runs due timers before it reads the next event: About still
+// up once the viewer has answered a later request stays up.
+TEST_F(ShellTest, AboutStaysUntilClickedHoweverShortTheSplashTime)
+{
+    Viewer::Options o;
+    o.splash = true;
+    o.args = {"-xrm", "*splashTime: 1"};
+    start(o);
+    ASSERT_NE(main, 0u);
+    // The start-up splash's timer starts before the first map's (100 ms), so once the title
+    // names the map the splash has closed by itself.
+    ASSERT_TRUE(wait_until([&] {
+        return x->title(main) == std::string("Kelvor Map Viewer - [") + Viewer::kWorldTitle + "]";
+    })) << x->title(main);
+    EXPECT_EQ(x->find_by_instance("splash"), 0u) << "the start-up splash outlived its time";
+
+    ASSERT_TRUE(choose("help", "About"));
+    XWindow about = x->wait_by_instance("splash");
+    ASSERT_NE(about, 0u) << "About shows no window";
+    ASSERT_NE(v->widget_window("main_w", true), 0u);   // a request the viewer answers
+    EXPECT_TRUE(x->viewable(about)) << "About closed by itself";
+    const Rect a = x->geometry(about);
+    x->click(a.x + a.width / 2, a.y + a.height / 2);
+    EXPECT_TRUE(wait_until([&] { return x->find_by_instance("splash") == 0; }))
+        << "About did not close when clicked";
+}
+
 TEST_F(ShellTest, StartupSplashClosesWhenClickedAndAboutStaysUntilClicked)
 {
     Viewer::Options o;
@@ -960,8 +998,6 @@ TEST_F(ShellTest, StartupSplashClosesWhenClickedAndAboutStaysUntilClicked)
             }
         }
     }
-    // Well past the start-up splash's 3 seconds it is still there.
-    std::this_thread::sleep_for(milliseconds(4000));
     ASSERT_TRUE(x->viewable(about)) << "About closed by itself";
     Rect a = x->geometry(about);
     x->click(a.x + a.width / 2, a.y + a.height / 2);

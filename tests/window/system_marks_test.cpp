@@ -180,8 +180,9 @@ TEST_F(SystemMarksTest, AUserSeesTheSystemMarksAndSavesOwnOnesInTheDataDirectory
             << d->red_on_line(kUserLine.x, kUserLine.y) << " red pixels " << d->v->save_screenshot("system-marks");
         ASSERT_NO_FATAL_FAILURE(d->draw_line(kNewLine.x, kNewLine.y));
         DialogSteps steps(*x, *d->v);
-        // File, Discard Changes reads the marks again from both places (once the new line is
-        // saved, that is all three): seen once the imported marker it removes has gone.
+        // File, Discard Changes takes the marks again from both places (the new line kept by
+        // File, Save, that is all three): seen once the imported marker it removes has gone.
+        ASSERT_TRUE(steps.menu_item("file", "Save"));
         ASSERT_TRUE(wait_until([&] { return line_records(read_file(user_obj)).size() == 2; }))
             << read_file(user_obj) << d->v->output();
         ASSERT_TRUE(steps.menu_item("file", "Import Markers"));

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <string>
 #include <vector>
 
 // After gtest: the X headers' macros (None, Bool) clash with gtest's names.
 #include "widgets/tab.h"
 #include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 using namespace zarn::test;
@@ -42,9 +46,7 @@ protected:
         server = new XServer();
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(context, server->display_name().c_str(), "tabtest", "TabTest", nullptr,
-                            0, &argc, nullptr);
+        dpy = OpenToolkitDisplay(context, server->display_name(), "tabtest", "TabTest");
     }
     static void TearDownTestSuite()
     {
@@ -252,7 +254,9 @@ TEST_F(TabWidget, SetCurrentNotifiesOnlyWhenAskedAndDeletingTheCurrentPageShowsT
     Widget a = page(tab, "a", "A", 60, 30);
     Widget b = page(tab, "b", "Bee", 60, 30);
     Widget c = page(tab, "c", nullptr, 60, 30);
-    Widget stranger = page(shell, "stranger", nullptr, 10, 10);
+    // Inside a page but not a page itself. (Not a second child of the shell: a shell holds one,
+    // and Motif's visibility check of a parentless shell's child under a sibling crashes.)
+    Widget stranger = page(a, "stranger", nullptr, 10, 10);
     show(tab);
 
     XmTabSetCurrent(tab, b, False);
@@ -345,6 +349,58 @@ TEST_F(TabWidget, TheCurrentTabIsLiftedAndOpenTowardsThePage)
     // The frame's right edge is in the bottom shadow colour.
     const Rect g = geometry(tab);
     EXPECT_EQ(img.at(g.width - 3 - 1, g.height - 20), (Rgb{0, 0, 255}));
+}
+
+// Pages holding text fields: typed keys go to the field of the page shown, never to one hidden
+// or destroyed, through page changes from code, clicks on tabs and the loss of the page that
+// holds the keyboard focus.
+TEST_F(TabWidget, TheKeyboardFocusFollowsTheShownPageAndSurvivesItsDestruction)
+{
+    Widget tab = make_tab();
+    Widget pa = XtVaCreateManagedWidget("pa", xmFormWidgetClass, tab, nullptr);
+    Widget ta = XtVaCreateManagedWidget("ta", xmTextFieldWidgetClass, pa, nullptr);
+    Widget pb = XtVaCreateManagedWidget("pb", xmFormWidgetClass, tab, nullptr);
+    Widget tb = XtVaCreateManagedWidget("tb", xmTextFieldWidgetClass, pb, nullptr);
+    show(tab);
+    server->point_into(XtWindow(shell));
+    ASSERT_TRUE(XmProcessTraversal(ta, XmTRAVERSE_CURRENT));
+    auto text = [](Widget field) {
+        char *t = XmTextFieldGetString(field);
+        std::string s = t ? t : "";
+        XtFree(t);
+        return s;
+    };
+    auto type = [&](const char *key) {
+        server->key(key);
+        server->sync();
+        settle();
+    };
+    type("a");
+    EXPECT_TRUE(settle_until([&] { return text(ta) == "a"; })) << text(ta);
+
+    XmTabSetCurrent(tab, pb, False);
+    type("b");
+    EXPECT_TRUE(settle_until([&] { return text(tb) == "b"; })) << text(tb);
+    EXPECT_EQ(text(ta), "a");
+
+    const Rect zero = text_size("0");
+    const int h = text_size("pa").height + zero.height / 2;
+    click_in(tab, 3 + 2, 3 + h / 2);   // the first tab
+    ASSERT_EQ(XmTabGetCurrent(tab), pa);
+    type("c");
+    EXPECT_TRUE(settle_until([&] { return text(ta) == "ac"; })) << text(ta);
+    EXPECT_EQ(text(tb), "b");
+
+    // The page with the focus goes while the shell has the keyboard: the other one takes it.
+    XtDestroyWidget(pa);
+    settle();
+    ASSERT_EQ(XmTabGetCurrent(tab), pb);
+    type("d");
+    EXPECT_TRUE(settle_until([&] { return text(tb) == "bd"; })) << text(tb);
+    XtDestroyWidget(pb);
+    settle();
+    type("e");
+    EXPECT_EQ(XmTabGetCurrent(tab), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,9 +70,7 @@ TEST(FileDialog, StartsInHomeKeepsItsDirectoryAndTheRouteSaveWaitsForTheAnswer)
 
     XtToolkitInitialize();
     XtAppContext context = XtCreateApplicationContext();
-    int argc = 0;
-    Display *dpy = XtOpenDisplay(context, x.display_name().c_str(), "zarn", "Zarn", nullptr, 0,
-                                 &argc, nullptr);
+    Display *dpy = OpenToolkitDisplay(context, x.display_name(), "zarn", "Zarn");
     ASSERT_NE(dpy, nullptr);
     app.app_context = context;
     app.toplevel = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy, XmNwidth,

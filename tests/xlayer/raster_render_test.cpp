@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <utility>
 
 #include <cstring>
@@ -42,9 +44,7 @@ protected:
         app.profile_path = home.file("zarn.ini");
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(context, x->display_name().c_str(), "zarn", "Zarn", nullptr, 0, &argc,
-                            nullptr);
+        dpy = OpenToolkitDisplay(context, x->display_name(), "zarn", "Zarn");
         ASSERT_NE(dpy, nullptr);
         ASSERT_EQ(DefaultVisual(dpy, DefaultScreen(dpy))->c_class, PseudoColor);
         shell = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy, XmNwidth, kW,

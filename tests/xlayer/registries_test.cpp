@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <algorithm>
 
 #include "app/menu.h"
@@ -16,6 +18,7 @@
 #include "shell/commands.h"
 #include "shell/file_dialog.h"
 #include "shell/menu_registry.h"
+#include "shell/toolbar_registry.h"
 #include "tests/testutil/testutil.h"
 
 #include <Xm/RowColumn.h>
@@ -54,6 +57,10 @@ TEST(Registries, ASecondOwnerOfAKeyIsRefusedAtStartUp)
              RegisterMenuItem({.key = "test.twice", .menu = "view"});
          },
          "menu item \"test.twice\" has a second owner"},
+        {"toolbar button over a built-in", [] { RegisterToolbarButton({.key = "view.zoom_in"}); },
+         "toolbar button \"view.zoom_in\" has a second owner"},
+        {"toolbar button over a feature's", [] { RegisterToolbarButton({.key = "enc.query"}); },
+         "toolbar button \"enc.query\" has a second owner"},
         {"file purpose owner", [] { SetFileOwner(FILE_RECORD_LOG, no_file); },
          "file purpose \"tracklog.record\" has a second owner"},
         {"file purpose key", [] { RegisterFilePurpose("route.load", "t", "*", no_file); },
@@ -97,8 +104,7 @@ void build_with_registered_items(const std::string &display)
                       .label = "At End", .toggle = true});
     XtToolkitInitialize();
     XtAppContext context = XtCreateApplicationContext();
-    int argc = 0;
-    Display *dpy = XtOpenDisplay(context, display.c_str(), "zarn", "Zarn", nullptr, 0, &argc, nullptr);
+    Display *dpy = OpenToolkitDisplay(context, display, "zarn", "Zarn");
     if (!dpy) std::exit(2);
     Widget shell = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy, nullptr);
     Widget bar = CreateMenuBar(shell);

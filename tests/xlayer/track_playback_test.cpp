@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/xt_display.h"   // after gtest: the X headers' macros clash with its names
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -102,9 +104,7 @@ protected:
         x = std::make_unique<XServer>();
         XtToolkitInitialize();
         context = XtCreateApplicationContext();
-        int argc = 0;
-        dpy = XtOpenDisplay(context, x->display_name().c_str(), "zarn", "Zarn", nullptr, 0,
-                            &argc, nullptr);
+        dpy = OpenToolkitDisplay(context, x->display_name(), "zarn", "Zarn");
         ASSERT_NE(dpy, nullptr);
         app.app_context = context;
         app.toplevel = XtVaAppCreateShell("zarn", "Zarn", applicationShellWidgetClass, dpy,
