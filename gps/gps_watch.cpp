@@ -20,7 +20,9 @@ std::string_view GpsPollRequest(GpsWatchState &state)
     case GpsWatchState::watching:
         return {};
     default:
-        return kGpsViewerRequest;
+        // Only a server that acknowledged the watch knows the heading letter; any other
+        // server of the protocol is asked the six letters it has always been asked.
+        return kGpsRequest;
     }
 }
 
