@@ -109,6 +109,7 @@ void lose_connection()
     gps_fix.reconnecting = true;
     // The last position is not where the boat is any more; the trail keeps where it was.
     gps_fix.has_position = false;
+    gps_fix.has_heading = false;
     UpdatePositionMarker();
 }
 
@@ -208,6 +209,7 @@ int GpsConnect()
     gps_fix.status = 0;
     // What an earlier connection said is no position of this one.
     gps_fix.has_position = false;
+    gps_fix.has_heading = false;
     gps_fix.lineLength = 0;
     gps_fix.answering = true;
     cancel_reconnect();
@@ -243,11 +245,13 @@ void GpsPauseLive(bool paused)
     if (!paused && gps_fix.socket >= 0) {
         gps_fix.status = 0;
         gps_fix.has_position = false;
+        gps_fix.has_heading = false;
         client.last_heard = monotonic_seconds();
     } else if (!paused && (client.retry_timer || client.attempt_fd >= 0)) {
         // The connection was lost during the playback: tracking is on and connecting again.
         gps_fix.status = 0;
         gps_fix.has_position = false;
+        gps_fix.has_heading = false;
         gps_fix.answering = false;
         gps_fix.reconnecting = true;
     }

@@ -82,6 +82,14 @@ void parse_piece(GpsFix &fix, const char *begin, const char *end, std::time_t no
         if (c.real(a))
             fix.speed = a;
         break;
+    case 'H':
+        if (c.real(a) && a >= 0.0 && a <= 360.0) {
+            fix.heading = a == 360.0 ? 0.0 : a;
+            fix.has_heading = true;
+        } else if (end - begin == 3 && begin[2] == '?') {
+            fix.has_heading = false;
+        }
+        break;
     case 'D':
         parse_date_piece(fix, c, now, end - begin == 3 && begin[2] == '?');
         break;
@@ -133,7 +141,7 @@ void SplitGpsRequests(std::string_view bytes, std::vector<std::string> &out)
     std::string current;
     for (char ch : bytes) {
         switch (ch) {
-        case 'S': case 'P': case 'D': case 'A': case 'V': case 'M':
+        case 'S': case 'P': case 'D': case 'A': case 'V': case 'M': case 'H':
             if (current.size() < kGpsMaxRequestLetters)
                 current += ch;
             break;
@@ -190,6 +198,13 @@ std::string FormatGpsReply(const GpsServedFix &fix, std::string_view letters)
             else
                 out += '?';
             break;
+        case 'H':
+            out += ",H=";
+            if (fix.has_heading && std::isfinite(fix.heading))
+                append_fixed(out, fix.heading, 1);
+            else
+                out += '?';
+            break;
         case 'D': {
             out += ",D=";
             std::tm tm{};
@@ -210,4 +225,26 @@ std::string FormatGpsReply(const GpsServedFix &fix, std::string_view letters)
     }
     out += "\r\n";
     return out;
+}
+
+bool GpsHeadingKeeper::take(double degrees, double now)
+{
+    if (!std::isfinite(degrees) || degrees < 0.0 || degrees > 360.0)
+        return false;
+    heading = degrees == 360.0 ? 0.0 : degrees;
+    at = now;
+    return true;
+}
+
+void GpsHeadingKeeper::serve(GpsServedFix &fix, double now) const
+{
+    fix.has_heading = fresh(now);
+    fix.heading = fix.has_heading ? heading : 0.0;
+}
+
+double GpsHeadingKeeper::wait(double now) const
+{
+    if (!fresh(now))
+        return -1.0;
+    return at + kGpsHeadingMaxAge - now;
 }

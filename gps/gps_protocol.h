@@ -27,6 +27,10 @@ struct GpsFix {
     // Tracking is on but the connection was lost: the viewer is connecting again (no socket,
     // status 0, not answering).
     bool reconnecting = false;
+    // H=: the true heading (compass or dual-antenna receiver) while the server has a fresh
+    // one; "H=?" clears it.
+    bool has_heading = false;
+    double heading = 0.0;  // degrees clockwise from true north
 };
 
 // A connected server that has sent no reply line for this long is shown as not answering
@@ -38,9 +42,12 @@ inline constexpr char kGpsReconnectingText[] = "reconnecting";
 // The viewer's one record of current GPS data.
 extern GpsFix gps_fix;
 
-// The request written on every poll: status, position, date and time, altitude, speed, mode.
-// Sent as these six bytes, without a line end.
+// The request of a client that names none: status, position, date and time, altitude,
+// speed, mode.
 inline constexpr std::string_view kGpsRequest = "SPDAVM";
+// The request written on every poll: those letters and the heading, sent without a line end.
+// A server that does not know H ignores it and answers the rest.
+inline constexpr std::string_view kGpsViewerRequest = "SPDAVMH";
 
 inline constexpr char kGpsDefaultPort[] = "5678";
 
@@ -65,7 +72,7 @@ bool FixUsable(const GpsFix &fix);
 inline constexpr std::size_t kGpsMaxRequestLetters = 64;
 
 // Splits bytes received in one read into requests. A request is the run of the letters
-// S P D A V M up to a CR or LF or the end of the bytes; every other byte is ignored. Requests
+// S P D A V M H up to a CR or LF or the end of the bytes; every other byte is ignored. Requests
 // without letters are dropped. Appends each request's letters, in order, to `out`.
 void SplitGpsRequests(std::string_view bytes, std::vector<std::string> &out);
 
@@ -81,10 +88,30 @@ struct GpsServedFix {
     double altitude = 0.0;     // metres
     bool has_speed = false;
     double speed = 0.0;        // knots
+    bool has_heading = false;  // a true heading fresh enough to steer by
+    double heading = 0.0;      // degrees, [0, 360)
+};
+
+// Seconds a heading stays fresh without a newer one.
+inline constexpr double kGpsHeadingMaxAge = 3.0;
+
+// The last true heading a source heard and when (seconds on any one clock), served only
+// while younger than kGpsHeadingMaxAge.
+struct GpsHeadingKeeper {
+    double heading = 0.0;
+    double at = -1.0;   // -1: none
+    // Keeps a heading in degrees; values that are no heading are refused.
+    bool take(double degrees, double now);
+    bool fresh(double now) const { return at >= 0.0 && now - at <= kGpsHeadingMaxAge; }
+    // Sets the fix's heading, or clears it when there is no fresh one.
+    void serve(GpsServedFix &fix, double now) const;
+    // Seconds until the kept heading goes stale; -1 when there is none to age.
+    double wait(double now) const;
 };
 
 // The reply line, CR LF included, answering `letters` in their order:
-// "GPSD" then ",S=%d", ",P=%.6f %.6f", ",D=MM/DD/YYYY hh:mm:ss", ",A=%.1f", ",V=%.1f", ",M=%d".
+// "GPSD" then ",S=%d", ",P=%.6f %.6f", ",D=MM/DD/YYYY hh:mm:ss", ",A=%.1f", ",V=%.1f", ",M=%d",
+// ",H=%.1f".
 std::string FormatGpsReply(const GpsServedFix &fix, std::string_view letters);
 
 // Metres per second to knots (one knot is 1852 m per hour).

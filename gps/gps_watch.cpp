@@ -10,9 +10,9 @@ bool IsGpsWatchOnReply(std::string_view line)
 
 std::string_view GpsPollRequest(GpsWatchState &state)
 {
-    static constexpr std::string_view kFirst = "W=1\r\nSPDAVM";
+    static constexpr std::string_view kFirst = "W=1\r\nSPDAVMH";
     static_assert(kFirst.substr(0, kGpsWatchRequest.size()) == kGpsWatchRequest &&
-                  kFirst.substr(kGpsWatchRequest.size()) == kGpsRequest);
+                  kFirst.substr(kGpsWatchRequest.size()) == kGpsViewerRequest);
     switch (state) {
     case GpsWatchState::unasked:
         state = GpsWatchState::asked;
@@ -20,6 +20,8 @@ std::string_view GpsPollRequest(GpsWatchState &state)
     case GpsWatchState::watching:
         return {};
     default:
+        // Only a server that acknowledged the watch knows the heading letter; any other
+        // server of the protocol is asked the six letters it has always been asked.
         return kGpsRequest;
     }
 }

@@ -100,6 +100,17 @@ void NmeaEpochs::begin_epoch(double tod)
     current_.fix.mode = mode_;
     open_ = true;
     time_of_day_ = tod;
+    heading_in_epoch_ = false;
+}
+
+void NmeaEpochs::take_heading(double degrees)
+{
+    if (!open_ || !std::isfinite(degrees)) return;
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    heading_ = degrees;
+    heading_tod_ = time_of_day_;
+    heading_in_epoch_ = true;
 }
 
 bool NmeaEpochs::feed(std::string_view line, NmeaFix &done)
@@ -175,6 +186,20 @@ bool NmeaEpochs::feed(std::string_view line, NmeaFix &done)
             fix.has_speed = true;
             fix.speed = a;
         }
+    } else if (type == "HDT") {
+        if ((f[2] == "T" || f[2].empty()) && number(f[1], a) && a >= 0 && a <= 360) take_heading(a);
+    } else if (type == "THS") {
+        // Only an autonomous heading: V is "not valid", E estimated, M entered by hand,
+        // S simulated.
+        if (f[2] == "A" && number(f[1], a) && a >= 0 && a <= 360) take_heading(a);
+    } else if (type == "HDG") {
+        // Sensor heading, deviation, variation: magnetic to true needs the variation.
+        double dev = 0;
+        const bool dev_ok = f[2].empty() ? f[3].empty()
+                                         : number(f[2], dev) && (f[3] == "E" || f[3] == "W");
+        if (dev_ok && number(f[1], a) && a >= 0 && a <= 360 && number(f[4], b) && b >= 0 && b <= 180 &&
+            (f[5] == "E" || f[5] == "W"))
+            take_heading(a + (f[3] == "W" ? -dev : dev) + (f[5] == "W" ? -b : b));
     } else if (type == "GSA") {
         if (f[2].size() == 1 && f[2][0] >= '1' && f[2][0] <= '3') mode_ = fix.mode = f[2][0] - '0';
     }
@@ -191,6 +216,15 @@ bool NmeaEpochs::finish(NmeaFix &done)
     if (fix.mode < 0) fix.mode = !fix.has_position ? 1 : fix.has_altitude ? 3 : 2;
     // A receiver reporting no fix has no position to offer, whatever a sentence said.
     if (fix.mode == 1) fix.has_position = false;
+    double age = -1;
+    if (heading_in_epoch_) {
+        age = 0;
+    } else if (heading_tod_ >= 0 && time_of_day_ >= 0) {
+        age = time_of_day_ - heading_tod_;
+        if (age < 0) age += 86400;   // past midnight
+    }
+    fix.has_heading = age >= 0 && age <= kGpsHeadingMaxAge;
+    if (fix.has_heading) fix.heading = heading_;
     if (year_ > 0 && time_of_day_ >= 0) {
         std::tm tm{};
         tm.tm_year = year_ - 1900;

@@ -1,4 +1,5 @@
-// NMEA 0183 receiver output (RMC, GGA, VTG, GSA) read into the fixes a GPS server serves,
+// NMEA 0183 receiver output (RMC, GGA, VTG, GSA; the true heading of HDT, of THS when
+// valid, of HDG when it gives the variation) read into the fixes a GPS server serves,
 // one fix per epoch: the sentences a receiver sends for one moment share a time of day, and a
 // sentence with a new time begins the next epoch. Other sentences, comments ("#" lines, as
 // in receiver captures) and sentences whose checksum is wrong are skipped.
@@ -27,6 +28,7 @@ public:
 
 private:
     void begin_epoch(double time_of_day);
+    void take_heading(double degrees);
 
     NmeaFix current_;
     bool open_ = false;          // sentences of the current epoch were seen
@@ -34,6 +36,11 @@ private:
     int day_ = 0, month_ = 0, year_ = 0;   // the last date an RMC gave
     int mode_ = -1;              // the last GSA mode, kept across epochs that have none
     int skipped_ = 0;
+    // The last heading heard, its epoch's time of day, and whether the current epoch has it:
+    // an epoch without one is served the last while it is younger than kGpsHeadingMaxAge.
+    double heading_ = 0;
+    double heading_tod_ = -1;
+    bool heading_in_epoch_ = false;
 };
 
 // True when a line is an NMEA sentence ("$" or "!", then talker and type) with a checksum

@@ -25,6 +25,7 @@ void lose(GpsdSource &s, double now, GpsServedFix &fix, const char *why)
     GpsdSourceClose(s);
     fix = GpsServedFix{};
     s.fix_at = -1.0;
+    s.heading = GpsHeadingKeeper{};
     s.retry_at = now + s.backoff;
     if (was_connected || !s.reported_down)
         std::fprintf(stderr, "zarn-gpsserver: gpsd at %s:%s: %s; retrying in %.0f s\n",
@@ -111,6 +112,11 @@ void take_report(GpsdSource &s, std::string &report, double now, GpsServedFix &f
         }
         if (fix.has_position && s.fix_at >= 0 && now - s.fix_at > s.max_age)
             fix = StaleGpsdFix(fix);
+        s.heading.serve(fix, now);
+    } else if (report.find("\"class\":\"ATT\"") != std::string::npos) {
+        double degrees = 0;
+        if (HeadingFromGpsdReport(report, s.data, degrees) && s.heading.take(degrees, now))
+            s.heading.serve(fix, now);
     } else if (report.find("\"class\":\"AIS\"") != std::string::npos) {
         AisTakeGpsdReport(report, now);
     } else if (report.find("\"class\":\"DEVICE\"") != std::string::npos &&
@@ -118,6 +124,7 @@ void take_report(GpsdSource &s, std::string &report, double now, GpsServedFix &f
         // The receiver went away (unplugged, or the feed ended): its last fix is stale.
         fix = GpsServedFix{};
         s.fix_at = -1.0;
+        s.heading = GpsHeadingKeeper{};
     }
 }
 
@@ -163,6 +170,10 @@ double GpsdSourceWait(const GpsdSource &s, double now)
         const double expiry = std::fmax(0.0, s.fix_at + s.max_age - now) + 0.001;
         wait = wait < 0 ? expiry : std::fmin(wait, expiry);
     }
+    if (const double h = s.heading.wait(now); s.connected && h >= 0) {
+        const double expiry = h + 0.001;
+        wait = wait < 0 ? expiry : std::fmin(wait, expiry);
+    }
     return wait;
 }
 
@@ -176,6 +187,8 @@ void GpsdSourceTick(GpsdSource &s, double now, GpsServedFix &fix)
         fix = StaleGpsdFix(fix);
         std::fprintf(stderr, "zarn-gpsserver: no new fix for %.0f s: serving no fix\n", s.max_age);
     }
+    // A heading not renewed goes out of the reply, fix or none.
+    s.heading.serve(fix, now);
     if (s.connecting || s.connected || now < s.retry_at)
         return;
     std::string why;
@@ -256,6 +269,15 @@ GpsServedFix ServedFixFromGpsd(const gps_fix_t &f)
         out.time = f.time.tv_sec;
     }
     return out;
+}
+
+bool HeadingFromGpsdReport(std::string &report, gps_data_t &scratch, double &degrees)
+{
+    scratch.attitude.heading = NAN;
+    if (gps_unpack(report.data(), &scratch) != 0 || !std::isfinite(scratch.attitude.heading))
+        return false;
+    degrees = scratch.attitude.heading;
+    return true;
 }
 
 GpsServedFix StaleGpsdFix(const GpsServedFix &last)

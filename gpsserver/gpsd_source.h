@@ -28,6 +28,7 @@ struct GpsdSource {
     double max_age = 5.0;     // seconds a fix stays live without a newer one
     double fix_at = -1.0;     // when the served fix last changed its time (-1: no live fix)
     std::time_t fix_time = 0; // the served fix's own time
+    GpsHeadingKeeper heading; // from ATT reports (gpsd's decode of HDT), on the monotonic clock
 };
 
 inline constexpr double kGpsdMaxBackoff = 30.0;
@@ -50,13 +51,17 @@ double GpsdSourceWait(const GpsdSource &s, double now);
 void GpsdSourceTick(GpsdSource &s, double now, GpsServedFix &fix);
 
 // Its descriptor was ready (`revents` from poll): finishes a connect, or reads what gpsd
-// sent and updates `fix` from each TPV report.
+// sent and updates `fix` from each TPV report, and its heading from each ATT report.
 void GpsdSourceReady(GpsdSource &s, short revents, double now, GpsServedFix &fix);
 
 void GpsdSourceClose(GpsdSource &s);
 
 // The served values of one TPV report (libgps fix record).
 GpsServedFix ServedFixFromGpsd(const gps_fix_t &f);
+
+// The true heading of one ATT report (gpsd's class for HDT and other attitude sources);
+// false when it has none.
+bool HeadingFromGpsdReport(std::string &report, gps_data_t &scratch, double &degrees);
 
 // The fix served once a live one has aged past the maximum: the receiver is there but has
 // no fix to offer.

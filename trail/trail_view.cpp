@@ -60,6 +60,41 @@ bool cog_line(const TrailState &s, int16_t *x0, int16_t *y0, int16_t *x1, int16_
     return true;
 }
 
+// The heading the live receiver gives now, or -1: a played log has none, and a server
+// not answering has no fresh one.
+double live_heading()
+{
+    if (!gps_fix.has_heading || !gps_fix.answering || gps_fix.reconnecting || !FixUsable(gps_fix) ||
+        !PlaybackFinished())
+        return -1;
+    return gps_fix.heading;
+}
+
+// The heading line from the marker, kHeadingLinePixels long, in view pixels. Its direction
+// on the screen is the map's own: a point ahead along the heading is projected, at a
+// distance that puts it a few dozen pixels off, so the rounding to whole pixels does not
+// bend it.
+bool heading_line(const TrailState &s, int16_t *x0, int16_t *y0, int16_t *x1, int16_t *y1)
+{
+    const double heading = live_heading();
+    if (heading < 0 || !s.have_prev) return false;
+    latlon_to_screen(s.lat, s.lon, x0, y0);
+    double metres = 500, dx = 0, dy = 0, len = 0;
+    for (int i = 0; i < 6; ++i) {
+        const GeodesicPoint e = GeodesicDirect(s.lat, s.lon, heading, metres);
+        int16_t ex = 0, ey = 0;
+        latlon_to_screen(e.latitude, e.longitude, &ex, &ey);
+        dx = ex - *x0, dy = ey - *y0, len = std::hypot(dx, dy);
+        if (len >= 2.0 * kHeadingLinePixels && len <= 1000) break;
+        metres *= len > 0 ? std::clamp(4.0 * kHeadingLinePixels / len, 1e-3, 1e3) : 1e3;
+        metres = std::clamp(metres, 1.0, 2e6);
+    }
+    if (len < 1) return false;
+    *x1 = static_cast<int16_t>(std::lround(*x0 + dx * kHeadingLinePixels / len));
+    *y1 = static_cast<int16_t>(std::lround(*y0 + dy * kHeadingLinePixels / len));
+    return true;
+}
+
 }  // namespace
 
 TrailState &trail_state()
@@ -123,11 +158,23 @@ void TrailDrawOverlay()
         XSetLineAttributes(d, trail_gc, 2, LineOnOffDash, CapButt, JoinRound);
         XDrawLine(d, w, trail_gc, x0, y0, x1, y1);
     }
+    // Solid, in its own colour: the way the bow points, beside the dashed way the boat goes.
+    s.drawn_heading = live_heading();
+    if (heading_line(s, &x0, &y0, &x1, &y1)) {
+        XSetForeground(d, trail_gc, LookupColorPixel(app.draw_w, "blue"));
+        XSetLineAttributes(d, trail_gc, 2, LineSolid, CapButt, JoinRound);
+        XDrawLine(d, w, trail_gc, x0, y0, x1, y1);
+    }
 }
 
 void TrailHeartbeat()
 {
     TrailState &s = trail_state();
+    // A heading that turns, appears or goes stale redraws the view as a new position does.
+    const double heading = live_heading();
+    const bool want = heading >= 0, drawn = s.drawn_heading >= 0;
+    if (s.shown && view_ready() && (want != drawn || (want && std::fabs(heading - s.drawn_heading) >= 0.5)))
+        s.dirty = true;
     if (!s.dirty) return;
     s.dirty = false;
     if (s.shown) MapViewRefresh(0);
@@ -165,6 +212,13 @@ void TrailPrint(PrintJob &, VectorCanvas &canvas)
     print_line(canvas, s.played, 0xa0, 0x20, 0xf0);
     print_line(canvas, s.live, 0xff, 0x45, 0x00);
     int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (heading_line(s, &x0, &y0, &x1, &y1)) {
+        StyleBlock style;
+        style.blue = 0xff, style.width = 2;
+        canvas.MakeStyleGC(style);
+        const VecPoint ends[2] = {{x0, y0}, {x1, y1}};
+        DrawPolyline(canvas, ends, 2, style);
+    }
     if (!cog_line(s, &x0, &y0, &x1, &y1)) return;
     // Dashed as on the screen (X's default dashes: 4 pixels on, 4 off); the canvas has no
     // dash style, so the dashes go as separate lines.

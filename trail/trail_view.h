@@ -1,5 +1,5 @@
-// The trail's X half: the live and the played-back trail, the course-over-ground line, and
-// the overlay that draws them on every map through its driver's conversions.
+// The trail's X half: the live and the played-back trail, the course-over-ground line, the
+// heading line, and the overlay that draws them on every map through its driver's conversions.
 #pragma once
 #include "trail/track_trail.h"
 
@@ -19,7 +19,11 @@ struct TrailState {
     double prev_lat = 0, prev_lon = 0;
     bool have_prev = false;
     bool dirty = false;    // a new position since the last repaint
+    double drawn_heading = -1;  // the heading line last drawn, -1 none
 };
+
+// The heading line's length on the screen and on paper.
+inline constexpr int kHeadingLinePixels = 60;
 TrailState &trail_state();
 
 void TrailReadSettings();

@@ -283,3 +283,73 @@ TEST(GpsProtocol, FormattedReplyDecodesToTheSameFix)
 }
 
 }  // namespace
+
+namespace {
+
+// The heading piece, asked for with H: kept while fresh, "?" otherwise; a viewer that reads
+// it keeps a valid heading until the server says it has none.
+TEST(GpsProtocol, HeadingPieceOnlyForAClientThatAsks)
+{
+    std::vector<std::string> requests;
+    SplitGpsRequests(kGpsViewerRequest, requests);
+    ASSERT_EQ(requests, std::vector<std::string>{"SPDAVMH"});
+
+    GpsServedFix fix;
+    fix.status = 1;
+    EXPECT_EQ(FormatGpsReply(fix, "SH"), "GPSD,S=1,H=?\r\n");
+    fix.has_heading = true;
+    fix.heading = 45.04;
+    EXPECT_EQ(FormatGpsReply(fix, "SH"), "GPSD,S=1,H=45.0\r\n");
+    EXPECT_EQ(FormatGpsReply(fix, kGpsRequest).find("H="), std::string::npos);
+    fix.heading = NAN;
+    EXPECT_EQ(FormatGpsReply(fix, "H"), "GPSD,H=?\r\n");
+
+    struct Case {
+        const char *line;
+        bool before;          // a valid heading of 10 degrees before the line
+        bool valid;
+        double heading;
+    } cases[] = {
+        {"GPSD,H=45.0", false, true, 45.0},
+        {"GPSD,S=1,H=359.9,M=3", false, true, 359.9},
+        {"GPSD,H=360", false, true, 0.0},
+        {"GPSD,H=?", true, false, 0},
+        // An old server answers the other letters only: what the viewer had stays.
+        {"GPSD,S=1,P=45.5 -122.6,M=3", true, true, 10.0},
+        {"GPSD,S=1,P=45.5 -122.6,M=3", false, false, 0},
+        // Malformed or impossible values change nothing.
+        {"GPSD,H=-1", true, true, 10.0},
+        {"GPSD,H=400", true, true, 10.0},
+        {"GPSD,H=abc", false, false, 0},
+        {"GPSD,H=", true, true, 10.0},
+    };
+    for (const Case &c : cases) {
+        GpsFix f;
+        f.has_heading = c.before;
+        f.heading = c.before ? 10.0 : 0.0;
+        ASSERT_TRUE(ParseGpsReply(f, c.line, kNow)) << c.line;
+        EXPECT_EQ(f.has_heading, c.valid) << c.line;
+        if (c.valid) EXPECT_DOUBLE_EQ(f.heading, c.heading) << c.line;
+    }
+}
+
+TEST(GpsProtocol, AHeadingIsServedOnlyWhileFresh)
+{
+    GpsHeadingKeeper k;
+    GpsServedFix fix;
+    k.serve(fix, 100.0);
+    EXPECT_FALSE(fix.has_heading);
+    EXPECT_LT(k.wait(100.0), 0);
+    EXPECT_FALSE(k.take(NAN, 100.0));
+    EXPECT_FALSE(k.take(-3, 100.0));
+    ASSERT_TRUE(k.take(270.5, 100.0));
+    k.serve(fix, 100.0 + kGpsHeadingMaxAge);
+    EXPECT_TRUE(fix.has_heading);
+    EXPECT_DOUBLE_EQ(fix.heading, 270.5);
+    EXPECT_DOUBLE_EQ(k.wait(101.0), kGpsHeadingMaxAge - 1.0);
+    k.serve(fix, 100.01 + kGpsHeadingMaxAge);
+    EXPECT_FALSE(fix.has_heading);
+    EXPECT_EQ(FormatGpsReply(fix, "H"), "GPSD,H=?\r\n");
+}
+
+}  // namespace

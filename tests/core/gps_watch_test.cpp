@@ -65,13 +65,13 @@ TEST(GpsWatch, TheViewerWatchesWhereAcknowledgedAndPollsElsewhere)
     };
     const Case cases[] = {
         // A server that watches acknowledges before its first reply; then nothing is asked.
-        {"watching", {"GPSD,W=1\r\nGPSD,S=1,M=3", "GPSD,S=1,M=3", ""}, {"W=1\r\nSPDAVM", "", ""}, GpsWatchState::watching},
+        {"watching", {"GPSD,W=1\r\nGPSD,S=1,M=3", "GPSD,S=1,M=3", ""}, {"W=1\r\nSPDAVMH", "", ""}, GpsWatchState::watching},
         // One that does not know the request answers the letters only: it is asked each tick.
-        {"polling", {"GPSD,S=1,M=3", "GPSD,S=1,M=3", "GPSD,S=1,M=3"}, {"W=1\r\nSPDAVM", "SPDAVM", "SPDAVM"}, GpsWatchState::polling},
+        {"polling", {"GPSD,S=1,M=3", "GPSD,S=1,M=3", "GPSD,S=1,M=3"}, {"W=1\r\nSPDAVMH", "SPDAVM", "SPDAVM"}, GpsWatchState::polling},
         // No reply yet: it goes on asking for the letters, not for the watch again.
-        {"silent", {"", "", ""}, {"W=1\r\nSPDAVM", "SPDAVM", "SPDAVM"}, GpsWatchState::asked},
+        {"silent", {"", "", ""}, {"W=1\r\nSPDAVMH", "SPDAVM", "SPDAVM"}, GpsWatchState::asked},
         // Lines that are no GPSD reply tell nothing.
-        {"noise", {"hello", "GPSD,W=1", ""}, {"W=1\r\nSPDAVM", "SPDAVM", ""}, GpsWatchState::watching},
+        {"noise", {"hello", "GPSD,W=1", ""}, {"W=1\r\nSPDAVMH", "SPDAVM", ""}, GpsWatchState::watching},
     };
     for (const Case &c : cases) {
         GpsWatchState s = GpsWatchState::unasked;

@@ -217,3 +217,55 @@ TEST(Nmea, RealCapturesAgreeWithGpsd)
 }
 
 }  // namespace
+
+namespace {
+
+// The true heading of a capture: HDT, THS only when valid, HDG only with its variation; an
+// epoch without one is served the last for a few seconds of the capture's time, then none.
+TEST(Nmea, HeadingSentences)
+{
+    const std::string rmc = "GPRMC,%s,A,5400.000,N,01000.000,E,6.0,90.0,010624,,,A";
+    auto epoch = [&](const char *time, const std::string &heading) {
+        char body[128];
+        std::snprintf(body, sizeof body, rmc.c_str(), time);
+        std::vector<std::string> lines{sentence(body)};
+        if (!heading.empty()) lines.push_back(sentence(heading));
+        return lines;
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> headings;   // one epoch each, a second apart ("" none)
+        std::vector<double> served;          // per epoch, -1 no heading
+    } cases[] = {
+        {"HDT", {"HEHDT,45.0,T", "GPHDT,271.5,T"}, {45.0, 271.5}},
+        {"THS valid", {"GPTHS,46.5,A"}, {46.5}},
+        {"THS not valid", {"GPTHS,46.5,V"}, {-1}},
+        {"THS estimated", {"GPTHS,46.5,E"}, {-1}},
+        {"HDG with variation", {"HCHDG,40.0,1.5,W,3.0,E"}, {41.5}},
+        {"HDG past north", {"HCHDG,359.0,,,2.0,E"}, {1.0}},
+        {"HDG without variation", {"HCHDG,40.0,0.0,E,,"}, {-1}},
+        {"not true", {"HEHDT,45.0,M"}, {-1}},
+        {"out of range", {"HEHDT,400.0,T"}, {-1}},
+        {"none", {"", ""}, {-1, -1}},
+        // Kept for kGpsHeadingMaxAge seconds, then stale.
+        {"stale", {"HEHDT,45.0,T", "", "", "", "", ""}, {45.0, 45.0, 45.0, 45.0, -1, -1}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < c.headings.size(); ++i) {
+            char time[16];
+            std::snprintf(time, sizeof time, "1200%02d.00", static_cast<int>(i));
+            for (std::string &l : epoch(time, c.headings[i])) lines.push_back(l);
+        }
+        const std::vector<NmeaFix> fixes = epochs_of(lines);
+        ASSERT_EQ(fixes.size(), c.served.size()) << c.what;
+        for (size_t i = 0; i < fixes.size(); ++i) {
+            EXPECT_EQ(fixes[i].fix.has_heading, c.served[i] >= 0) << c.what << " epoch " << i;
+            if (c.served[i] >= 0) EXPECT_NEAR(fixes[i].fix.heading, c.served[i], 1e-9) << c.what;
+            EXPECT_EQ(FormatGpsReply(fixes[i].fix, "H").find("H=?") != std::string::npos, c.served[i] < 0)
+                << c.what;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // land's at random positions (seed printed), and a click in query mode on a light lists it.
 #include "enc/cache.h"
 #include "tests/harness/harness.h"
+#include "tests/window/enc_cell_viewer.h"
 #include "tests/testutil/enc_positions.h"
 #include "tests/testutil/fresh_random.h"
 
@@ -17,22 +18,15 @@ using namespace zarn::test;
 
 namespace {
 
-const char *kCellDir = "enc/US4MD81M";
+const char *const kCellDir = kEncCellDir;
 
 TEST(EncChartWindow, TheCellOpensTitledDrawnInItsBandsShadesAndAClickInQueryModeListsALight)
 {
     if (data_path(kCellDir).empty()) GTEST_SKIP() << "real data not found: " << kCellDir;
     XServer x;
     TempDir cache;
-    Viewer::Options o;
-    o.env = {{"XDG_CACHE_HOME", cache.path()}};
+    Viewer::Options o = EncCellViewerOptions(cache);
     o.general = {"units=metric"};
-    o.sections = "[Maps]\r\ncurrent=US4MD81M.000\r\n[Layout]\r\nmain=1000x740+0+0\r\n";
-    o.prepare = [](const std::string &home) {
-        for (const auto &e : std::filesystem::directory_iterator(data_path(kCellDir)))
-            std::filesystem::create_symlink(e.path(), home + "/maps/" + e.path().filename().string());
-        write_file(home + "/maps/map.db", "US4MD81M.000 Cove Point to Hackett Point\n");
-    };
     Viewer v(x, o);
     const XWindow main = v.wait_main_window();
     ASSERT_NE(main, 0u) << v.output();

@@ -4,6 +4,7 @@
 #include "enc/cache.h"
 #include "enc/pick.h"
 #include "tests/harness/harness.h"
+#include "tests/window/enc_cell_viewer.h"
 #include "tests/window/gps_screen.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,14 @@ using namespace zarn::test;
 
 namespace {
 
-const char *kCellDir = "enc/US4MD81M";
+const char *const kCellDir = kEncCellDir;
 
 TEST(EncPickReportWindow, AClickOnALightedBuoyShowsItsReportBuoyFirstInWords)
 {
     if (data_path(kCellDir).empty()) GTEST_SKIP() << "real data not found: " << kCellDir;
     XServer x;
     TempDir cache;
-    Viewer::Options o;
-    o.env = {{"XDG_CACHE_HOME", cache.path()}};
-    o.sections = "[Maps]\r\ncurrent=US4MD81M.000\r\n[Layout]\r\nmain=1000x740+0+0\r\n";
-    o.prepare = [](const std::string &home) {
-        for (const auto &e : std::filesystem::directory_iterator(data_path(kCellDir)))
-            std::filesystem::create_symlink(e.path(), home + "/maps/" + e.path().filename().string());
-        write_file(home + "/maps/map.db", "US4MD81M.000 Cove Point to Hackett Point\n");
-    };
+    Viewer::Options o = EncCellViewerOptions(cache);
     Viewer v(x, o);
     const XWindow main = v.wait_main_window();
     ASSERT_NE(main, 0u) << v.output();

@@ -67,7 +67,8 @@ bool accepts(int port)
     return ok;
 }
 
-constexpr const char *kGpsRequestText = "SPDAVM";   // the viewer's request, as it is sent
+// The viewer's letters, as every request it sends carries them (the first adds the heading).
+constexpr const char *kGpsRequestText = "SPDAVM";
 
 struct Leg {
     double mx, my;   // map pixel of the position

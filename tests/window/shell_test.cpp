@@ -68,10 +68,11 @@ protected:
         if (!main)
             return *v;
         dismiss_splash();
-        if (world)
+        if (world) {
             EXPECT_TRUE(wait_until([&] {
                 return x->title(main) == std::string("Kelvor Map Viewer - [") + Viewer::kWorldTitle + "]";
             })) << "the first map did not open: " << x->title(main);
+        }
         return *v;
     }
 
