@@ -22,11 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fix.has_altitude = fix.has_speed = true;
     fix.altitude = 59.9;
     fix.speed = 1.3;
+    fix.has_heading = size % 2 == 0;   // served as H=45.0, or H=? when there is none
+    fix.heading = 45.0;
     for (const std::string &letters : requests) {
         if (letters.empty() || letters.size() > kGpsMaxRequestLetters)
             std::abort();
         for (char c : letters)
-            if (std::string_view("SPDAVM").find(c) == std::string_view::npos)
+            if (std::string_view("SPDAVMH").find(c) == std::string_view::npos)
                 std::abort();
         std::string reply = FormatGpsReply(fix, letters);
         // One piece per letter, and the viewer reads back what was served.
@@ -39,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ParseGpsReply(back, reply, 0))
             std::abort();
         if (letters.find('S') != std::string::npos && back.status != 1)
+            std::abort();
+        if (letters.find('H') != std::string::npos && back.has_heading != fix.has_heading)
             std::abort();
     }
     return 0;

@@ -45,8 +45,9 @@ extern GpsFix gps_fix;
 // The request of a client that names none: status, position, date and time, altitude,
 // speed, mode.
 inline constexpr std::string_view kGpsRequest = "SPDAVM";
-// The request written on every poll: those letters and the heading, sent without a line end.
-// A server that does not know H ignores it and answers the rest.
+// The viewer's request with its watch request: those letters and the heading. A server that
+// does not know H ignores it and answers the rest; one that does not acknowledge the watch
+// is asked kGpsRequest from then on.
 inline constexpr std::string_view kGpsViewerRequest = "SPDAVMH";
 
 inline constexpr char kGpsDefaultPort[] = "5678";
