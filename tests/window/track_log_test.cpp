@@ -2,10 +2,10 @@
 // into gpsd and on through zarn-gpsserver, recorded from the Gps menu into one file over
 // sessions, the last one ended by killing the viewer. Playback: a log played back on a
 // calibrated chart, the position mark following the logged track.
-#include "print/ps_document.h"
 #include "tests/harness/harness.h"
 #include "tests/testutil/gpsserver_support.h"
 #include "tests/window/gps_screen.h"
+#include "tests/window/printed_page.h"
 
 #include "tracklog/tracklog_format.h"
 
@@ -515,22 +515,9 @@ TEST(TrackLogPlayback, ThePlayedTrackLeavesATrailThatTheViewMenuSwitches)
     ASSERT_TRUE(wait_until([&] { return file_exists(ps) && read_file(ps).find("%%Trailer") != std::string::npos; }))
         << v.output();
     const int w = area.width, h = area.height;
-    const PageFit fit = fit_page(w, h, 0, false);
-    const double dpi = w / fit.sx;
-    const RunResult r = run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
-                             "-r" + std::to_string(dpi), "-sOutputFile=" + work.file("page.ppm"), ps});
-    ASSERT_EQ(r.status, 0) << r.err;
-    PpmImage page;
-    ASSERT_TRUE(parse_ppm(read_file(work.file("page.ppm")), page));
-    Image paper(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int c = 0; c < w; ++c) {
-            const int dx = static_cast<int>((fit.tx + (c + 0.5) / w * fit.sx) * dpi);
-            const int dy = page.height - 1 - static_cast<int>((fit.ty + fit.sy - (y + 0.5) / h * fit.sy) * dpi);
-            if (dx < 0 || dy < 0 || dx >= page.width || dy >= page.height) continue;
-            const unsigned char *p = page.at(dx, dy);
-            paper.set(c, y, Rgb{p[0], p[1], p[2]});
-        }
+    Image paper;
+    std::string why;
+    ASSERT_TRUE(PrintedPageAsView(ps, w, h, work.file("page.ppm"), &paper, &why)) << why;
     EXPECT_EQ(legs_drawn(paper), int(track.size()) - 1);
     // The course over the ground goes on paper too, ahead of the last fix along the last leg
     // (6 minutes at 4.5 knots reach about 180 pixels): black dashes of 4 pixels, so every
